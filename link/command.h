@@ -1,0 +1,66 @@
+// Device commands and the entries of the command ring.
+#pragma once
+
+#include <cstdint>
+
+namespace kt43x {
+
+enum CommandCode : std::int32_t {
+    CMD_BEGIN_MISSION_SOFTWARE = 1,
+    CMD_END_MISSION = 3,
+    CMD_CLEAR_MEMORY = 4,
+    CMD_CLEAR_STENABLE = 5,
+    CMD_SAMPLE_DELAY = 7,
+    CMD_READ_PAGE = 8,
+    CMD_CONTROL_REGISTER = 9,
+    CMD_STATUS_REGISTER = 10,
+    CMD_WRITE_RTC = 11,
+    CMD_WRITE_REGISTER = 12,
+    CMD_READ_TEMPERATURE = 13,
+};
+
+enum CommandState : std::int32_t {
+    STATE_PREPROCESSING = 1,
+    STATE_QUEUED = 2,
+    STATE_PROCESSING = 3,
+    STATE_DONE = 4,
+};
+
+// Completion flag values shared by every caller.
+inline constexpr std::int32_t kCompletionIdle = 3;
+inline constexpr std::int32_t kCompletionPending = 2;
+inline constexpr std::int32_t kCompletionDone = 1;
+
+// The host clock's local time, as the date and time dialogs and CMD_WRITE_RTC take it.
+struct CalendarRecord {
+    std::uint16_t year = 0;
+    std::uint16_t month = 0;
+    std::uint16_t day_of_week = 0;  // 0 = Sunday
+    std::uint16_t day = 0;
+    std::uint16_t hour = 0;
+    std::uint16_t minute = 0;
+    std::uint16_t second = 0;
+    std::uint16_t milliseconds = 0;
+};
+
+// Arguments are addresses: the engine reads the values behind them when the
+// command runs, so callers keep them in storage that outlives the command.
+struct CommandEntry {
+    std::int32_t code = 0;
+    void* arg1 = nullptr;
+    void* arg2 = nullptr;
+    void* arg3 = nullptr;
+    std::int32_t* completion = nullptr;
+    std::int32_t* arg4 = nullptr;
+    std::int32_t state = STATE_PREPROCESSING;
+    std::uint32_t deadline = 0;
+    std::int32_t retries = 0;
+    std::int32_t current_page = 0;
+    std::int32_t last_page = 0;
+    std::uint8_t* destination = nullptr;
+};
+
+const char* command_name(std::int32_t code);  // nullptr for a code outside the table
+const char* state_name(std::int32_t state);
+
+}  // namespace kt43x

@@ -1,0 +1,131 @@
+#include "device_memory.h"
+
+#include <cstdio>
+
+namespace kt43x {
+
+const char* model_name(RecorderModel model) { return model == RecorderModel::KT431 ? "KT431" : "KT430"; }
+
+double temperature_celsius(std::uint8_t code) { return code * 0.5 - 40.0; }
+
+double celsius_to_fahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
+
+std::uint8_t temperature_code(double celsius) {
+    // Truncated to an int, then to a byte: -45 C wraps to 246 as the device expects.
+    return static_cast<std::uint8_t>(static_cast<int>((celsius + 40.0) * 2.0));
+}
+
+std::string temperature_text(std::uint8_t code) {
+    const double c = temperature_celsius(code);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1fC / %.1fF", c, celsius_to_fahrenheit(c));
+    return text;
+}
+
+double analog_volts(std::uint8_t value) { return value * 0.008; }
+
+int bcd_decode(std::uint8_t b) { return (b & 0x0F) + (b >> 4) * 10; }
+
+std::uint8_t bcd_encode(int v) { return static_cast<std::uint8_t>(((v / 10) << 4) + (v % 10)); }
+
+DeviceDateTime decode_clock(std::span<const std::uint8_t, kPageSize> regs) {
+    DeviceDateTime t;
+    t.second = bcd_decode(regs[reg::kClockSeconds]);
+    t.minute = bcd_decode(regs[reg::kClockMinutes]);
+    t.hour = bcd_decode(regs[reg::kClockHours]);
+    t.day_of_week = bcd_decode(regs[reg::kClockDayOfWeek]);
+    t.day = bcd_decode(regs[reg::kClockDay]);
+    t.month = bcd_decode(regs[reg::kClockMonth]);
+    t.year = 2000 + bcd_decode(regs[reg::kClockYear]);
+    return t;
+}
+
+ClockAlarm decode_alarm(std::span<const std::uint8_t, kPageSize> regs) {
+    auto field = [&](std::uint8_t address) {
+        const std::uint8_t b = regs[address];
+        return AlarmField{bcd_decode(b & 0x7F), (b & 0x80) != 0};
+    };
+    ClockAlarm alarm{field(reg::kAlarmSeconds), field(reg::kAlarmMinutes), field(reg::kAlarmHours),
+                     field(reg::kAlarmDayOfWeek)};
+    if ((regs[reg::kAlarmSeconds] & 0x7F) == 0x7F) {
+        alarm.unset = true;
+        alarm.seconds.value = alarm.minutes.value = alarm.hours.value = 0;
+        alarm.day_of_week.value = 1;
+    }
+    return alarm;
+}
+
+std::optional<DeviceDateTime> decode_mission_start(std::span<const std::uint8_t, kPageSize> regs) {
+    if (regs[reg::kMissionStartDay] == 0) return std::nullopt;
+    DeviceDateTime t;
+    t.minute = bcd_decode(regs[reg::kMissionStartMinute]);
+    t.hour = bcd_decode(regs[reg::kMissionStartHour]);
+    t.day = bcd_decode(regs[reg::kMissionStartDay]);
+    t.month = bcd_decode(regs[reg::kMissionStartMonth]);
+    t.year = 2000 + bcd_decode(regs[reg::kMissionStartYear]);
+    t.second = 0;
+    return t;
+}
+
+std::uint32_t decode_counter24(std::span<const std::uint8_t, 3> b) {
+    return b[0] + b[1] * 256u + b[2] * 65536u;
+}
+
+std::uint16_t decode_sample_delay(std::span<const std::uint8_t, kPageSize> regs) {
+    return static_cast<std::uint16_t>(regs[reg::kSampleDelayLow] + regs[reg::kSampleDelayHigh] * 256);
+}
+
+int hour_12(int hour) {
+    if (hour % 12 == 0) return 12;
+    return hour > 12 ? hour - 12 : hour;
+}
+
+std::string timestamp_text_12h(const DeviceDateTime& t) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%02d/%02d/%d %02d:%02d:%02d%s", t.month, t.day, t.year, hour_12(t.hour),
+                  t.minute, t.second, t.hour < 12 ? "am" : "pm");
+    return text;
+}
+
+std::string mission_start_text(std::span<const std::uint8_t, kPageSize> regs) {
+    const auto start = decode_mission_start(regs);
+    return start ? timestamp_text_12h(*start) : kNoMissionStampText;
+}
+
+std::string serial_number_text(std::span<const std::uint8_t, kPageSize> serial_page) {
+    std::string text;
+    for (std::size_t i = reg::kSerialNumber % kPageSize; i < kPageSize; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X ", serial_page[i]);
+        text += hex;
+    }
+    return text;
+}
+
+RecorderModel detect_model(std::span<const std::uint8_t, kPageSize> analog_page) {
+    for (std::size_t i = 0; i <= reg::kAnalogAlarms - reg::kAnalogReading1; ++i)
+        if (analog_page[i] != 0) return RecorderModel::KT431;
+    return RecorderModel::KT430;
+}
+
+std::string user_memory_text(std::span<const std::uint8_t, kPageSize> user_page) {
+    std::string text;
+    for (std::uint8_t b : user_page) {
+        if (b == 0) break;
+        text += static_cast<char>(b);
+    }
+    return text;
+}
+
+void fill_builtin_image(DeviceMemoryImage& image) {
+    image.fill(0);
+    image[reg::kClockDayOfWeek] = 0x01;
+    image[reg::kClockDay] = 0x01;
+    image[reg::kClockMonth] = 0x01;
+    image[reg::kHighThreshold] = 0xFA;
+    image[reg::kControl] = 0x80;
+    image[reg::kTemperature] = 0x7E;
+    image[reg::kStatus] = 0x80;
+}
+
+}  // namespace kt43x

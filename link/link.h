@@ -1,0 +1,114 @@
+// The device link: routing of frames to a serial recorder or to a simulated
+// one, the receive ring, the command ring and its engine, the guard flags.
+// The program has one process-wide instance; tests build their own.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "command.h"
+#include "debug_channel.h"
+#include "device_memory.h"
+#include "link_clock.h"
+#include "receive_ring.h"
+#include "serial_writer.h"
+#include "simulated_recorder.h"
+
+namespace kt43x {
+
+enum class SourceMode : int { Device = 1, ImageFile = 2 };
+
+enum class DeviceNotFoundAnswer { Retry, ExitProgram };
+
+class Link {
+public:
+    static constexpr std::uint32_t kAnswerDeadlineMs = 800;
+    static constexpr int kRetriesBeforeQuestion = 3;
+    static constexpr std::size_t kRingSize = 200;
+    static constexpr std::uint32_t kAnswerSize = kPageSize + 2;
+
+    static Link& instance();
+
+    explicit Link(LinkClock& clock = SystemClock::instance(), DebugChannel& debug = DebugChannel::instance());
+    Link(const Link&) = delete;
+    Link& operator=(const Link&) = delete;
+
+    // Routing.
+    SourceMode source_mode() const { return source_mode_; }
+    void set_source_mode(SourceMode mode) { source_mode_ = mode; }
+    bool auto_poll() const { return auto_poll_; }
+    void set_auto_poll(bool on) { auto_poll_ = on; }
+    DeviceMemoryImage& file_image() { return file_image_; }
+    DeviceMemoryImage& builtin_image() { return builtin_image_; }
+    // The serial transport's writer queue, or null while no port is open.
+    void attach_serial(SerialWriter* writer) { serial_ = writer; }
+    ReceiveRing& receive_ring() { return ring_; }
+
+    // Frames and the receive ring.
+    int com_putchar3(std::uint8_t first, std::uint8_t second, std::uint8_t third);
+    int com_putchar(std::uint8_t byte);
+    int com_getchar();
+    int com_in_queued();
+    void com_flush();
+    void Read_Page_CMD(int page);
+    int Read_Page(std::uint8_t* destination);
+
+    // One sender per device command; each flushes first and pauses as the recorder needs.
+    void send_begin_mission(std::uint8_t sample_rate);
+    void send_end_mission();
+    void send_clear_memory(std::uint8_t control);
+    void send_clear_start_enable(std::uint8_t control);
+    void send_sample_delay(std::uint16_t minutes);
+    void send_control_register(std::uint8_t value);
+    void send_status_register(std::uint8_t value);
+    void send_write_rtc(const CalendarRecord& t);
+    void send_write_register(std::uint8_t address, std::uint8_t value);
+    void send_read_temperature();
+
+    // Command ring. Returns false, and leaves the completion flag alone, when
+    // the ring is full or the code is not a command; nothing is overwritten.
+    bool Cmd_Insert(std::int32_t code, void* arg1, void* arg2, void* arg3, std::int32_t* arg4,
+                    std::int32_t* completion);
+    void Cmd_Process();
+    std::size_t pending_commands() const;
+
+    // Guard flags: timers leave the engine alone while either is set.
+    bool device_not_found = false;
+    bool queue_hold = false;
+
+    // Asked with the device-not-found flag raised after three failed attempts at a page.
+    void set_device_not_found_handler(std::function<DeviceNotFoundAnswer()> handler) {
+        device_not_found_handler_ = std::move(handler);
+    }
+    // Called when the user chose to leave the program.
+    void set_close_request_handler(std::function<void()> handler) { close_request_handler_ = std::move(handler); }
+
+    DebugChannel& debug() { return debug_; }
+    LinkClock& clock() { return clock_; }
+
+private:
+    void process_read_page(CommandEntry& entry);
+    void run_single_step_command(CommandEntry& entry);
+    void ask_device_not_found(CommandEntry& entry);
+
+    LinkClock& clock_;
+    DebugChannel& debug_;
+    SourceMode source_mode_ = SourceMode::Device;
+    bool auto_poll_ = false;
+    DeviceMemoryImage file_image_{};
+    DeviceMemoryImage builtin_image_{};
+    SimulatedRecorder file_recorder_;
+    SimulatedRecorder builtin_recorder_;
+    SerialWriter* serial_ = nullptr;
+    ReceiveRing ring_;
+
+    std::array<CommandEntry, kRingSize> commands_{};
+    std::size_t write_index_ = 0;
+    std::size_t read_index_ = 0;
+
+    std::function<DeviceNotFoundAnswer()> device_not_found_handler_;
+    std::function<void()> close_request_handler_;
+};
+
+}  // namespace kt43x

@@ -1,0 +1,160 @@
+// The command ring and the engine that works it off one step per timer tick.
+
+#include "link.h"
+
+namespace kt43x {
+
+const char* command_name(std::int32_t code) {
+    switch (code) {
+        case CMD_BEGIN_MISSION_SOFTWARE: return "CMD_BEGIN_MISSION_SOFTWARE";
+        case CMD_END_MISSION: return "CMD_END_MISSION";
+        case CMD_CLEAR_MEMORY: return "CMD_CLEAR_MEMORY";
+        case CMD_CLEAR_STENABLE: return "CMD_CLEAR_STENABLE";
+        case CMD_SAMPLE_DELAY: return "CMD_SAMPLE_DELAY";
+        case CMD_READ_PAGE: return "CMD_READ_PAGE";
+        case CMD_CONTROL_REGISTER: return "CMD_CONTROL_REGISTER";
+        case CMD_STATUS_REGISTER: return "CMD_STATUS_REGISTER";
+        case CMD_WRITE_RTC: return "CMD_WRITE_RTC";
+        case CMD_WRITE_REGISTER: return "CMD_WRITE_REGISTER";
+        case CMD_READ_TEMPERATURE: return "CMD_READ_TEMPERATURE";
+        default: return nullptr;
+    }
+}
+
+const char* state_name(std::int32_t state) {
+    switch (state) {
+        case STATE_PREPROCESSING: return "STATE_PREPROCESSING";
+        case STATE_QUEUED: return "STATE_QUEUED";
+        case STATE_PROCESSING: return "STATE_PROCESSING";
+        case STATE_DONE: return "STATE_DONE";
+        default: return "STATE_UNKNOWN";
+    }
+}
+
+std::size_t Link::pending_commands() const { return (write_index_ + kRingSize - read_index_) % kRingSize; }
+
+bool Link::Cmd_Insert(std::int32_t code, void* arg1, void* arg2, void* arg3, std::int32_t* arg4,
+                      std::int32_t* completion) {
+    const char* name = command_name(code);
+    if (!name) {
+        debug_.print(3, "Cmd_Insert refused unknown command %d", code);
+        return false;
+    }
+    const std::size_t next = (write_index_ + 1) % kRingSize;
+    if (next == read_index_) {
+        // Overwriting the oldest entry would run the wrong command; the caller's
+        // flag stays idle so it simply asks again on a later tick.
+        debug_.print(3, "Cmd_Insert refused %s: queue full", name);
+        return false;
+    }
+    debug_.print(3, "Cmd_Insert %s", name);
+    CommandEntry& entry = commands_[write_index_];
+    entry = CommandEntry{};
+    entry.code = code;
+    entry.arg1 = arg1;
+    entry.arg2 = arg2;
+    entry.arg3 = arg3;
+    entry.arg4 = arg4;
+    entry.completion = completion;
+    entry.state = STATE_PREPROCESSING;
+    entry.retries = 0;
+    if (completion) *completion = kCompletionPending;
+    write_index_ = next;
+    return true;
+}
+
+void Link::Cmd_Process() {
+    if (read_index_ == write_index_) return;
+    CommandEntry& entry = commands_[read_index_];
+    debug_.print(3, "Cmd_Process %s %s", command_name(entry.code), state_name(entry.state));
+    if (entry.code == CMD_READ_PAGE)
+        process_read_page(entry);
+    else
+        run_single_step_command(entry);
+
+    if (entry.retries >= kRetriesBeforeQuestion) ask_device_not_found(entry);
+    if (entry.state == STATE_DONE) read_index_ = (read_index_ + 1) % kRingSize;
+}
+
+void Link::run_single_step_command(CommandEntry& entry) {
+    auto byte_arg = [](void* p) { return *static_cast<const std::uint8_t*>(p); };
+    switch (entry.code) {
+        case CMD_BEGIN_MISSION_SOFTWARE: send_begin_mission(byte_arg(entry.arg1)); break;
+        case CMD_END_MISSION:
+            send_end_mission();
+            if (entry.completion) *entry.completion = kCompletionDone;
+            break;
+        case CMD_CLEAR_MEMORY:
+            send_clear_memory(byte_arg(entry.arg1));
+            clock_.pause(100);
+            break;
+        case CMD_CLEAR_STENABLE: send_clear_start_enable(byte_arg(entry.arg1)); break;
+        case CMD_SAMPLE_DELAY:
+            send_sample_delay(static_cast<std::uint16_t>(*static_cast<const std::int32_t*>(entry.arg1) & 0xFFFF));
+            break;
+        case CMD_CONTROL_REGISTER: send_control_register(byte_arg(entry.arg1)); break;
+        case CMD_STATUS_REGISTER: send_status_register(byte_arg(entry.arg1)); break;
+        case CMD_WRITE_RTC: send_write_rtc(*static_cast<const CalendarRecord*>(entry.arg1)); break;
+        case CMD_WRITE_REGISTER: send_write_register(byte_arg(entry.arg1), byte_arg(entry.arg2)); break;
+        case CMD_READ_TEMPERATURE: send_read_temperature(); break;
+    }
+    entry.state = STATE_DONE;
+}
+
+void Link::process_read_page(CommandEntry& entry) {
+    switch (entry.state) {
+        case STATE_PREPROCESSING:
+            entry.current_page = *static_cast<const std::uint8_t*>(entry.arg2);
+            entry.last_page = *static_cast<const std::uint8_t*>(entry.arg3);
+            entry.destination = static_cast<std::uint8_t*>(entry.arg1);
+            entry.state = STATE_QUEUED;
+            break;
+        case STATE_QUEUED:
+            com_flush();
+            Read_Page_CMD(entry.current_page);
+            entry.deadline = clock_.tick_count() + kAnswerDeadlineMs;
+            entry.state = STATE_PROCESSING;
+            break;
+        case STATE_PROCESSING: {
+            if (static_cast<std::uint32_t>(com_in_queued()) == kAnswerSize) {
+                if (Read_Page(entry.destination) != 1) {
+                    debug_.print(3, "CMD_READ_PAGE page %d bad crc", entry.current_page);
+                    ++entry.retries;
+                    entry.state = STATE_QUEUED;
+                    break;
+                }
+                if (entry.arg4) *entry.arg4 = entry.current_page;
+                if (entry.current_page < entry.last_page) {
+                    entry.destination += kPageSize;
+                    ++entry.current_page;
+                    entry.state = STATE_QUEUED;
+                } else {
+                    if (entry.completion) *entry.completion = kCompletionDone;
+                    entry.state = STATE_DONE;
+                }
+                break;
+            }
+            // Modular difference, so a tick count that wraps past 2^32 does not
+            // make every deadline look passed.
+            const std::uint32_t now = clock_.tick_count();
+            if (static_cast<std::int32_t>(now - entry.deadline) > 0) {
+                debug_.print(3, "CMD_READ_PAGE page %d no answer", entry.current_page);
+                ++entry.retries;
+                entry.state = STATE_QUEUED;
+            }
+            break;
+        }
+    }
+}
+
+void Link::ask_device_not_found(CommandEntry& entry) {
+    debug_.print(3, "Device Not Found at page %d", entry.current_page);
+    device_not_found = true;
+    const DeviceNotFoundAnswer answer =
+        device_not_found_handler_ ? device_not_found_handler_() : DeviceNotFoundAnswer::Retry;
+    if (answer == DeviceNotFoundAnswer::ExitProgram && close_request_handler_) close_request_handler_();
+    device_not_found = false;
+    entry.retries = 0;
+}
+
+}  // namespace kt43x

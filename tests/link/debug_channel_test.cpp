@@ -1,0 +1,131 @@
+#include "link/debug_channel.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace kt43x {
+namespace {
+
+// A viewer bound to "Debug messages" in a private temporary folder.
+class Viewer {
+public:
+    explicit Viewer(const std::string& folder) : path_(folder + "/" + DebugChannel::kSocketName) {
+        fd_ = socket(AF_UNIX, SOCK_DGRAM, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
+        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~Viewer() {
+        close(fd_);
+        unlink(path_.c_str());
+    }
+    bool bound() const { return bound_; }
+    std::optional<DebugMessage> next() {
+        pollfd p{fd_, POLLIN, 0};
+        if (poll(&p, 1, 2000) != 1) return std::nullopt;
+        std::uint8_t buf[1024];
+        const ssize_t n = recv(fd_, buf, sizeof buf, 0);
+        if (n <= 0) return std::nullopt;
+        return decode_debug_message({buf, static_cast<std::size_t>(n)});
+    }
+    bool quiet() {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 50) == 0;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    bool bound_ = false;
+};
+
+struct TempFolder {
+    std::string path;
+    TempFolder() {
+        char tmpl[] = "/tmp/kt43x-debug-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempFolder() { std::filesystem::remove_all(path); }
+};
+
+TEST(DebugChannel, MessageCarriesLevelTextAndByteCount) {
+    TempFolder folder;
+    ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
+    Viewer viewer(folder.path);
+    ASSERT_TRUE(viewer.bound());
+    DebugChannel channel(folder.path);
+    channel.print(3, "Cmd_Insert %s", "CMD_READ_PAGE");
+    const auto m = viewer.next();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->level, 3);
+    EXPECT_EQ(m->text, "Cmd_Insert CMD_READ_PAGE");
+    EXPECT_EQ(m->byte_count, static_cast<int>(m->text.size()) + 1);
+}
+
+TEST(DebugChannel, LongMessageIsCutToTheBuffer) {
+    TempFolder folder;
+    ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
+    Viewer viewer(folder.path);
+    DebugChannel channel(folder.path);
+    channel.print(0, "%s", std::string(500, 'x').c_str());
+    const auto m = viewer.next();
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(m->text, std::string(DebugChannel::kBufferSize - 1, 'x'));
+    EXPECT_EQ(m->byte_count, static_cast<int>(DebugChannel::kBufferSize));
+}
+
+TEST(DebugChannel, NoViewerSwitchesItOffForTheRestOfTheRun) {
+    TempFolder folder;
+    ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
+    DebugChannel channel(folder.path);
+    channel.print(1, "nobody listens");
+    EXPECT_FALSE(channel.enabled());
+    Viewer late(folder.path);
+    channel.print(1, "still nobody");
+    EXPECT_TRUE(late.quiet());
+}
+
+TEST(DebugChannel, FolderOthersCanEnterIsNotTrusted) {
+    TempFolder folder;
+    ASSERT_EQ(chmod(folder.path.c_str(), 0755), 0);
+    EXPECT_FALSE(DebugChannel::prepare_folder(folder.path));
+    Viewer viewer(folder.path);
+    DebugChannel channel(folder.path);
+    channel.print(1, "secret");
+    EXPECT_FALSE(channel.enabled());
+    EXPECT_TRUE(viewer.quiet());
+}
+
+TEST(DebugChannel, PrepareCreatesAPrivateFolder) {
+    TempFolder parent;
+    const std::string folder = parent.path + "/kt43x";
+    ASSERT_TRUE(DebugChannel::prepare_folder(folder));
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(DebugChannel::prepare_folder(folder));
+}
+
+TEST(DebugChannel, MalformedDatagramsAreRejected) {
+    auto good = encode_debug_message(2, "Read_Page ok");
+    EXPECT_TRUE(decode_debug_message(good).has_value());
+    auto short_count = good;
+    short_count[4] = 3;
+    EXPECT_FALSE(decode_debug_message(short_count).has_value());
+    auto no_zero = good;
+    no_zero.back() = 'x';
+    EXPECT_FALSE(decode_debug_message(no_zero).has_value());
+    EXPECT_FALSE(decode_debug_message(std::span(good).first(5)).has_value());
+}
+
+}  // namespace
+}  // namespace kt43x

@@ -1,0 +1,137 @@
+#include "link/device_memory.h"
+
+#include <gtest/gtest.h>
+
+#include "support/image_fixtures.h"
+
+namespace kt43x {
+namespace {
+
+using test::kt430_mission_image;
+using test::kt431_mission_image;
+
+std::span<const std::uint8_t, kPageSize> regs_of(const DeviceMemoryImage& image) {
+    return memory_page(image, page::kRegisters);
+}
+
+TEST(Temperature, TextInBothUnits) {
+    const struct {
+        std::uint8_t code;
+        const char* text;
+    } cases[] = {{0, "-40.0C / -40.0F"}, {255, "87.5C / 189.5F"}, {0x7E, "23.0C / 73.4F"}, {80, "0.0C / 32.0F"},
+                 {81, "0.5C / 32.9F"}};
+    for (const auto& c : cases) EXPECT_EQ(temperature_text(c.code), c.text) << int(c.code);
+}
+
+TEST(Temperature, CodeFromCelsiusTruncatesAndWrapsToOneByte) {
+    const struct {
+        double celsius;
+        int code;
+    } cases[] = {{-40.0, 0}, {23.0, 126}, {23.7, 127}, {87.5, 255}, {-45.0, 246}, {100.0, 24}, {-40.2, 0}};
+    for (const auto& c : cases) EXPECT_EQ(temperature_code(c.celsius), c.code) << c.celsius;
+}
+
+TEST(Bcd, DecodeEncodeRoundTrip) {
+    EXPECT_EQ(bcd_decode(0x59), 59);
+    EXPECT_EQ(bcd_decode(0x23), 23);
+    EXPECT_EQ(bcd_decode(0x00), 0);
+    for (int v = 0; v <= 99; ++v) EXPECT_EQ(bcd_decode(bcd_encode(v)), v);
+    EXPECT_EQ(bcd_encode(47), 0x47);
+}
+
+TEST(Registers, ClockCountersDelayAndStamp) {
+    const auto image = kt430_mission_image();
+    EXPECT_EQ(decode_clock(regs_of(image)), (DeviceDateTime{2026, 3, 15, 0, 14, 5, 9}));
+    EXPECT_EQ(decode_sample_delay(regs_of(image)), 300);
+    EXPECT_EQ(decode_counter24(std::span<const std::uint8_t, 3>(image.data() + reg::kMissionSamples, 3)), 123u);
+    EXPECT_EQ(decode_counter24(std::span<const std::uint8_t, 3>(image.data() + reg::kDeviceSamples, 3)), 4567u);
+    EXPECT_EQ(mission_start_text(regs_of(image)), "03/14/2026 09:30:00am");
+
+    const std::uint8_t ff[3] = {0xFF, 0xFF, 0xFF};
+    EXPECT_EQ(decode_counter24(ff), 16777215u);
+    auto delay = image;
+    delay[reg::kSampleDelayLow] = delay[reg::kSampleDelayHigh] = 0xFF;
+    EXPECT_EQ(decode_sample_delay(regs_of(delay)), 65535);
+}
+
+TEST(Registers, MissionStampAbsentWhenDayIsZeroWhateverTheRest) {
+    auto image = kt430_mission_image();
+    image[reg::kMissionStartDay] = 0;
+    EXPECT_FALSE(decode_mission_start(regs_of(image)).has_value());
+    EXPECT_EQ(mission_start_text(regs_of(image)), "--/--/-- --:--:----");
+}
+
+TEST(Registers, AlarmFieldsMasksAndUnsetRule) {
+    auto image = kt430_mission_image();
+    const ClockAlarm alarm = decode_alarm(regs_of(image));
+    EXPECT_FALSE(alarm.unset);
+    EXPECT_EQ(alarm.seconds, (AlarmField{30, false}));
+    EXPECT_EQ(alarm.minutes, (AlarmField{45, false}));
+    EXPECT_EQ(alarm.hours, (AlarmField{12, true}));
+    EXPECT_EQ(alarm.day_of_week, (AlarmField{3, true}));
+
+    for (std::uint8_t seconds : {0x7F, 0xFF}) {
+        image[reg::kAlarmSeconds] = seconds;
+        const ClockAlarm unset = decode_alarm(regs_of(image));
+        EXPECT_TRUE(unset.unset);
+        EXPECT_EQ(unset.hours.value, 0);
+        EXPECT_EQ(unset.minutes.value, 0);
+        EXPECT_EQ(unset.seconds.value, 0);
+        EXPECT_EQ(unset.day_of_week.value, 1);
+    }
+}
+
+TEST(Timestamp, TwelveHourForm) {
+    const struct {
+        int hour;
+        const char* text;
+    } cases[] = {{0, "01/02/2026 12:07:08am"},  {1, "01/02/2026 01:07:08am"},  {11, "01/02/2026 11:07:08am"},
+                 {12, "01/02/2026 12:07:08pm"}, {13, "01/02/2026 01:07:08pm"}, {23, "01/02/2026 11:07:08pm"}};
+    for (const auto& c : cases) EXPECT_EQ(timestamp_text_12h({2026, 1, 2, 5, c.hour, 7, 8}), c.text);
+}
+
+TEST(SerialNumber, UpperCaseHexWithTrailingBlank) {
+    EXPECT_EQ(serial_number_text(memory_page(kt430_mission_image(), page::kSerial)), "01 02 0A 0B 0C 0D 0E 0F ");
+}
+
+TEST(ModelDetection, FirstElevenBytesOfAnalogPage) {
+    DeviceMemoryImage image{};
+    EXPECT_EQ(detect_model(memory_page(image, page::kAnalog)), RecorderModel::KT430);
+    image[0x2B] = 0x55;  // beyond the analog registers: ignored
+    EXPECT_EQ(detect_model(memory_page(image, page::kAnalog)), RecorderModel::KT430);
+    image[0x2A] = 0x01;
+    EXPECT_EQ(detect_model(memory_page(image, page::kAnalog)), RecorderModel::KT431);
+    EXPECT_EQ(detect_model(memory_page(kt431_mission_image(), page::kAnalog)), RecorderModel::KT431);
+    EXPECT_STREQ(model_name(RecorderModel::KT431), "KT431");
+}
+
+TEST(Analog, VoltsPerStep) {
+    EXPECT_DOUBLE_EQ(analog_volts(0), 0.0);
+    EXPECT_DOUBLE_EQ(analog_volts(125), 1.0);
+    EXPECT_DOUBLE_EQ(analog_volts(255), 2.04);
+}
+
+TEST(UserMemory, TextUpToFirstZeroOrWholePage) {
+    EXPECT_EQ(user_memory_text(memory_page(kt430_mission_image(), page::kUserMemory)), "Cold chain A7");
+    DeviceMemoryImage full{};
+    for (std::size_t i = 0; i < kPageSize; ++i) full[page::kUserMemory * kPageSize + i] = 'a' + i % 26;
+    EXPECT_EQ(user_memory_text(memory_page(full, page::kUserMemory)).size(), kPageSize);
+}
+
+TEST(BuiltinImage, FixedState) {
+    DeviceMemoryImage image;
+    image.fill(0xEE);
+    fill_builtin_image(image);
+    EXPECT_EQ(decode_clock(regs_of(image)), (DeviceDateTime{2000, 1, 1, 1, 0, 0, 0}));
+    EXPECT_EQ(temperature_text(image[reg::kHighThreshold]), "85.0C / 185.0F");
+    EXPECT_EQ(temperature_text(image[reg::kTemperature]), "23.0C / 73.4F");
+    EXPECT_EQ(image[reg::kControl], 0x80);
+    EXPECT_EQ(image[reg::kStatus], 0x80);
+    int non_zero = 0;
+    for (auto b : image) non_zero += b != 0;
+    EXPECT_EQ(non_zero, 7);
+    EXPECT_EQ(detect_model(memory_page(image, page::kAnalog)), RecorderModel::KT430);
+}
+
+}  // namespace
+}  // namespace kt43x

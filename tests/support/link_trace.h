@@ -1,0 +1,42 @@
+// A serial writer and a clock that write what happens, in order, into one
+// trace: "22 0E 40", "pause 40", "A5". Lets a test read the exact wire
+// sequence of a command with its pauses.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "link/link_clock.h"
+#include "link/serial_writer.h"
+
+namespace kt43x::test {
+
+class LinkTrace final : public SerialWriter, public LinkClock {
+public:
+    bool queue_byte(std::uint8_t b) override {
+        events.push_back(hex(b));
+        return true;
+    }
+    bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
+        events.push_back(hex(b0) + " " + hex(b1) + " " + hex(b2));
+        return true;
+    }
+    std::uint32_t tick_count() override { return now; }
+    void pause(std::uint32_t ms) override {
+        events.push_back("pause " + std::to_string(ms));
+        now += ms;
+    }
+
+    std::vector<std::string> events;
+    std::uint32_t now = 5000;
+
+private:
+    static std::string hex(std::uint8_t b) {
+        char text[4];
+        std::snprintf(text, sizeof text, "%02X", b);
+        return text;
+    }
+};
+
+}  // namespace kt43x::test
