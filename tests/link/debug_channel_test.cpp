@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
+
+#include "support/temp_folder.h"
 
 namespace kt43x {
 namespace {
@@ -48,17 +49,9 @@ private:
     bool bound_ = false;
 };
 
-struct TempFolder {
-    std::string path;
-    TempFolder() {
-        char tmpl[] = "/tmp/kt43x-debug-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
 
 TEST(DebugChannel, MessageCarriesLevelTextAndByteCount) {
-    TempFolder folder;
+    test::TempFolder folder;
     ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
     Viewer viewer(folder.path);
     ASSERT_TRUE(viewer.bound());
@@ -72,7 +65,7 @@ TEST(DebugChannel, MessageCarriesLevelTextAndByteCount) {
 }
 
 TEST(DebugChannel, LongMessageIsCutToTheBuffer) {
-    TempFolder folder;
+    test::TempFolder folder;
     ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
     Viewer viewer(folder.path);
     DebugChannel channel(folder.path);
@@ -84,7 +77,7 @@ TEST(DebugChannel, LongMessageIsCutToTheBuffer) {
 }
 
 TEST(DebugChannel, NoViewerSwitchesItOffForTheRestOfTheRun) {
-    TempFolder folder;
+    test::TempFolder folder;
     ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
     DebugChannel channel(folder.path);
     channel.print(1, "nobody listens");
@@ -95,7 +88,7 @@ TEST(DebugChannel, NoViewerSwitchesItOffForTheRestOfTheRun) {
 }
 
 TEST(DebugChannel, FolderOthersCanEnterIsNotTrusted) {
-    TempFolder folder;
+    test::TempFolder folder;
     ASSERT_EQ(chmod(folder.path.c_str(), 0755), 0);
     EXPECT_FALSE(DebugChannel::prepare_folder(folder.path));
     Viewer viewer(folder.path);
@@ -106,8 +99,8 @@ TEST(DebugChannel, FolderOthersCanEnterIsNotTrusted) {
 }
 
 TEST(DebugChannel, PrepareCreatesAPrivateFolder) {
-    TempFolder parent;
-    const std::string folder = parent.path + "/kt43x";
+    test::TempFolder parent;
+    const std::string folder = (parent.path / "kt43x").string();
     ASSERT_TRUE(DebugChannel::prepare_folder(folder));
     struct stat st {};
     ASSERT_EQ(stat(folder.c_str(), &st), 0);

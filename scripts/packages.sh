@@ -1,0 +1,32 @@
+# Sourced by the start and test scripts: installs the Debian packages the
+# build needs when any of them is missing (as root, or through sudo).
+KT43X_PACKAGES=(
+  build-essential cmake ninja-build
+  qt6-base-dev qt6-svg-dev libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcli11-dev nlohmann-json3-dev
+  fonts-liberation2 fonts-comic-neue
+  xvfb xauth poppler-utils
+)
+
+kt43x_install_packages() {
+  local missing=()
+  local p
+  for p in "${KT43X_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+# kt43x_build DIR [cmake options...]
+kt43x_build() {
+  local dir=$1
+  shift
+  cmake -S "$KT43X_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" --parallel
+}

@@ -1,0 +1,15 @@
+// Reads memory pages through a Link the way the program does: queued with
+// Cmd_Insert and stepped with Cmd_Process on a fixed tick.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "link/link.h"
+
+namespace kt43x::ctl {
+
+// The pages' bytes, or nothing when the user gave up on a silent recorder.
+std::optional<std::vector<std::uint8_t>> read_pages(Link& link, int first, int last, std::uint32_t tick_ms);
+
+}  // namespace kt43x::ctl

@@ -1,0 +1,94 @@
+#include "recorder_info.h"
+
+#include <cstdio>
+
+namespace kt43x::ctl {
+
+namespace {
+
+std::string clock_text(const DeviceDateTime& t) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return text;
+}
+
+std::uint32_t counter_at(const MemoryPage& regs, std::uint8_t address) {
+    return decode_counter24(std::span<const std::uint8_t, 3>(regs.data() + address, 3));
+}
+
+std::string alarm_text(const ClockAlarm& a) {
+    if (a.unset) return "unset";
+    char text[64];
+    auto m = [](const AlarmField& f) { return f.masked ? "*" : ""; };
+    std::snprintf(text, sizeof text, "%02d%s:%02d%s:%02d%s day %d%s", a.hours.value, m(a.hours), a.minutes.value,
+                  m(a.minutes), a.seconds.value, m(a.seconds), a.day_of_week.value, m(a.day_of_week));
+    return text;
+}
+
+std::string volts_text(std::uint8_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.3f V", analog_volts(value));
+    return text;
+}
+
+}  // namespace
+
+nlohmann::ordered_json info_json(const InfoPages& pages) {
+    const auto& r = pages.registers;
+    const auto clock = decode_clock(r);
+    const RecorderModel model = detect_model(pages.analog);
+    nlohmann::ordered_json j;
+    j["model"] = model_name(model);
+    j["clock"] = clock_text(clock);
+    j["day_of_week"] = clock.day_of_week;
+    j["temperature"] = temperature_text(r[reg::kTemperature]);
+    j["low_threshold"] = temperature_text(r[reg::kLowThreshold]);
+    j["high_threshold"] = temperature_text(r[reg::kHighThreshold]);
+    j["sample_rate"] = r[reg::kSampleRate];
+    j["sample_delay"] = decode_sample_delay(r);
+    j["control"] = r[reg::kControl];
+    j["status"] = r[reg::kStatus];
+    j["mission_in_progress"] = (r[reg::kStatus] & status::kMissionInProgress) != 0;
+    j["memory_cleared"] = (r[reg::kStatus] & status::kMemoryCleared) != 0;
+    j["rollover_enabled"] = (r[reg::kControl] & control::kRollover) != 0;
+    j["start_enable"] = (r[reg::kControl] & control::kStartEnable) != 0;
+    j["high_alarm"] = (r[reg::kStatus] & status::kHighAlarm) != 0;
+    j["low_alarm"] = (r[reg::kStatus] & status::kLowAlarm) != 0;
+    j["mission_start"] = mission_start_text(r);
+    j["mission_samples"] = counter_at(r, reg::kMissionSamples);
+    j["device_samples"] = counter_at(r, reg::kDeviceSamples);
+    j["serial"] = serial_number_text(pages.serial);
+    j["user_memory"] = user_memory_text(pages.user_memory);
+    if (model == RecorderModel::KT431) {
+        auto readings = nlohmann::ordered_json::array();
+        for (int ch = 0; ch < 3; ++ch) readings.push_back(analog_volts(pages.analog[ch]));
+        j["analog_readings"] = readings;
+        j["channel_enable"] = pages.analog[reg::kChannelEnable - reg::kAnalogReading1];
+    }
+    return j;
+}
+
+std::string info_text(const InfoPages& pages) {
+    const auto j = info_json(pages);
+    std::string out;
+    auto line = [&out](const std::string& name, const std::string& value) { out += name + ": " + value + "\n"; };
+    for (const auto& [key, value] : j.items()) {
+        if (key == "analog_readings") continue;
+        line(key, value.is_string() ? value.get<std::string>() : value.dump());
+    }
+    line("clock_alarm", alarm_text(decode_alarm(pages.registers)));
+    if (detect_model(pages.analog) == RecorderModel::KT431) {
+        const auto& a = pages.analog;
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::string name = "channel_" + std::to_string(ch + 1);
+            line(name + "_reading", volts_text(a[ch]));
+            line(name + "_low_threshold", volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch]));
+            line(name + "_high_threshold", volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch + 1]));
+        }
+        line("analog_alarms", std::to_string(a[reg::kAnalogAlarms - reg::kAnalogReading1]));
+    }
+    return out;
+}
+
+}  // namespace kt43x::ctl

@@ -1,0 +1,22 @@
+// The decoded register, analog, user memory and serial number pages, as
+// "name: value" lines or as one JSON object.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "link/device_memory.h"
+
+namespace kt43x::ctl {
+
+struct InfoPages {
+    MemoryPage registers{};
+    MemoryPage analog{};
+    MemoryPage user_memory{};
+    MemoryPage serial{};
+};
+
+nlohmann::ordered_json info_json(const InfoPages& pages);
+std::string info_text(const InfoPages& pages);
+
+}  // namespace kt43x::ctl
