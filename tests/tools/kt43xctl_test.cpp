@@ -110,6 +110,23 @@ TEST_F(Ctl, ReadPagesPrintsEachPageOfTheImage) {
     EXPECT_EQ(r.out, expected);
 }
 
+TEST_F(Ctl, DumpOfAnImageReproducesItByteForByte) {
+    const auto source = image_path(test::kt431_mission_image(), "source.img");
+    const auto target = (folder.path / "datadump.hex").string();
+    const auto r = ctl({"--image", source, "dump", target});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, target + " Saved.\n");
+    EXPECT_NE(r.err.find("190/190"), std::string::npos);
+    DeviceMemoryImage dumped{};
+    ASSERT_EQ(load_image_file(target, dumped), 0);
+    EXPECT_EQ(dumped, test::kt431_mission_image());
+
+    const auto unwritable = ctl({"--image", source, "dump", (folder.path / "no" / "x.hex").string()});
+    EXPECT_NE(unwritable.exit_code, 0);
+    EXPECT_TRUE(unwritable.out.empty());
+    EXPECT_NE(unwritable.err.find("cannot write"), std::string::npos);
+}
+
 TEST_F(Ctl, BadArgumentsAndFilesGiveOneLineAndNonZeroExit) {
     auto sized = [&](std::size_t n) {
         const auto path = (folder.path / ("f" + std::to_string(n))).string();

@@ -1,0 +1,38 @@
+// The memory dump sequence: stop any mission, read all 192 pages, and leave
+// the recorder without its start enable unless its memory was cleared. The
+// dump dialog and the command-line tool drive it from a 10 ms tick.
+#pragma once
+
+#include "link.h"
+
+namespace kt43x {
+
+class MemoryDump {
+public:
+    static constexpr int kProgressMaximum = 190;
+
+    explicit MemoryDump(Link& link) : link_(link) {}
+
+    // Queues the end of mission; the read starts at the next tick.
+    void begin();
+    // One tick: one engine step, then the sequence's own step. True once the
+    // whole memory is in image() and the clean-up command is queued.
+    bool tick();
+
+    // The progress bar's value: 0 until the first page arrives, then the
+    // number of pages received, held at kProgressMaximum.
+    int progress_bar() const;
+    const DeviceMemoryImage& image() const { return image_; }
+
+private:
+    Link& link_;
+    DeviceMemoryImage image_{};
+    std::int32_t dump_flag_ = kCompletionIdle;
+    std::int32_t end_mission_flag_ = kCompletionIdle;
+    std::int32_t progress_ = -1;
+    bool start_request_ = false;
+    std::uint8_t first_page_ = 0;
+    std::uint8_t last_page_ = kPageCount - 1;
+};
+
+}  // namespace kt43x

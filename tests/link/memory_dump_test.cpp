@@ -1,0 +1,109 @@
+#include "link/memory_dump.h"
+
+#include <gtest/gtest.h>
+
+#include "link_rig.h"
+#include "support/image_fixtures.h"
+
+namespace kt43x {
+namespace {
+
+// A recorder behind the serial writer: logs every frame and answers page reads from its image.
+struct AnsweringPort final : SerialWriter {
+    DeviceMemoryImage image = test::patterned_image();
+    std::vector<std::string> frames;
+    ReceiveRing* ring = nullptr;
+    bool queue_byte(std::uint8_t b) override {
+        frames.push_back(std::to_string(b));
+        return true;
+    }
+    bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X %02X %02X", b0, b1, b2);
+        frames.push_back(text);
+        SimulatedRecorder(image, *ring).receive_frame(b0, b1, b2);
+        return true;
+    }
+};
+
+struct DumpRig : test::LinkRig {
+    AnsweringPort port;
+    DumpRig(std::uint8_t control, std::uint8_t status) {
+        link.set_source_mode(SourceMode::Device);
+        link.set_auto_poll(true);
+        port.ring = &link.receive_ring();
+        port.image[reg::kControl] = control;
+        port.image[reg::kStatus] = status;
+        link.attach_serial(&port);
+    }
+    // Ticks until the dump is complete; records the progress bar at each tick.
+    std::vector<int> run(MemoryDump& dump) {
+        std::vector<int> bars;
+        dump.begin();
+        for (int i = 0; i < 1000 && !dump.tick(); ++i) bars.push_back(dump.progress_bar());
+        return bars;
+    }
+};
+
+TEST(MemoryDump, StopsReadsEverythingThenClearsStartEnable) {
+    DumpRig rig(0x98, 0x20);
+    MemoryDump dump(rig.link);
+    rig.run(dump);
+    EXPECT_EQ(dump.image(), rig.port.image);
+    rig.link.Cmd_Process();  // the clean-up runs on the next engine step
+    ASSERT_EQ(rig.port.frames.size(), 1u + 192u + 1u);
+    EXPECT_EQ(rig.port.frames.front(), "22 14 00");
+    EXPECT_EQ(rig.port.frames[1], "33 00 00");
+    EXPECT_EQ(rig.port.frames[192], "33 17 E0");
+    EXPECT_EQ(rig.port.frames.back(), "22 0E 88");
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+}
+
+TEST(MemoryDump, ClearedMemoryKeepsItsStartEnable) {
+    DumpRig rig(0x18, status::kMemoryCleared);
+    MemoryDump dump(rig.link);
+    rig.run(dump);
+    rig.link.Cmd_Process();
+    EXPECT_EQ(rig.port.frames.size(), 1u + 192u);
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+}
+
+TEST(MemoryDump, EachDumpWritesBackItsOwnControlRegister) {
+    DumpRig rig(0x18, 0x00);
+    MemoryDump first(rig.link);
+    rig.run(first);
+    rig.link.Cmd_Process();
+    rig.port.image[reg::kControl] = 0x10;  // roll-over switched off since
+    MemoryDump second(rig.link);
+    rig.run(second);
+    rig.link.Cmd_Process();
+    EXPECT_EQ(rig.port.frames.back(), "22 0E 00");
+}
+
+TEST(MemoryDump, ProgressBarStartsAtZeroAndHoldsAtItsEnd) {
+    DumpRig rig(0x00, 0x00);
+    MemoryDump dump(rig.link);
+    const auto bars = rig.run(dump);
+    ASSERT_GT(bars.size(), 380u);
+    EXPECT_EQ(bars.front(), 0);
+    EXPECT_TRUE(std::is_sorted(bars.begin(), bars.end()));
+    EXPECT_EQ(bars.back(), MemoryDump::kProgressMaximum);
+    // 190 is reached while pages 190 and 191 are still to come.
+    const auto first_full = std::find(bars.begin(), bars.end(), MemoryDump::kProgressMaximum) - bars.begin();
+    EXPECT_GE(bars.size() - first_full, 4u);
+}
+
+TEST(MemoryDump, NoStepWhileDeviceNotFoundIsOpen) {
+    DumpRig rig(0x00, 0x00);
+    MemoryDump dump(rig.link);
+    dump.begin();
+    rig.link.device_not_found = true;
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(dump.tick());
+    EXPECT_TRUE(rig.port.frames.empty());
+    rig.link.device_not_found = false;
+    dump.tick();
+    EXPECT_EQ(rig.port.frames, (std::vector<std::string>{"22 14 00"}));
+}
+
+}  // namespace
+}  // namespace kt43x

@@ -1,0 +1,120 @@
+#include "commands.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "link/crc16.h"
+#include "link/image_file.h"
+#include "link/memory_dump.h"
+#include "page_reader.h"
+#include "recorder_info.h"
+
+namespace kt43x::ctl {
+
+namespace {
+
+std::string hex_line(std::span<const std::uint8_t> bytes) {
+    std::string line;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, i ? " %02X" : "%02X", bytes[i]);
+        line += hex;
+    }
+    return line;
+}
+
+void show_progress(int value) {
+    constexpr int kWidth = 40;
+    const int filled = value * kWidth / MemoryDump::kProgressMaximum;
+    std::fprintf(stderr, "\r[%s%s] %3d/%d", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, '.').c_str(), value, MemoryDump::kProgressMaximum);
+}
+
+// A real line needs time between engine steps; a simulated recorder has always answered already.
+bool line_behind(Link& link) { return link.source_mode() == SourceMode::Device && link.auto_poll(); }
+
+}  // namespace
+
+int fail(const std::string& message) {
+    std::cerr << "kt43xctl: " << message << "\n";
+    return 1;
+}
+
+int run_info(Link& link, bool json) {
+    const auto registers = read_pages(link, page::kRegisters, page::kUserMemory, kTickMs);
+    const auto serial = registers ? read_pages(link, page::kSerial, page::kSerial, kTickMs) : std::nullopt;
+    if (!registers || !serial) return 1;
+    InfoPages pages;
+    std::copy_n(registers->begin(), kPageSize, pages.registers.begin());
+    std::copy_n(registers->begin() + kPageSize, kPageSize, pages.analog.begin());
+    std::copy_n(registers->begin() + 2 * kPageSize, kPageSize, pages.user_memory.begin());
+    std::copy_n(serial->begin(), kPageSize, pages.serial.begin());
+    if (json)
+        std::cout << info_json(pages).dump() << "\n";
+    else
+        std::cout << info_text(pages);
+    return 0;
+}
+
+int run_read_pages(Link& link, int first, int last) {
+    if (first > last) return fail("FIRST must not be greater than LAST");
+    const auto bytes = read_pages(link, first, last, kTickMs);
+    if (!bytes) return 1;
+    for (std::size_t i = 0; i < bytes->size(); i += kPageSize)
+        std::cout << hex_line(std::span(*bytes).subspan(i, kPageSize)) << "\n";
+    return 0;
+}
+
+// The answer's bytes as they reach the receive ring, then whether the check value holds.
+int run_raw_read(Link& link, int page) {
+    link.com_flush();
+    link.Read_Page_CMD(page);
+    const std::uint32_t deadline = link.clock().tick_count() + Link::kAnswerDeadlineMs;
+    std::vector<std::uint8_t> answer;
+    while (answer.size() < Link::kAnswerSize) {
+        while (link.com_in_queued() > 0 && answer.size() < Link::kAnswerSize) {
+            answer.push_back(static_cast<std::uint8_t>(link.com_getchar()));
+            std::printf(answer.size() == 1 ? "%02X" : " %02X", answer.back());
+        }
+        std::fflush(stdout);
+        if (answer.size() == Link::kAnswerSize) break;
+        if (static_cast<std::int32_t>(link.clock().tick_count() - deadline) > 0) break;
+        link.clock().pause(1);
+    }
+    std::printf("\n");
+    if (answer.size() < Link::kAnswerSize)
+        return fail("answer incomplete: " + std::to_string(answer.size()) + " of 34 bytes");
+    const std::uint16_t expected = crc16_check_value(std::span(answer).first(kPageSize));
+    if (answer[32] != (expected & 0xFF) || answer[33] != (expected >> 8)) return fail("bad check value");
+    return 0;
+}
+
+// The dump dialog's sequence on its 10 ms tick, with a progress bar on standard error.
+int run_dump(Link& link, const std::string& path) {
+    bool closed = false;
+    link.set_close_request_handler([&closed] { closed = true; });
+    MemoryDump dump(link);
+    dump.begin();
+    const bool paced = line_behind(link);
+    std::uint32_t next_tick = link.clock().tick_count();
+    int shown = -1;
+    while (!closed && !dump.tick()) {
+        if (dump.progress_bar() != shown) show_progress(shown = dump.progress_bar());
+        if (!paced) continue;
+        next_tick += kTickMs;
+        const std::uint32_t now = link.clock().tick_count();
+        if (static_cast<std::int32_t>(next_tick - now) > 0) link.clock().pause(next_tick - now);
+    }
+    std::fprintf(stderr, "\n");
+    // The clean-up command leaves before the file is written.
+    while (!closed && link.pending_commands() > 0) link.Cmd_Process();
+    link.set_close_request_handler(nullptr);
+    if (closed) return 1;
+    if (save_image_file(path, dump.image()) != 0) return fail("cannot write " + path);
+    std::cout << path << " Saved.\n";
+    return 0;
+}
+
+}  // namespace kt43x::ctl
