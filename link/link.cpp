@@ -1,6 +1,7 @@
 #include "link.h"
 
 #include "crc16.h"
+#include "serial_port.h"
 
 namespace kt43x {
 
@@ -14,6 +15,8 @@ Link::Link(LinkClock& clock, DebugChannel& debug)
       debug_(debug),
       file_recorder_(file_image_, ring_),
       builtin_recorder_(builtin_image_, ring_) {}
+
+Link::~Link() = default;
 
 int Link::com_putchar3(std::uint8_t first, std::uint8_t second, std::uint8_t third) {
     debug_.print(1, "com_putchar3 %02X %02X %02X", first, second, third);

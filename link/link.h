@@ -6,6 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "command.h"
 #include "debug_channel.h"
@@ -16,6 +19,8 @@
 #include "simulated_recorder.h"
 
 namespace kt43x {
+
+class SerialPort;
 
 enum class SourceMode : int { Device = 1, ImageFile = 2 };
 
@@ -31,6 +36,7 @@ public:
     static Link& instance();
 
     explicit Link(LinkClock& clock = SystemClock::instance(), DebugChannel& debug = DebugChannel::instance());
+    ~Link();
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
@@ -44,6 +50,15 @@ public:
     // The serial transport's writer queue, or null while no port is open.
     void attach_serial(SerialWriter* writer) { serial_ = writer; }
     ReceiveRing& receive_ring() { return ring_; }
+
+    // Opens the serial port at device_path for the recorder and routes device
+    // frames to it; waits 2000 ms so the writer is ready. 1, or -1 with nothing open.
+    int InitComPort(const std::string& device_path);
+    bool port_open() const;
+    // Runs on a port thread before a fatal failure ends the process.
+    void set_serial_failure_hook(std::function<void(const std::string&)> hook) {
+        serial_failure_hook_ = std::move(hook);
+    }
 
     // Frames and the receive ring.
     int com_putchar3(std::uint8_t first, std::uint8_t second, std::uint8_t third);
@@ -77,12 +92,20 @@ public:
     bool device_not_found = false;
     bool queue_hold = false;
 
+    // Session state the pages share: the model found at start, and the
+    // request to read again after the source changed.
+    std::optional<RecorderModel> model;
+    bool source_changed = false;
+
     // Asked with the device-not-found flag raised after three failed attempts at a page.
     void set_device_not_found_handler(std::function<DeviceNotFoundAnswer()> handler) {
         device_not_found_handler_ = std::move(handler);
     }
     // Called when the user chose to leave the program.
     void set_close_request_handler(std::function<void()> handler) { close_request_handler_ = std::move(handler); }
+
+    // Receives the page-read trace ("CMD_READ_PAGE" and the state names) for the program's own debug window.
+    void set_trace_handler(std::function<void(const char*)> handler) { trace_handler_ = std::move(handler); }
 
     DebugChannel& debug() { return debug_; }
     LinkClock& clock() { return clock_; }
@@ -101,6 +124,8 @@ private:
     SimulatedRecorder file_recorder_;
     SimulatedRecorder builtin_recorder_;
     SerialWriter* serial_ = nullptr;
+    std::unique_ptr<SerialPort> serial_port_;
+    std::function<void(const std::string&)> serial_failure_hook_;
     ReceiveRing ring_;
 
     std::array<CommandEntry, kRingSize> commands_{};
@@ -109,6 +134,7 @@ private:
 
     std::function<DeviceNotFoundAnswer()> device_not_found_handler_;
     std::function<void()> close_request_handler_;
+    std::function<void(const char*)> trace_handler_;
 };
 
 }  // namespace kt43x

@@ -102,6 +102,10 @@ void Link::run_single_step_command(CommandEntry& entry) {
 }
 
 void Link::process_read_page(CommandEntry& entry) {
+    if (trace_handler_) {
+        trace_handler_("CMD_READ_PAGE");
+        trace_handler_(state_name(entry.state));
+    }
     switch (entry.state) {
         case STATE_PREPROCESSING:
             entry.current_page = *static_cast<const std::uint8_t*>(entry.arg2);
@@ -124,6 +128,8 @@ void Link::process_read_page(CommandEntry& entry) {
                     break;
                 }
                 if (entry.arg4) *entry.arg4 = entry.current_page;
+                // The count is of attempts at one page: a good page starts it again.
+                entry.retries = 0;
                 if (entry.current_page < entry.last_page) {
                     entry.destination += kPageSize;
                     ++entry.current_page;

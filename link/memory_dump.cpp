@@ -33,6 +33,20 @@ bool MemoryDump::tick() {
     return true;
 }
 
+bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms, const std::function<bool()>& stop,
+                     const std::function<void(int)>& progress) {
+    std::uint32_t next_tick = link.clock().tick_count();
+    int shown = -1;
+    while (!stop()) {
+        if (dump.tick()) return true;
+        if (dump.progress_bar() != shown) progress(shown = dump.progress_bar());
+        next_tick += tick_ms;
+        const std::uint32_t now = link.clock().tick_count();
+        if (static_cast<std::int32_t>(next_tick - now) > 0) link.clock().pause(next_tick - now);
+    }
+    return false;
+}
+
 int MemoryDump::progress_bar() const { return progress_ < 0 ? 0 : std::min(progress_ + 1, kProgressMaximum); }
 
 }  // namespace kt43x

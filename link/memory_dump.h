@@ -35,4 +35,10 @@ private:
     std::uint8_t last_page_ = kPageCount - 1;
 };
 
+// Drives a begun dump on a fixed tick of the link's clock, as the dump
+// dialog's timer does, until it completes (true) or stop() asks to give up.
+// progress() hears each new progress bar value.
+bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms, const std::function<bool()>& stop,
+                     const std::function<void(int)>& progress);
+
 }  // namespace kt43x

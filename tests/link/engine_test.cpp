@@ -172,6 +172,27 @@ TEST(Engine, ThreeSilencesAskOnceAndRetryRestartsTheCount) {
     EXPECT_EQ(read.flag, kCompletionDone);
 }
 
+TEST(Engine, FailuresOnDifferentPagesDoNotAddUp) {
+    EngineRig rig;
+    rig.to_port();
+    PageRead read(0, 3);
+    read.queue(rig.link);
+    rig.link.Cmd_Process();  // prepare
+    for (int page = 0; page <= 3; ++page) {
+        for (int attempt = 0; attempt < 2; ++attempt) {  // two silences at every page
+            rig.link.Cmd_Process();
+            rig.trace.now += 801;
+            rig.link.Cmd_Process();
+        }
+        rig.link.Cmd_Process();  // send again, then answer
+        SimulatedRecorder(rig.link.file_image(), rig.link.receive_ring()).receive_frame(0x33, 0, page * 32);
+        rig.link.Cmd_Process();
+    }
+    EXPECT_EQ(rig.questions, 0);
+    EXPECT_EQ(read.flag, kCompletionDone);
+    EXPECT_TRUE(read.matches(rig.link.file_image()));
+}
+
 TEST(Engine, ExitProgramAsksTheApplicationToClose) {
     EngineRig rig;
     rig.to_port();

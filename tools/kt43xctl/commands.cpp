@@ -32,7 +32,6 @@ void show_progress(int value) {
                  std::string(kWidth - filled, '.').c_str(), value, MemoryDump::kProgressMaximum);
 }
 
-// A real line needs time between engine steps; a simulated recorder has always answered already.
 bool line_behind(Link& link) { return link.source_mode() == SourceMode::Device && link.auto_poll(); }
 
 }  // namespace
@@ -97,16 +96,9 @@ int run_dump(Link& link, const std::string& path) {
     link.set_close_request_handler([&closed] { closed = true; });
     MemoryDump dump(link);
     dump.begin();
-    const bool paced = line_behind(link);
-    std::uint32_t next_tick = link.clock().tick_count();
-    int shown = -1;
-    while (!closed && !dump.tick()) {
-        if (dump.progress_bar() != shown) show_progress(shown = dump.progress_bar());
-        if (!paced) continue;
-        next_tick += kTickMs;
-        const std::uint32_t now = link.clock().tick_count();
-        if (static_cast<std::int32_t>(next_tick - now) > 0) link.clock().pause(next_tick - now);
-    }
+    // A simulated recorder has always answered already: no need to wait between ticks.
+    const std::uint32_t tick = line_behind(link) ? kTickMs : 0;
+    run_memory_dump(dump, link, tick, [&closed] { return closed; }, show_progress);
     std::fprintf(stderr, "\n");
     // The clean-up command leaves before the file is written.
     while (!closed && link.pending_commands() > 0) link.Cmd_Process();

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "link/image_file.h"
+#include "port_names.h"
 
 namespace {
 
@@ -30,9 +31,11 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     bool builtin = false;
     std::string image_path;
+    std::string port;
     auto* sources = app.add_option_group("source", "where the recorder memory comes from");
     sources->add_flag("--builtin", builtin, "the built-in image (a KT430 at rest)");
     sources->add_option("--image", image_path, "a 6144-byte memory image file");
+    sources->add_option("--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
     sources->require_option(1);
 
     bool json = false;
@@ -66,6 +69,10 @@ int main(int argc, char** argv) {
         fill_builtin_image(link.builtin_image());
         link.set_source_mode(SourceMode::Device);
         link.set_auto_poll(false);
+    } else if (!port.empty()) {
+        link.set_source_mode(SourceMode::Device);
+        link.set_auto_poll(true);
+        if (link.InitComPort(ctl::port_device(port)) != 1) return ctl::fail("cannot open port " + port);
     } else {
         if (load_image_file(image_path, link.file_image()) != 0)
             return ctl::fail("cannot use " + image_path + ": not a readable file of exactly 6144 bytes");

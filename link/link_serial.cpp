@@ -1,0 +1,26 @@
+// The link's own serial port.
+#include "link.h"
+#include "serial_port.h"
+
+namespace kt43x {
+
+int Link::InitComPort(const std::string& device_path) {
+    debug_.print(1, "InitComPort");
+    if (serial_port_) {
+        attach_serial(nullptr);
+        serial_port_.reset();
+    }
+    auto port = std::make_unique<SerialPort>(debug_);
+    if (serial_failure_hook_) port->set_failure_hook(serial_failure_hook_);
+    ring_.reset();
+    if (port->open(device_path, ring_) != 1) return -1;
+    serial_port_ = std::move(port);
+    attach_serial(serial_port_.get());
+    // Let the writer settle before the first frame is queued.
+    clock_.pause(2000);
+    return 1;
+}
+
+bool Link::port_open() const { return serial_port_ && serial_port_->is_open(); }
+
+}  // namespace kt43x

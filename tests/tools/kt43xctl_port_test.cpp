@@ -1,0 +1,85 @@
+// kt43xctl against the emulated recorder through the real serial transport.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "link/image_file.h"
+#include "support/emu_process.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+namespace kt43x {
+namespace {
+
+using emu::test::EmuProcess;
+
+struct PortRig {
+    test::TempFolder folder;
+    std::string emulator_image = (folder.path / "emulator.img").string();
+    std::unique_ptr<EmuProcess> emulator;
+    std::string port;
+
+    // A still emulator (clock stopped) answering without pacing, so its memory is fixed.
+    explicit PortRig(std::vector<std::string> extra = {}) {
+        std::vector<std::string> args = {KT43X_EMU, "--image", KT43X_DEFAULT_KT431, "--speed", "0", "--baud", "0",
+                                         "--seed", "7", "--write-image", emulator_image};
+        args.insert(args.end(), extra.begin(), extra.end());
+        emulator = std::make_unique<EmuProcess>(args);
+        port = emulator->first_line();
+    }
+    test::CommandResult ctl(std::vector<std::string> args) {
+        args.insert(args.begin(), {KT43XCTL, "--port", port});
+        return test::run_command(args);
+    }
+    DeviceMemoryImage emulator_memory() {
+        emulator->say("quit");
+        EXPECT_EQ(emulator->wait(), 0);
+        DeviceMemoryImage image{};
+        EXPECT_EQ(load_image_file(emulator_image, image), 0);
+        return image;
+    }
+};
+
+TEST(CtlOverSerial, DumpEqualsTheRecorderMemoryAlsoWithFaults) {
+    const std::vector<std::vector<std::string>> fault_sets = {
+        {},
+        {"--fault", "crc:0.05", "--fault", "short:0.01", "--fault", "stray:0.01", "--fault", "silence:0.01"},
+    };
+    for (const auto& faults : fault_sets) {
+        PortRig rig(faults);
+        ASSERT_FALSE(rig.port.empty());
+        const std::string dump = (rig.folder.path / "datadump.hex").string();
+        const auto r = rig.ctl({"dump", dump});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        DeviceMemoryImage dumped{};
+        ASSERT_EQ(load_image_file(dump, dumped), 0);
+        EXPECT_EQ(dumped, rig.emulator_memory()) << faults.size() << " fault options";
+    }
+}
+
+TEST(CtlOverSerial, InfoReadsTheRecorder) {
+    PortRig rig;
+    const auto r = rig.ctl({"info", "--json"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["model"], "KT431");
+    EXPECT_EQ(j["user_memory"], "Pump line B");
+}
+
+TEST(CtlOverSerial, SilentRecorderEndsWithDeviceNotFound) {
+    PortRig rig({"--fault", "silence:1"});
+    const auto r = rig.ctl({"read-pages", "0", "0"});
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("Device not found"), std::string::npos) << r.err;
+}
+
+TEST(CtlOverSerial, PortThatCannotBeOpened) {
+    test::TempFolder folder;
+    const auto r = test::run_command({KT43XCTL, "--port", (folder.path / "ttyNone").string(), "info"});
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_NE(r.err.find("cannot open port"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace kt43x
