@@ -8,7 +8,6 @@
 
 #include "support/emu_process.h"
 #include "emulator/fault_injector.h"
-#include "link/crc16.h"
 #include "link/device_memory.h"
 #include "link/image_file.h"
 #include "support/image_fixtures.h"
@@ -27,14 +26,6 @@ const std::string kImagesDir = KT43X_DEFAULT_IMAGES_DIR;
 std::vector<std::uint8_t> read_frame(int page) {
     const int address = page * 32;
     return {0x33, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF)};
-}
-
-std::vector<std::uint8_t> expected_answer(const DeviceMemoryImage& image, int page) {
-    std::vector<std::uint8_t> answer(image.begin() + page * 32, image.begin() + page * 32 + 32);
-    const std::uint16_t check = crc16_check_value(answer);
-    answer.push_back(check & 0xFF);
-    answer.push_back(check >> 8);
-    return answer;
 }
 
 std::string write_image(const kt43x::test::TempFolder& folder, const DeviceMemoryImage& image) {
@@ -59,14 +50,14 @@ TEST(Kt43xEmu, AnswersPageReadsAndWritesItsImageOnExit) {
         ASSERT_TRUE(client.is_open());
         for (int page : {0, 16, 191}) {
             client.send(read_frame(page));
-            EXPECT_EQ(client.receive(34), expected_answer(image, page))
+            EXPECT_EQ(client.receive(34), kt43x::test::page_answer(image, page))
                 << "page " << page << " baud " << baud;
         }
         client.send({0x22, 0x40, 0x4B});  // user memory byte 0
         client.send(read_frame(2));
         DeviceMemoryImage changed = image;
         changed[0x40] = 0x4B;
-        EXPECT_EQ(client.receive(34), expected_answer(changed, 2));
+        EXPECT_EQ(client.receive(34), kt43x::test::page_answer(changed, 2));
 
         emu.say("quit");
         EXPECT_EQ(emu.wait(), 0);
@@ -86,7 +77,7 @@ TEST(Kt43xEmu, ServesTheNextClientAfterOneCloses) {
         TerminalClient client(slave);
         ASSERT_TRUE(client.is_open());
         client.send(read_frame(64 + client_number));
-        EXPECT_EQ(client.receive(34), expected_answer(image, 64 + client_number)) << client_number;
+        EXPECT_EQ(client.receive(34), kt43x::test::page_answer(image, 64 + client_number)) << client_number;
     }
     emu.send_signal(SIGTERM);
     EXPECT_EQ(emu.wait(), 0);
@@ -137,7 +128,7 @@ TEST(Kt43xEmu, InjectedFaultsFollowTheSeed) {
     TerminalClient client(emu.first_line());
     for (int page = 0; page < 40; ++page) {
         client.send(read_frame(page));
-        auto answer = expected_answer(image, page);
+        auto answer = kt43x::test::page_answer(image, page);
         spoiled += twin.apply(answer).has_value();
         expected.insert(expected.end(), answer.begin(), answer.end());
     }

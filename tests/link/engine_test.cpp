@@ -2,7 +2,6 @@
 
 #include <deque>
 
-#include "link/crc16.h"
 #include "link_rig.h"
 #include "support/image_fixtures.h"
 
@@ -88,10 +87,8 @@ TEST(Engine, BadCheckValueRetriesOnlyThatPage) {
     PageRead read(4, 5);
     read.queue(rig.link);
     auto answer = [&](int page, bool spoil) {
-        std::vector<std::uint8_t> a(rig.link.file_image().begin() + page * 32, rig.link.file_image().begin() + page * 32 + 32);
-        const std::uint16_t check = crc16_check_value(a);
-        a.push_back(check & 0xFF);
-        a.push_back(static_cast<std::uint8_t>((check >> 8) ^ (spoil ? 1 : 0)));
+        auto a = test::page_answer(rig.link.file_image(), page);
+        if (spoil) a.back() ^= 1;
         rig.link.receive_ring().append(a);
     };
     rig.steps(2);  // prepare, send page 4

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "link/crc16.h"
+
 namespace kt43x::test {
 
 DeviceMemoryImage patterned_image() {
@@ -36,6 +38,14 @@ DeviceMemoryImage kt431_mission_image() {
     const std::uint8_t analog[11] = {125, 250, 0, 50, 200, 60, 210, 0, 0, 0x40 | 0x20 | 0x10, 0x20};
     std::memcpy(image.data() + reg::kAnalogReading1, analog, sizeof analog);
     return image;
+}
+
+std::vector<std::uint8_t> page_answer(const DeviceMemoryImage& image, int page) {
+    std::vector<std::uint8_t> answer(image.begin() + page * kPageSize, image.begin() + (page + 1) * kPageSize);
+    const std::uint16_t check = crc16_check_value(answer);
+    answer.push_back(static_cast<std::uint8_t>(check & 0xFF));
+    answer.push_back(static_cast<std::uint8_t>(check >> 8));
+    return answer;
 }
 
 }  // namespace kt43x::test

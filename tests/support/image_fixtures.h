@@ -1,6 +1,8 @@
 // Memory images built in code for the tests.
 #pragma once
 
+#include <vector>
+
 #include "link/device_memory.h"
 
 namespace kt43x::test {
@@ -16,5 +18,8 @@ DeviceMemoryImage kt430_mission_image();
 
 // The same with analog readings, thresholds and channel enable of a KT431.
 DeviceMemoryImage kt431_mission_image();
+
+// A recorder's answer to a read of that page: 32 bytes, then the check value low byte first.
+std::vector<std::uint8_t> page_answer(const DeviceMemoryImage& image, int page);
 
 }  // namespace kt43x::test

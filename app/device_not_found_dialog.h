@@ -1,0 +1,16 @@
+// "Device Not Found": asked by the command engine after three failed
+// attempts at a page. Retry accepts; "Exit Program" and Escape reject.
+#pragma once
+
+#include <QDialog>
+
+#include "link/link.h"
+
+class CDeviceNotFoundDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CDeviceNotFoundDlg(QWidget* parent = nullptr);
+};
+
+// The engine's handler: runs the dialog through the prompter.
+kt43x::DeviceNotFoundAnswer askDeviceNotFound();

@@ -1,0 +1,53 @@
+// CKT43xApp: the application runs its one window modally for the whole run.
+#include <QApplication>
+#include <QTimer>
+#include <cstdio>
+
+#include "device_not_found_dialog.h"
+#include "link/link.h"
+#include "main_window.h"
+#include "output_window.h"
+#include "prompter.h"
+
+namespace {
+
+// A failing serial port ends the program; the user is told why first. Runs
+// on a port thread, so the message is shown by the interface thread.
+void reportSerialFailure(const std::string& what) {
+    std::fprintf(stderr, "kt43x: serial port failure: %s\n", what.c_str());
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return;
+    QMetaObject::invokeMethod(
+        app,
+        [what] {
+            ui::prompter().message(nullptr,
+                                   QString("The connection to the recorder failed (%1): the serial device went "
+                                           "away. The program will close.")
+                                       .arg(QString::fromStdString(what)),
+                                   "KT43x Demo Software", QMessageBox::Ok, QMessageBox::Critical);
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("kt43x");
+    QApplication::setApplicationName("kt43x");
+
+    kt43x::Link& link = kt43x::Link::instance();
+    link.set_serial_failure_hook(reportSerialFailure);
+    OutputWindow::addOwner();
+    {
+        CKT43xDlg window(link);
+        link.set_device_not_found_handler(askDeviceNotFound);
+        link.set_close_request_handler([&window] { QTimer::singleShot(0, &window, &QDialog::reject); });
+        link.set_trace_handler([](const char* text) { OutputWindow::appendLine(text); });
+        if (window.OnInitDialog()) window.exec();
+        link.set_trace_handler(nullptr);
+        link.set_close_request_handler(nullptr);
+    }
+    OutputWindow::releaseOwner();
+    return 0;
+}

@@ -1,0 +1,64 @@
+// The program's one window: asks for the source at start, tells a KT430 from
+// a KT431 by memory page 1, builds the tab pages of that model and switches
+// between them with the picture buttons and the page list.
+#pragma once
+
+#include <QTimer>
+#include <map>
+#include <optional>
+
+#include "link/link.h"
+#include "page_host.h"
+
+class CIconButton;
+class QComboBox;
+class QLabel;
+
+class CKT43xDlg : public CPageHostDialog {
+    Q_OBJECT
+public:
+    explicit CKT43xDlg(kt43x::Link& link, QWidget* parent = nullptr);
+    ~CKT43xDlg() override;
+
+    // The start-up: asks for the source and starts the detection. False when
+    // the user cancelled and the program is to end.
+    bool OnInitDialog();
+    void OnPollTimer();  // timer 35, until the model is known
+    QTimer& pollTimer() { return m_PollTimer; }
+
+    void OnButton(int ctrlId);
+    void OnPageListSelection(int index);
+    void OnSelectSource();
+
+    CIconButton* button(int ctrlId) const;
+    QComboBox* pageList() const { return m_pPageList; }
+    bool portOpen() const { return m_bPortOpen; }
+    const QString& lastImageFile() const { return m_strLastImageFile; }
+
+protected:
+    CTabPageDialog* CreatePageObject(int dialogId) override;
+    void PageNotification(int dialogId, bool shown) override;
+    QWidget* pageFrame() const override { return m_pFrame; }
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int askInterface();
+    bool openPort(int port);
+    void useDefaultImage(kt43x::RecorderModel model);
+    void buildPages();
+    void showSourcePicture(bool imageFile);
+    int pageFor(int ctrlId) const;
+
+    kt43x::Link& m_Link;
+    QTimer m_PollTimer;
+    bool m_bStartDetection = false;
+    std::int32_t m_nDetectionFlag = kt43x::kCompletionIdle;
+    kt43x::MemoryPage m_DetectionPage{};
+    std::uint8_t m_DetectionPageNumber = kt43x::page::kAnalog;
+    bool m_bPortOpen = false;
+    QString m_strLastImageFile;
+
+    QWidget* m_pFrame;
+    QComboBox* m_pPageList;
+    std::map<int, CIconButton*> m_Buttons;
+};

@@ -1,0 +1,85 @@
+// Where the data comes from: the start-up choice and the Select Source flow.
+#include <QTimer>
+
+#include "link/image_file.h"
+#include "main_window.h"
+#include "profile.h"
+#include "prompter.h"
+#include "select_interface_dialog.h"
+#include "select_source_dialog.h"
+#include "widgets/icon_button.h"
+
+using namespace kt43x;
+
+bool CKT43xDlg::OnInitDialog() {
+    switch (askInterface()) {
+        case CSelectInterfaceDlg::kDefaultKT430: useDefaultImage(RecorderModel::KT430); break;
+        case CSelectInterfaceDlg::kDefaultKT431: useDefaultImage(RecorderModel::KT431); break;
+        case CSelectInterfaceDlg::kCom1:
+        case CSelectInterfaceDlg::kCom2: break;
+        default: QTimer::singleShot(0, this, &QDialog::reject); return false;
+    }
+    m_PollTimer.start(100);
+    m_bStartDetection = true;
+    return true;
+}
+
+// Asks again for as long as the chosen port does not open.
+int CKT43xDlg::askInterface() {
+    for (;;) {
+        CSelectInterfaceDlg dialog(profile::previousPort(), this);
+        ui::prompter().runDialog(dialog);
+        const int choice = dialog.choice();
+        if (choice != CSelectInterfaceDlg::kCom1 && choice != CSelectInterfaceDlg::kCom2) return choice;
+        if (openPort(choice + 1)) return choice;
+    }
+}
+
+bool CKT43xDlg::openPort(int port) {
+    m_Link.set_auto_poll(true);
+    m_Link.set_source_mode(SourceMode::Device);
+    if (m_Link.InitComPort(profile::portDevice(port).toStdString()) != 1) {
+        ui::prompter().message(this, QStringLiteral("Error: Can not open Port %1").arg(port), "Select Serial Port",
+                               QMessageBox::Ok, QMessageBox::Critical);
+        return false;
+    }
+    m_bPortOpen = true;
+    profile::storePort(port);
+    return true;
+}
+
+void CKT43xDlg::useDefaultImage(RecorderModel model) {
+    m_Link.set_auto_poll(true);
+    m_Link.set_source_mode(SourceMode::ImageFile);
+    const QString file = model == RecorderModel::KT431 ? "KT431.img" : "KT430.img";
+    if (load_image_file(file.toStdString(), m_Link.file_image()) != 0)
+        ui::prompter().message(this, QStringLiteral("Error cannot find default %1 image file").arg(model_name(model)),
+                               windowTitle(), QMessageBox::Ok, QMessageBox::NoIcon);
+    showSourcePicture(true);
+}
+
+void CKT43xDlg::OnSelectSource() {
+    CSelectSourceDlg dialog(m_Link.source_mode() == SourceMode::ImageFile, m_strLastImageFile, m_Link.auto_poll(),
+                            this);
+    if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
+    m_Link.set_auto_poll(dialog.autoPoll());
+    if (!dialog.imageFileChosen()) {
+        showSourcePicture(false);
+        if (m_bPortOpen) {
+            m_Link.set_source_mode(SourceMode::Device);
+        } else if (askInterface() == CSelectInterfaceDlg::kCancelled) {
+            m_Link.set_auto_poll(true);
+            m_Link.set_source_mode(SourceMode::ImageFile);
+        }
+    } else {
+        m_Link.set_source_mode(SourceMode::ImageFile);
+        showSourcePicture(true);
+        m_strLastImageFile = dialog.fileName();
+        if (load_image_file(m_strLastImageFile.toStdString(), m_Link.file_image()) != 0) {
+            m_Link.set_source_mode(SourceMode::Device);
+            ui::prompter().message(this, "Error In Data File", "Using Data file as source", QMessageBox::Ok,
+                                   QMessageBox::Warning);
+        }
+    }
+    m_Link.source_changed = true;
+}

@@ -1,0 +1,107 @@
+#include "memory_to_file_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "link/image_file.h"
+#include "prompter.h"
+#include "resources/pictures.h"
+#include "save_file_dialog.h"
+#include "widgets/ctrl_id.h"
+
+CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent) : QDialog(parent), m_Link(link), m_Dump(link) {
+    setWindowTitle("Save Device Hex Memory Image to File");
+    setWindowIcon(kt43xIcon(128));
+    auto* picture = new QLabel(this);
+    picture->setPixmap(kt43xBitmap(166));
+    picture->setAccessibleName("Memory dump");
+    m_pSave = ui::withCtrlId(new QPushButton("Save Memory to File", this), 1058);
+    m_pSave->setDefault(true);
+    m_pProgress = ui::withCtrlId(new QProgressBar(this), 1052);
+    m_pProgress->setRange(0, kt43x::MemoryDump::kProgressMaximum);
+    m_pProgress->setValue(0);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setAccessibleName("Pages received");
+    m_pProgress->setMinimumWidth(260);
+    m_pCancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
+    m_pCancel->setAutoDefault(false);
+    auto* ok = ui::withCtrlId(new QPushButton("OK", this), 1);
+    ok->hide();
+    auto* help = ui::withCtrlId(new QPushButton("?", this), 57670);
+    help->setAutoDefault(false);
+    help->setAccessibleName("Help");
+    help->setFixedWidth(28);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(picture);
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_pSave);
+    right->addWidget(m_pProgress);
+    top->addLayout(right, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(help);
+    buttons->addStretch();
+    buttons->addWidget(m_pCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_pSave, &QPushButton::clicked, this, &CMemoryToFile::OnSaveMemoryToFile);
+    connect(m_pCancel, &QPushButton::clicked, this, &CMemoryToFile::reject);
+    connect(&m_Timer, &QTimer::timeout, this, &CMemoryToFile::OnTimer);
+
+    m_Timer.start(10);
+    m_Link.queue_hold = true;
+}
+
+CMemoryToFile::~CMemoryToFile() {
+    m_Timer.stop();
+    m_Link.queue_hold = false;
+}
+
+void CMemoryToFile::done(int result) {
+    m_Timer.stop();
+    m_Link.queue_hold = false;
+    QDialog::done(result);
+}
+
+void CMemoryToFile::OnSaveMemoryToFile() {
+    if (ui::prompter().message(this,
+                               "This Operation Will Terminate a Mission in Progress and will take approximately 15 "
+                               "seconds to complete.",
+                               windowTitle(), QMessageBox::Ok | QMessageBox::Cancel,
+                               QMessageBox::Warning) != QMessageBox::Ok) {
+        reject();
+        return;
+    }
+    if (SaveFileDialog(m_strPath, "Save The KT43x Hex Dump Data File", "datadump.hex",
+                       {{"Hex files *.hex", "*.hex"}, {"All Files *.*", "*.*"}}, "hex") != 1) {
+        reject();
+        return;
+    }
+    m_pCancel->setEnabled(false);
+    m_pSave->setEnabled(false);
+    m_Dump.begin();
+}
+
+void CMemoryToFile::OnTimer() {
+    const bool complete = m_Dump.tick();
+    m_pProgress->setValue(m_Dump.progress_bar());
+    if (complete) finish();
+}
+
+void CMemoryToFile::finish() {
+    if (kt43x::save_image_file(m_strPath.toStdString(), m_Dump.image()) != 0) {
+        ui::prompter().message(this, "Could not write " + m_strPath + ". The memory image was not saved.",
+                               "Hex Memory Image to File", QMessageBox::Ok, QMessageBox::Critical);
+        done(QDialog::Rejected);
+        return;
+    }
+    ui::prompter().message(this, m_strPath + " Saved.", "Hex Memory Image to File", QMessageBox::Ok,
+                           QMessageBox::Information);
+    done(QDialog::Accepted);
+}

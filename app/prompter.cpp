@@ -1,0 +1,56 @@
+#include "prompter.h"
+
+#include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace ui {
+
+namespace {
+
+// The platform's own dialogs.
+class QtPrompter final : public Prompter {
+public:
+    QMessageBox::StandardButton message(QWidget* parent, const QString& text, const QString& caption,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override {
+        QMessageBox box(icon, caption, text, buttons, parent);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+
+    std::optional<QString> fileName(const FileRequest& request) override {
+        QFileDialog dialog(nullptr, request.title, QDir::currentPath());
+        // One dialog serves for reading and writing: the file need not exist, no overwrite question.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        QStringList filters;
+        for (const auto& f : request.filters) filters << QStringLiteral("%1 (%2)").arg(f.label, f.pattern);
+        dialog.setNameFilters(filters);
+        dialog.setDefaultSuffix(request.defaultExtension);
+        dialog.selectFile(request.initialName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().front();
+    }
+
+    bool printerSetup(QPrinter& printer, QWidget* parent) override {
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    int runDialog(QDialog& dialog) override { return dialog.exec(); }
+};
+
+QtPrompter& qtPrompter() {
+    static QtPrompter p;
+    return p;
+}
+
+Prompter* installed = nullptr;
+
+}  // namespace
+
+Prompter& prompter() { return installed ? *installed : qtPrompter(); }
+
+void setPrompter(Prompter* p) { installed = p; }
+
+}  // namespace ui

@@ -1,0 +1,48 @@
+// Every modal interaction of the program goes through the installed
+// Prompter: message boxes, the file-name dialog, the printer dialog and
+// running a modal dialog. The program installs the Qt one; tests install a
+// scripted one that records each prompt and answers from a queue.
+#pragma once
+
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class QPrinter;
+
+namespace ui {
+
+struct FileFilter {
+    QString label;    // "Text files *.txt"
+    QString pattern;  // "*.txt"
+};
+
+struct FileRequest {
+    QString title;
+    QString initialName;
+    std::vector<FileFilter> filters;
+    QString defaultExtension;  // appended when the typed name has none
+};
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    virtual QMessageBox::StandardButton message(QWidget* parent, const QString& text, const QString& caption,
+                                                QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) = 0;
+    // The chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> fileName(const FileRequest& request) = 0;
+    // Lets the user set up the printer; false when cancelled.
+    virtual bool printerSetup(QPrinter& printer, QWidget* parent) = 0;
+    // Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).
+    virtual int runDialog(QDialog& dialog) = 0;
+};
+
+Prompter& prompter();
+// Installs the prompter everything uses from now on; null puts the Qt one back.
+void setPrompter(Prompter* p);
+
+}  // namespace ui

@@ -1,0 +1,13 @@
+// The one file-name dialog of the program, for files to write and to read alike.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "prompter.h"
+
+inline constexpr int kMaxPathLength = 500;
+
+// 1 with the chosen path in destination, or -1 (destination unchanged) when cancelled.
+int SaveFileDialog(QString& destination, const QString& title, const QString& initialName,
+                   const std::vector<ui::FileFilter>& filters, const QString& defaultExtension);

@@ -1,0 +1,135 @@
+#include "select_interface_dialog.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "profile.h"
+#include "resources/pictures.h"
+#include "widgets/ctrl_id.h"
+
+namespace {
+
+constexpr QRect kGroupBox{4, 4, 232, 188};  // edge of the collapsed dialog
+constexpr QSize kFullSize{500, 300};
+
+QLabel* wrappedText(const QString& text, const QRect& where, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setGeometry(where);
+    return label;
+}
+
+}  // namespace
+
+CSelectInterfaceDlg::CSelectInterfaceDlg(int previousPort, QWidget* parent)
+    : QDialog(parent), m_nPreviousPort(previousPort) {
+    setWindowTitle("Select KT430/31 Interface");
+    setWindowIcon(kt43xIcon(128));
+
+    auto* device = ui::withCtrlId(new QRadioButton("Read from Device", this), 1006);
+    device->setGeometry(12, 10, 210, 22);
+    wrappedText("Use this if you want to read from a device that is connected to a Port.", {30, 34, 196, 40}, this);
+    auto* image = ui::withCtrlId(new QRadioButton("Read from Memory Image", this), 1007);
+    image->setGeometry(12, 78, 210, 22);
+    wrappedText("Use this option if you want to run the program with no device attacted, a default Memory image of "
+                "the device is used.",
+                {30, 102, 196, 56}, this);
+    auto* cancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
+    cancel->setGeometry(12, 160, 90, 26);
+    cancel->setAutoDefault(false);
+    auto* edge = ui::withCtrlId(new QGroupBox(this), 1000);
+    edge->setGeometry(kGroupBox);
+    edge->hide();
+
+    // The port part, right of the edge.
+    auto* connector = new QLabel(this);
+    connector->setPixmap(kt43xBitmap(153));
+    connector->setGeometry(252, 12, 40, 40);
+    connector->setAccessibleName("Serial port");
+    auto* prompt = wrappedText("Select the COM Port that the Device is connected to:", {300, 12, 190, 40}, this);
+    auto* com1 = ui::withCtrlId(new QPushButton("COM1", this), 1010);
+    com1->setGeometry(252, 64, 110, 28);
+    com1->setToolTip(profile::portDevice(1));
+    auto* com2 = ui::withCtrlId(new QPushButton("COM2", this), 1011);
+    com2->setGeometry(376, 64, 110, 28);
+    com2->setToolTip(profile::portDevice(2));
+    m_pUsePrevious = ui::withCtrlId(new QPushButton("Use Previous Port", this), 3);
+    m_pUsePrevious->setGeometry(252, 108, 234, 28);
+    auto* previous = ui::withCtrlId(new QLabel(this), 1065);
+    previous->setText(previousPort ? QStringLiteral("COM%1 Previously Used").arg(previousPort)
+                                   : QStringLiteral("No Previous Port Used"));
+    previous->setGeometry(252, 146, 234, 22);
+    previous->setAlignment(Qt::AlignCenter);
+    m_PortPart = {connector, prompt, com1, com2, m_pUsePrevious, previous};
+
+    // The image part, below the edge.
+    auto* kt430 = ui::withCtrlId(new QPushButton("Use a Default KT430 Memory Image", this), 1004);
+    kt430->setGeometry(12, 204, 222, 30);
+    auto* kt431 = ui::withCtrlId(new QPushButton("Use a Default KT431 Memory Image", this), 1002);
+    kt431->setGeometry(12, 246, 222, 30);
+    m_ImagePart = {kt430, kt431};
+    for (auto* b : {com1, com2, m_pUsePrevious, kt430, kt431}) b->setAutoDefault(false);
+
+    connect(device, &QRadioButton::clicked, this, &CSelectInterfaceDlg::OnReadFromDevice);
+    connect(image, &QRadioButton::clicked, this, &CSelectInterfaceDlg::OnReadFromImage);
+    connect(cancel, &QPushButton::clicked, this, &CSelectInterfaceDlg::reject);
+    connect(com1, &QPushButton::clicked, this, [this] { choose(kCom1); });
+    connect(com2, &QPushButton::clicked, this, [this] { choose(kCom2); });
+    connect(m_pUsePrevious, &QPushButton::clicked, this, [this] { choose(m_nPreviousPort == 2 ? kCom2 : kCom1); });
+    connect(kt430, &QPushButton::clicked, this, [this] { choose(kDefaultKT430); });
+    connect(kt431, &QPushButton::clicked, this, [this] { choose(kDefaultKT431); });
+
+    m_FullSize = kFullSize;
+    m_CollapsedSize = {kGroupBox.right() + 1 + 12, kGroupBox.bottom() + 1 + 12};
+    collapse();
+}
+
+void CSelectInterfaceDlg::collapse() {
+    for (auto* w : m_PortPart + m_ImagePart) {
+        w->setEnabled(false);
+        w->setVisible(false);
+    }
+    setFixedSize(m_CollapsedSize);
+}
+
+void CSelectInterfaceDlg::showPart(Part part) {
+    collapse();
+    const QList<QWidget*>& shown = part == Part::Ports ? m_PortPart : m_ImagePart;
+    for (auto* w : shown) {
+        w->setEnabled(true);
+        w->setVisible(true);
+    }
+    if (part == Part::Ports) {
+        m_pUsePrevious->setEnabled(m_nPreviousPort != 0);
+        setFixedSize(m_FullSize.width(), m_CollapsedSize.height());
+    } else {
+        setFixedSize(m_CollapsedSize.width(), m_FullSize.height());
+    }
+}
+
+void CSelectInterfaceDlg::OnReadFromDevice() { showPart(Part::Ports); }
+
+void CSelectInterfaceDlg::OnReadFromImage() { showPart(Part::Image); }
+
+void CSelectInterfaceDlg::choose(int choice) {
+    m_nChoice = choice;
+    done(QDialog::Accepted);
+}
+
+void CSelectInterfaceDlg::reject() {
+    m_nChoice = kCancelled;
+    QDialog::reject();
+}
+
+void CSelectInterfaceDlg::keyPressEvent(QKeyEvent* event) {
+    // The hidden default OK has no action of its own: Enter chooses nothing.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

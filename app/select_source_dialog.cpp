@@ -1,0 +1,95 @@
+#include "select_source_dialog.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "link/image_file.h"
+#include "prompter.h"
+#include "resources/pictures.h"
+#include "save_file_dialog.h"
+#include "widgets/ctrl_id.h"
+
+namespace {
+
+constexpr int kMaxFileName = 127;
+
+QLabel* picture(int bitmapId, const QString& name, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(kt43xBitmap(bitmapId));
+    label->setAccessibleName(name);
+    return label;
+}
+
+}  // namespace
+
+CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastImageFile, bool autoPoll,
+                                   QWidget* parent)
+    : QDialog(parent) {
+    setWindowTitle("Select Source");
+    setWindowIcon(kt43xIcon(128));
+
+    m_pDevice = ui::withCtrlId(new QRadioButton("Device", this), 1084);
+    m_pImageFile = ui::withCtrlId(new QRadioButton("Disk Memory Image File", this), 1085);
+    (sourceIsImageFile ? m_pImageFile : m_pDevice)->setChecked(true);
+    m_pFileName = ui::withCtrlId(new QLineEdit(lastImageFile, this), 1086);
+    m_pFileName->setMaxLength(kMaxFileName);
+    m_pFileName->setAccessibleName("Image file name");
+    m_pFileName->setMinimumWidth(260);
+    auto* fileUsed = ui::withCtrlId(new QPushButton("File Used", this), 1087);
+    fileUsed->setAutoDefault(false);
+    m_pAutoPoll = ui::withCtrlId(new QCheckBox("Auto Poll", this), 1091);
+    m_pAutoPoll->setChecked(autoPoll);
+    auto* ok = ui::withCtrlId(new QPushButton("OK", this), 1);
+    ok->setDefault(true);
+    auto* cancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
+    cancel->setAutoDefault(false);
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(picture(180, "Device", this), 0, 0);
+    grid->addWidget(m_pDevice, 0, 1, 1, 2);
+    grid->addWidget(picture(181, "Disk Memory Image File", this), 1, 0);
+    grid->addWidget(m_pImageFile, 1, 1, 1, 2);
+    grid->addWidget(m_pFileName, 2, 1);
+    grid->addWidget(fileUsed, 2, 2);
+    grid->addWidget(m_pAutoPoll, 3, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(8);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(fileUsed, &QPushButton::clicked, this, &CSelectSourceDlg::OnFileUsed);
+    connect(ok, &QPushButton::clicked, this, &CSelectSourceDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CSelectSourceDlg::reject);
+}
+
+bool CSelectSourceDlg::imageFileChosen() const { return m_pImageFile->isChecked(); }
+
+QString CSelectSourceDlg::fileName() const { return m_pFileName->text().left(kMaxFileName); }
+
+bool CSelectSourceDlg::autoPoll() const { return m_pAutoPoll->isChecked(); }
+
+void CSelectSourceDlg::accept() {
+    if (imageFileChosen() && kt43x::test_image_file(fileName().toStdString()) != 0) {
+        ui::prompter().message(this, "Valid filename needed", "Using Data file as source", QMessageBox::Ok,
+                               QMessageBox::Warning);
+        return;
+    }
+    QDialog::accept();
+}
+
+void CSelectSourceDlg::OnFileUsed() {
+    QString path;
+    if (SaveFileDialog(path, "Use File as Data Source", "DataDump.hex",
+                       {{"Data files *.hex", "*.hex"}, {"All Files *.*", "*.*"}}, "hex") == 1)
+        m_pFileName->setText(path);
+}

@@ -1,0 +1,332 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <fstream>
+
+#include "app/device_not_found_dialog.h"
+#include "app/memory_to_file_dialog.h"
+#include "app/output_window.h"
+#include "app/save_file_dialog.h"
+#include "app/select_source_dialog.h"
+#include "shell_rig.h"
+#include "support/image_fixtures.h"
+
+namespace kt43x {
+namespace {
+
+using test::ShellRig;
+
+template <typename W = QWidget>
+W* ctrl(QWidget& dialog, int id) {
+    W* w = ui::findCtrl<W>(&dialog, id);
+    EXPECT_NE(w, nullptr) << id;
+    return w;
+}
+
+TEST(SelectInterface, PreviousPortTextAndButton) {
+    const struct {
+        int previous;
+        const char* text;
+        bool enabled;
+        int choice;
+    } cases[] = {{0, "No Previous Port Used", false, CSelectInterfaceDlg::kCancelled},
+                 {1, "COM1 Previously Used", true, CSelectInterfaceDlg::kCom1},
+                 {2, "COM2 Previously Used", true, CSelectInterfaceDlg::kCom2}};
+    for (const auto& c : cases) {
+        CSelectInterfaceDlg dialog(c.previous);
+        EXPECT_EQ(ctrl<QLabel>(dialog, 1065)->text(), c.text);
+        auto* usePrevious = ctrl<QPushButton>(dialog, 3);
+        EXPECT_FALSE(usePrevious->isEnabled());  // collapsed
+        dialog.OnReadFromDevice();
+        EXPECT_EQ(usePrevious->isEnabled(), c.enabled);
+        usePrevious->click();
+        EXPECT_EQ(dialog.choice(), c.choice);
+    }
+}
+
+TEST(SelectInterface, CollapsedThenWidenedOrLengthened) {
+    CSelectInterfaceDlg dialog(1);
+    const QSize collapsed = dialog.size();
+    auto* com1 = ctrl(dialog, 1010);
+    auto* kt430 = ctrl(dialog, 1004);
+    EXPECT_FALSE(com1->isEnabled());
+    EXPECT_FALSE(kt430->isEnabled());
+    EXPECT_TRUE(ctrl(dialog, 2)->isEnabled());
+    auto inside = [&](QWidget* w) { return dialog.rect().contains(w->geometry()); };
+    EXPECT_FALSE(inside(com1));
+    EXPECT_FALSE(inside(kt430));
+
+    dialog.OnReadFromDevice();
+    EXPECT_GT(dialog.width(), collapsed.width());
+    EXPECT_EQ(dialog.height(), collapsed.height());
+    EXPECT_TRUE(com1->isEnabled() && inside(com1));
+    EXPECT_FALSE(kt430->isEnabled());
+
+    dialog.OnReadFromImage();
+    EXPECT_EQ(dialog.width(), collapsed.width());
+    EXPECT_GT(dialog.height(), collapsed.height());
+    EXPECT_TRUE(kt430->isEnabled() && inside(kt430));
+    EXPECT_FALSE(com1->isEnabled());
+    EXPECT_FALSE(inside(com1));
+}
+
+TEST(SelectInterface, EnterChoosesNothingAndEscapeCancels) {
+    CSelectInterfaceDlg dialog(1);
+    dialog.show();
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.choice(), CSelectInterfaceDlg::kCancelled);
+}
+
+// Fills the Select Source dialog and presses OK, then Cancel if it is still open.
+std::function<int(QDialog&)> selectSource(bool imageFile, QString file, bool autoPoll) {
+    return [=](QDialog& dialog) {
+        ctrl<QRadioButton>(dialog, imageFile ? 1085 : 1084)->setChecked(true);
+        ctrl<QLineEdit>(dialog, 1086)->setText(file);
+        ctrl<QCheckBox>(dialog, 1091)->setChecked(autoPoll);
+        ctrl<QPushButton>(dialog, 1)->click();
+        if (dialog.result() != QDialog::Accepted) ctrl<QPushButton>(dialog, 2)->click();
+        return dialog.result();
+    };
+}
+
+struct SourceRig : ShellRig {
+    std::unique_ptr<CKT43xDlg> window;
+    SourceRig() {
+        writeImage("KT430.img", test::kt430_mission_image());
+        prompter.dialogAnswers = {test::chooseKT430()};
+        window = std::make_unique<CKT43xDlg>(link);
+        window->OnInitDialog();
+        detect(*window);
+    }
+};
+
+TEST(SelectSource, WrongSizedFilesAreRefusedAndTheDialogStays) {
+    for (std::size_t size : {6143u, 6145u}) {
+        SourceRig rig;
+        const auto path = rig.folder.path / "bad.hex";
+        std::ofstream(path, std::ios::binary) << std::string(size, '\x07');
+        rig.prompter.dialogAnswers = {selectSource(true, QString::fromStdString(path.string()), true)};
+        rig.window->OnSelectSource();
+        ASSERT_EQ(rig.prompter.messages.size(), 1u);
+        EXPECT_EQ(rig.prompter.messages[0].text, "Valid filename needed");
+        EXPECT_EQ(rig.prompter.messages[0].caption, "Using Data file as source");
+        EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
+        EXPECT_FALSE(rig.link.source_changed);
+        EXPECT_EQ(rig.link.file_image(), test::kt430_mission_image());
+    }
+}
+
+TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
+    SourceRig rig;
+    rig.writeImage("other.hex", test::kt431_mission_image());
+    const QString path = QString::fromStdString((rig.folder.path / "other.hex").string());
+    rig.prompter.dialogAnswers = {selectSource(true, path, true)};
+    rig.window->OnSelectSource();
+    EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
+    EXPECT_EQ(rig.link.file_image(), test::kt431_mission_image());
+    EXPECT_EQ(rig.window->lastImageFile(), path);
+    EXPECT_TRUE(rig.link.source_changed);
+
+    // The next time the dialog opens it shows the current source.
+    rig.prompter.dialogAnswers = {[&](QDialog& dialog) {
+        EXPECT_TRUE(ctrl<QRadioButton>(dialog, 1085)->isChecked());
+        EXPECT_EQ(ctrl<QLineEdit>(dialog, 1086)->text(), path);
+        return QDialog::Rejected;
+    }};
+    rig.link.source_changed = false;
+    rig.window->OnSelectSource();
+    EXPECT_FALSE(rig.link.source_changed);
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+}
+
+TEST(SelectSource, FileUsedFillsTheNameFromTheFileDialog) {
+    CSelectSourceDlg dialog(true, "", true);
+    test::ScriptedPrompter prompter;
+    prompter.fileAnswers = {QString("/data/dump1"), std::nullopt};
+    dialog.OnFileUsed();
+    EXPECT_EQ(ctrl<QLineEdit>(dialog, 1086)->text(), "/data/dump1.hex");
+    dialog.OnFileUsed();  // cancelled: the name stays
+    EXPECT_EQ(ctrl<QLineEdit>(dialog, 1086)->text(), "/data/dump1.hex");
+    ASSERT_EQ(prompter.fileRequests.size(), 2u);
+    const auto& r = prompter.fileRequests[0];
+    EXPECT_EQ(r.title, "Use File as Data Source");
+    EXPECT_EQ(r.initialName, "DataDump.hex");
+    ASSERT_EQ(r.filters.size(), 2u);
+    EXPECT_EQ(r.filters[0].label, "Data files *.hex");
+    EXPECT_EQ(r.filters[1].pattern, "*.*");
+    EXPECT_EQ(r.defaultExtension, "hex");
+}
+
+TEST(SelectSource, DeviceWithoutAPortAsksForOneAndCancelKeepsTheImage) {
+    SourceRig rig;
+    rig.prompter.dialogAnswers = {selectSource(false, "", false), test::cancelInterface()};
+    rig.window->OnSelectSource();
+    EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
+    EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
+    EXPECT_TRUE(rig.link.auto_poll());
+    EXPECT_TRUE(rig.link.source_changed);
+}
+
+TEST(DeviceNotFound, RetryExitProgramAndEscape) {
+    test::ScriptedPrompter prompter;
+    prompter.dialogAnswers = {
+        test::click({1}),
+        test::click({1013}),
+        [](QDialog& dialog) {
+            dialog.show();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&dialog, &escape);
+            return dialog.result();
+        },
+    };
+    EXPECT_EQ(askDeviceNotFound(), DeviceNotFoundAnswer::Retry);
+    EXPECT_EQ(askDeviceNotFound(), DeviceNotFoundAnswer::ExitProgram);
+    EXPECT_EQ(askDeviceNotFound(), DeviceNotFoundAnswer::ExitProgram);
+    EXPECT_EQ(prompter.dialogTitles, (std::vector<QString>(3, "Device Not Found")));
+}
+
+TEST(DeviceNotFound, SilentRecorderBringsTheQuestionAndExitClosesTheProgram) {
+    ShellRig rig;
+    rig.link.set_source_mode(SourceMode::Device);
+    rig.link.set_auto_poll(true);  // no port attached: every frame is lost
+    rig.link.set_device_not_found_handler(askDeviceNotFound);
+    int closeRequests = 0;
+    rig.link.set_close_request_handler([&] { ++closeRequests; });
+    bool flagWhileAsked = false;
+    rig.prompter.dialogAnswers = {[&](QDialog& dialog) {
+        flagWhileAsked = rig.link.device_not_found;
+        ctrl<QPushButton>(dialog, 1013)->click();
+        return dialog.result();
+    }};
+    MemoryPage page{};
+    std::uint8_t number = 1;
+    std::int32_t flag = kCompletionIdle;
+    rig.link.Cmd_Insert(CMD_READ_PAGE, page.data(), &number, &number, nullptr, &flag);
+    for (int i = 0; i < 40 && closeRequests == 0; ++i) {
+        rig.link.Cmd_Process();
+        rig.clock.advance(100);
+    }
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_TRUE(flagWhileAsked);
+    EXPECT_FALSE(rig.link.device_not_found);
+}
+
+struct DumpRig : ShellRig {
+    DumpRig() {
+        link.set_source_mode(SourceMode::ImageFile);
+        link.file_image() = test::patterned_image();
+    }
+    std::string path(const char* name) { return (folder.path / name).string(); }
+};
+
+TEST(MemoryDumpDialog, DumpsTheRecorderByteForByteAndSaysSaved) {
+    DumpRig rig;
+    rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump"))};
+    CMemoryToFile dialog(rig.link);
+    EXPECT_TRUE(rig.link.queue_hold);
+    EXPECT_EQ(dialog.timer().interval(), 10);
+    ctrl<QPushButton>(dialog, 1058)->click();
+    EXPECT_FALSE(ctrl(dialog, 2)->isEnabled());
+    EXPECT_FALSE(ctrl(dialog, 1058)->isEnabled());
+    int lastBar = 0;
+    for (int i = 0; i < 1000 && dialog.timer().isActive(); ++i) {
+        dialog.OnTimer();
+        lastBar = std::max(lastBar, ctrl<QProgressBar>(dialog, 1052)->value());
+    }
+    EXPECT_EQ(lastBar, 190);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(rig.link.queue_hold);
+    DeviceMemoryImage dumped{};
+    ASSERT_EQ(load_image_file(rig.path("dump.hex"), dumped), 0);
+    EXPECT_EQ(dumped, test::patterned_image());
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(rig.prompter.messages[1].text, QString::fromStdString(rig.path("dump.hex")) + " Saved.");
+    EXPECT_EQ(rig.prompter.messages[1].caption, "Hex Memory Image to File");
+    const auto& request = rig.prompter.fileRequests.at(0);
+    EXPECT_EQ(request.title, "Save The KT43x Hex Dump Data File");
+    EXPECT_EQ(request.initialName, "datadump.hex");
+    EXPECT_EQ(request.filters.at(0).label, "Hex files *.hex");
+}
+
+TEST(MemoryDumpDialog, CancellingTheWarningOrTheFileSendsNothing) {
+    for (bool atWarning : {true, false}) {
+        DumpRig rig;
+        rig.prompter.messageAnswers = {atWarning ? QMessageBox::Cancel : QMessageBox::Ok};
+        rig.prompter.fileAnswers = {std::nullopt};
+        CMemoryToFile dialog(rig.link);
+        ctrl<QPushButton>(dialog, 1058)->click();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(rig.link.pending_commands(), 0u);
+        EXPECT_FALSE(rig.link.queue_hold);
+        EXPECT_EQ(rig.prompter.fileRequests.size(), atWarning ? 0u : 1u);
+    }
+}
+
+TEST(MemoryDumpDialog, AFileThatCannotBeWrittenIsReported) {
+    DumpRig rig;
+    rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("missing-folder/x.hex"))};
+    CMemoryToFile dialog(rig.link);
+    ctrl<QPushButton>(dialog, 1058)->click();
+    for (int i = 0; i < 1000 && dialog.timer().isActive(); ++i) dialog.OnTimer();
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    EXPECT_TRUE(rig.prompter.messages[1].text.startsWith("Could not write"));
+    EXPECT_EQ(rig.prompter.messages[1].icon, QMessageBox::Critical);
+    EXPECT_FALSE(rig.link.queue_hold);
+}
+
+TEST(SaveFile, DefaultExtensionAndCancel) {
+    test::ScriptedPrompter prompter;
+    prompter.fileAnswers = {QString("/tmp/Datalog"), QString("/tmp/old.txt"), std::nullopt,
+                            QString(kMaxPathLength, 'x')};
+    QString path = "unchanged";
+    EXPECT_EQ(SaveFileDialog(path, "Save The Device Data File", "Datalog.txt", {{"Text files *.txt", "*.txt"}}, "txt"),
+              1);
+    EXPECT_EQ(path, "/tmp/Datalog.txt");
+    EXPECT_EQ(SaveFileDialog(path, "t", "n", {}, "txt"), 1);
+    EXPECT_EQ(path, "/tmp/old.txt");
+    path = "unchanged";
+    EXPECT_EQ(SaveFileDialog(path, "t", "n", {}, "txt"), -1);
+    EXPECT_EQ(SaveFileDialog(path, "t", "n", {}, "txt"), -1);  // longer than a path may be
+    EXPECT_EQ(path, "unchanged");
+}
+
+TEST(OutputWindowTest, LinesHideAndCreateOnce) {
+    OutputWindow::appendLine("before it exists");
+    EXPECT_EQ(OutputWindow::instance(), nullptr);
+    OutputWindow::addOwner();
+    OutputWindow::create(nullptr, QRect(10, 10, 290, 290));
+    OutputWindow* window = OutputWindow::instance();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Debug");
+    OutputWindow::appendLine("PAGE 5 REFRESH");
+    OutputWindow::appendLine("This is a test");
+    EXPECT_EQ(window->text(), "PAGE 5 REFRESH\nThis is a test");
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    OutputWindow::create(nullptr, QRect(50, 50, 100, 100));
+    EXPECT_EQ(OutputWindow::instance(), window);
+    OutputWindow::show(true);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->text(), "PAGE 5 REFRESH\nThis is a test");
+    OutputWindow::releaseOwner();
+    EXPECT_EQ(OutputWindow::instance(), nullptr);
+}
+
+}  // namespace
+}  // namespace kt43x

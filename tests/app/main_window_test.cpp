@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <QComboBox>
+#include <fstream>
+
+#include "app/page_ids.h"
+#include "shell_rig.h"
+#include "support/image_fixtures.h"
+#include "widgets/icon_button.h"
+
+namespace kt43x {
+namespace {
+
+using test::ShellRig;
+
+std::vector<int> pageIds(const CKT43xDlg& window) {
+    std::vector<int> ids;
+    for (const auto& r : window.pages()) ids.push_back(r.dialogId);
+    return ids;
+}
+
+TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
+    const struct {
+        DeviceMemoryImage image;
+        const char* file;
+        std::function<int(QDialog&)> choice;
+        const char* title;
+        std::vector<int> pages;
+        bool adc;
+    } cases[] = {
+        {test::kt430_mission_image(), "KT430.img", test::chooseKT430(), "KT430 Demo Software",
+         {129, 130, 131, 132, 133, 158, 159}, false},
+        {test::kt431_mission_image(), "KT431.img", test::chooseKT431(), "KT431 Demo Software",
+         {129, 191, 184, 132, 133, 158, 185, 186}, true},
+    };
+    for (const auto& c : cases) {
+        ShellRig rig;
+        rig.writeImage(c.file, c.image);
+        rig.prompter.dialogAnswers = {c.choice};
+        CKT43xDlg window(rig.link);
+        ASSERT_TRUE(window.OnInitDialog());
+        EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
+        EXPECT_TRUE(rig.link.auto_poll());
+        EXPECT_TRUE(window.pollTimer().isActive());
+        EXPECT_EQ(window.pollTimer().interval(), 100);
+        ShellRig::detect(window);
+        EXPECT_FALSE(window.pollTimer().isActive());
+        EXPECT_EQ(window.windowTitle(), c.title);
+        EXPECT_EQ(pageIds(window), c.pages);
+        EXPECT_EQ(rig.link.model, c.adc ? RecorderModel::KT431 : RecorderModel::KT430);
+        EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->GetState());
+        EXPECT_EQ(window.button(main_ctrl::kAdcButton)->isVisibleTo(&window), c.adc);
+        ASSERT_EQ(window.pageList()->count(), 5);
+        EXPECT_EQ(window.pageList()->itemText(4), "Temperature Alarm Log");
+        EXPECT_EQ(window.pageList()->currentIndex(), 0);
+        EXPECT_EQ(rig.link.builtin_image()[reg::kHighThreshold], 0xFA);  // filled once the pages exist
+        EXPECT_TRUE(rig.prompter.messages.empty());
+        EXPECT_EQ(rig.prompter.unexpected, 0);
+    }
+}
+
+TEST(StartUp, MissingDefaultImageIsReportedAndTheEmptyImageUsed) {
+    ShellRig rig;
+    rig.prompter.dialogAnswers = {test::chooseKT430()};
+    CKT43xDlg window(rig.link);
+    ASSERT_TRUE(window.OnInitDialog());
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, "Error cannot find default KT430 image file");
+    ShellRig::detect(window);
+    EXPECT_EQ(window.windowTitle(), "KT430 Demo Software");
+}
+
+TEST(StartUp, WrongSizedDefaultImageDoesNotChangeTheFileImage) {
+    ShellRig rig;
+    std::ofstream(rig.folder.path / "KT431.img", std::ios::binary) << std::string(6145, '\x01');
+    rig.prompter.dialogAnswers = {test::chooseKT431()};
+    CKT43xDlg window(rig.link);
+    ASSERT_TRUE(window.OnInitDialog());
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, "Error cannot find default KT431 image file");
+    ShellRig::detect(window);
+    EXPECT_EQ(rig.link.model, RecorderModel::KT430);  // all zero: no analog registers
+}
+
+TEST(StartUp, CancelEndsTheProgramWithoutAnyRead) {
+    ShellRig rig;
+    rig.prompter.dialogAnswers = {test::cancelInterface()};
+    CKT43xDlg window(rig.link);
+    EXPECT_FALSE(window.OnInitDialog());
+    EXPECT_FALSE(window.pollTimer().isActive());
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_FALSE(rig.link.model.has_value());
+}
+
+TEST(StartUp, PortThatCannotOpenAsksAgain) {
+    ShellRig rig;
+    rig.setProfile("COM2", (rig.folder.path / "no-such-tty").c_str());
+    rig.prompter.dialogAnswers = {test::chooseCom(2), test::cancelInterface()};
+    CKT43xDlg window(rig.link);
+    EXPECT_FALSE(window.OnInitDialog());
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, "Error: Can not open Port 2");
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Select Serial Port");
+    EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(rig.prompter.dialogTitles.size(), 2u);
+    EXPECT_FALSE(window.portOpen());
+    EXPECT_FALSE(rig.profileValue("Port").isValid());
+}
+
+// A main window whose factory gives a plain page for every id, so page switching can be watched.
+class EveryPageWindow : public CKT43xDlg {
+public:
+    using CKT43xDlg::CKT43xDlg;
+
+protected:
+    CTabPageDialog* CreatePageObject(int id) override { return new CTabPageDialog(id, 0); }
+};
+
+constexpr int listEntry(int index) { return -1 - index; }
+
+TEST(MainWindow, ButtonsAndListShowThePagesOfTheModel) {
+    const struct {
+        bool kt431;
+        int ctrl;      // a button, or a list entry
+        int shown;     // the page then shown
+        int listIndex;
+        int pushed;
+    } cases[] = {
+        {false, main_ctrl::kDateTimeButton, 129, 1, main_ctrl::kDateTimeButton},
+        {false, main_ctrl::kAlarmLogButton, 130, 4, main_ctrl::kAlarmLogButton},
+        {true, main_ctrl::kAlarmLogButton, 191, 4, main_ctrl::kAlarmLogButton},
+        {false, main_ctrl::kDatalogButton, 131, 2, main_ctrl::kDatalogButton},
+        {true, main_ctrl::kDatalogButton, 184, 2, main_ctrl::kDatalogButton},
+        {true, main_ctrl::kHistogramButton, 185, 3, main_ctrl::kHistogramButton},
+        {false, main_ctrl::kHistogramButton, 159, 3, main_ctrl::kHistogramButton},
+        {true, listEntry(2), 184, 2, main_ctrl::kDatalogButton},
+        {true, listEntry(3), 185, 3, main_ctrl::kHistogramButton},
+        {false, listEntry(4), 130, 4, main_ctrl::kAlarmLogButton},
+        {false, listEntry(1), 129, 1, main_ctrl::kDateTimeButton},
+        {true, main_ctrl::kAdcButton, 186, 1, 0},  // no list entry and no button of its own
+    };
+    for (const auto& c : cases) {
+        ShellRig rig;
+        rig.writeImage(c.kt431 ? "KT431.img" : "KT430.img",
+                       c.kt431 ? test::kt431_mission_image() : test::kt430_mission_image());
+        rig.prompter.dialogAnswers = {c.kt431 ? test::chooseKT431() : test::chooseKT430()};
+        EveryPageWindow window(rig.link);
+        ASSERT_TRUE(window.OnInitDialog());
+        ShellRig::detect(window);
+        ASSERT_NE(window.shownPage(), nullptr);
+        EXPECT_EQ(window.shownPage()->dialogId(), 133);
+        if (c.kt431 && c.ctrl == main_ctrl::kAdcButton) window.OnButton(main_ctrl::kDateTimeButton);
+        if (c.ctrl < 0)
+            window.OnPageListSelection(-1 - c.ctrl);
+        else
+            window.OnButton(c.ctrl);
+        ASSERT_NE(window.shownPage(), nullptr);
+        EXPECT_EQ(window.shownPage()->dialogId(), c.shown) << c.ctrl;
+        EXPECT_EQ(window.pageList()->currentIndex(), c.listIndex) << c.ctrl;
+        for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kHistogramButton; ++id)
+            EXPECT_EQ(window.button(id)->GetState(), id == c.pushed) << "button " << id << " after " << c.ctrl;
+        EXPECT_TRUE(window.shownPage()->IsActive());
+    }
+}
+
+TEST(MainWindow, EscapeAndEnterCloseTheWindow) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        ShellRig rig;
+        rig.prompter.dialogAnswers = {test::chooseKT430()};
+        CKT43xDlg window(rig.link);
+        window.OnInitDialog();
+        window.show();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&window, &press);
+        EXPECT_FALSE(window.isVisible());
+    }
+}
+
+}  // namespace
+}  // namespace kt43x

@@ -1,0 +1,111 @@
+// The shell with a recorder on a serial port: a pseudo-terminal plays the recorder.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "shell_rig.h"
+#include "support/image_fixtures.h"
+#include "support/pty_pair.h"
+
+namespace kt43x {
+namespace {
+
+std::function<int(QDialog&)> selectSource(bool imageFile, const QString& file, bool autoPoll) {
+    return [=](QDialog& dialog) {
+        ui::findCtrl<QRadioButton>(&dialog, imageFile ? 1085 : 1084)->setChecked(true);
+        ui::findCtrl<QLineEdit>(&dialog, 1086)->setText(file);
+        ui::findCtrl<QCheckBox>(&dialog, 1091)->setChecked(autoPoll);
+        ui::findCtrl<QPushButton>(&dialog, 1)->click();
+        return dialog.result();
+    };
+}
+
+struct PortShell {
+    test::PtyPair recorder;  // outlives the link, so the port closes before its line hangs up
+    test::ShellRig rig;
+    CKT43xDlg window{rig.link};
+    DeviceMemoryImage memory = test::kt431_mission_image();
+
+    // One page read as the window's timer drives it: the frame, the answer, the steps.
+    std::vector<std::uint8_t> serveOnePage(const std::function<void()>& step) {
+        step();
+        const auto frame = recorder.receive(3);
+        if (frame.size() == 3 && frame[0] == 0x33) recorder.send(test::page_answer(memory, (frame[1] * 256 + frame[2]) / 32));
+        test::eventually([&] { return rig.link.com_in_queued() == 34; });
+        step();
+        return frame;
+    }
+};
+
+TEST(SerialSource, ComPortDetectsTheRecorderAndIsRemembered) {
+    PortShell shell;
+    shell.rig.setProfile("COM1", QString::fromStdString(shell.recorder.path));
+    shell.rig.prompter.dialogAnswers = {test::chooseCom(1)};
+    ASSERT_TRUE(shell.window.OnInitDialog());
+    EXPECT_TRUE(shell.window.portOpen());
+    EXPECT_EQ(shell.rig.profileValue("Port").toInt(), 1);
+    EXPECT_EQ(shell.rig.clock.pauses, std::vector<std::uint32_t>{2000});
+    EXPECT_EQ(shell.rig.link.source_mode(), SourceMode::Device);
+
+    shell.window.OnPollTimer();  // queue the detection read
+    shell.window.OnPollTimer();  // and prepare it
+    const auto frame = shell.serveOnePage([&] { shell.window.OnPollTimer(); });
+    EXPECT_EQ(frame, (std::vector<std::uint8_t>{0x33, 0x00, 0x20}));
+    test::ShellRig::detect(shell.window);
+    EXPECT_EQ(shell.window.windowTitle(), "KT431 Demo Software");
+}
+
+TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
+    PortShell shell;
+    shell.rig.setProfile("COM2", QString::fromStdString(shell.recorder.path));
+    shell.rig.prompter.dialogAnswers = {test::chooseCom(2)};
+    ASSERT_TRUE(shell.window.OnInitDialog());
+    shell.window.OnPollTimer();
+    shell.window.OnPollTimer();
+    shell.serveOnePage([&] { shell.window.OnPollTimer(); });
+    test::ShellRig::detect(shell.window);
+    ASSERT_TRUE(shell.rig.link.model.has_value());
+
+    shell.rig.writeImage("other.hex", test::patterned_image());
+    const QString file = QString::fromStdString((shell.rig.folder.path / "other.hex").string());
+    shell.rig.prompter.dialogAnswers = {selectSource(true, file, true), selectSource(false, file, true),
+                                        selectSource(false, file, false)};
+    MemoryPage page{};
+    std::uint8_t number = 5;
+    std::int32_t flag = kCompletionIdle;
+    auto readPage5 = [&] {
+        flag = kCompletionIdle;
+        shell.rig.link.Cmd_Insert(CMD_READ_PAGE, page.data(), &number, &number, nullptr, &flag);
+        shell.rig.link.Cmd_Process();
+    };
+
+    shell.window.OnSelectSource();  // the image file answers
+    EXPECT_EQ(shell.rig.link.source_mode(), SourceMode::ImageFile);
+    readPage5();
+    shell.rig.link.Cmd_Process();
+    shell.rig.link.Cmd_Process();
+    EXPECT_EQ(flag, kCompletionDone);
+    EXPECT_TRUE(std::equal(page.begin(), page.end(), test::patterned_image().begin() + 5 * 32));
+
+    shell.window.OnSelectSource();  // the recorder on the port again, no question asked
+    EXPECT_EQ(shell.rig.link.source_mode(), SourceMode::Device);
+    EXPECT_EQ(shell.rig.prompter.dialogTitles.size(), 3u);
+    readPage5();
+    EXPECT_EQ(shell.serveOnePage([&] { shell.rig.link.Cmd_Process(); }), (std::vector<std::uint8_t>{0x33, 0x00, 0xA0}));
+    EXPECT_EQ(flag, kCompletionDone);
+    EXPECT_TRUE(std::equal(page.begin(), page.end(), shell.memory.begin() + 5 * 32));
+
+    shell.window.OnSelectSource();  // auto poll off: the built-in image answers
+    EXPECT_FALSE(shell.rig.link.auto_poll());
+    readPage5();
+    shell.rig.link.Cmd_Process();
+    shell.rig.link.Cmd_Process();
+    EXPECT_EQ(flag, kCompletionDone);
+    EXPECT_TRUE(std::equal(page.begin(), page.end(), shell.rig.link.builtin_image().begin() + 5 * 32));
+}
+
+}  // namespace
+}  // namespace kt43x

@@ -1,0 +1,45 @@
+// A prompter for tests: records every prompt and answers from queues, so no
+// test ever blocks on a window.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "app/prompter.h"
+
+namespace kt43x::test {
+
+struct MessagePrompt {
+    QString text;
+    QString caption;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::Icon icon;
+};
+
+class ScriptedPrompter final : public ui::Prompter {
+public:
+    ScriptedPrompter() { ui::setPrompter(this); }
+    ~ScriptedPrompter() override { ui::setPrompter(nullptr); }
+
+    QMessageBox::StandardButton message(QWidget*, const QString& text, const QString& caption,
+                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
+    std::optional<QString> fileName(const ui::FileRequest& request) override;
+    bool printerSetup(QPrinter&, QWidget*) override;
+    int runDialog(QDialog& dialog) override;
+
+    // Answers, taken in order. An empty queue answers OK, a cancelled file
+    // dialog and a rejected dialog, and counts as unexpected.
+    std::deque<QMessageBox::StandardButton> messageAnswers;
+    std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::function<int(QDialog&)>> dialogAnswers;
+    std::deque<bool> printerAnswers;
+
+    std::vector<MessagePrompt> messages;
+    std::vector<ui::FileRequest> fileRequests;
+    std::vector<QString> dialogTitles;
+    int unexpected = 0;
+};
+
+}  // namespace kt43x::test

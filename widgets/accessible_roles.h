@@ -1,0 +1,10 @@
+// Gives the lamp and the hyperlink the roles assistive technology expects
+// (indicator and link) instead of a plain client area or static text.
+#pragma once
+
+namespace ui {
+
+// Safe to call any number of times.
+void InstallAccessibleRoles();
+
+}  // namespace ui
