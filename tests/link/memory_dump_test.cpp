@@ -3,32 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "link_rig.h"
+#include "support/answering_port.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
 namespace {
 
-// A recorder behind the serial writer: logs every frame and answers page reads from its image.
-struct AnsweringPort final : SerialWriter {
-    DeviceMemoryImage image = test::patterned_image();
-    std::vector<std::string> frames;
-    ReceiveRing* ring = nullptr;
-    bool queue_byte(std::uint8_t b) override {
-        frames.push_back(std::to_string(b));
-        return true;
-    }
-    bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02X %02X %02X", b0, b1, b2);
-        frames.push_back(text);
-        SimulatedRecorder(image, *ring).receive_frame(b0, b1, b2);
-        return true;
-    }
-};
+using test::AnsweringPort;
 
 struct DumpRig : test::LinkRig {
     AnsweringPort port;
     DumpRig(std::uint8_t control, std::uint8_t status) {
+        port.image = test::patterned_image();
         link.set_source_mode(SourceMode::Device);
         link.set_auto_poll(true);
         port.ring = &link.receive_ring();

@@ -17,6 +17,11 @@
 #include "app/select_interface_dialog.h"
 #include "app/select_source_dialog.h"
 #include "link/image_file.h"
+#include "pages/mission/mission_page.h"
+#include "pages/mission/sample_delay_dialog.h"
+#include "pages/mission/threshold_dialog.h"
+#include "support/answering_port.h"
+#include "support/image_fixtures.h"
 #include "support/manual_clock.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
@@ -44,7 +49,31 @@ void mainWindow(kt43x::Link& link, int imageButton, const QString& name) {
     CKT43xDlg window(link);
     window.OnInitDialog();
     for (int i = 0; i < 20 && window.pollTimer().isActive(); ++i) window.OnPollTimer();
+    if (auto* mission = qobject_cast<CPageFiveDialog*>(window.shownPage()))
+        for (int i = 0; i < 15; ++i) mission->OnTimer();
     save(window, name);
+}
+
+// The mission control page over a recorder in the given state.
+void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt43x::RecorderModel model,
+                 std::uint8_t control, std::uint8_t status, const QString& name) {
+    kt43x::Link link(clock, quiet);
+    kt43x::test::AnsweringPort port;
+    port.image = model == kt43x::RecorderModel::KT431 ? kt43x::test::kt431_mission_image()
+                                                     : kt43x::test::kt430_mission_image();
+    port.image[kt43x::reg::kControl] = control;
+    port.image[kt43x::reg::kStatus] = status;
+    port.ring = &link.receive_ring();
+    link.set_auto_poll(true);
+    link.attach_serial(&port);
+    link.model = model;
+    CPageFiveDialog page(link);
+    page.OnInitDialog();
+    page.setEnabled(true);
+    page.Activate();
+    for (int i = 0; i < 15; ++i) page.OnTimer();
+    page.resize(579, 434);
+    save(page, name);
 }
 
 }  // namespace
@@ -97,6 +126,20 @@ int main(int argc, char** argv) {
         ui::findCtrl<QPushButton>(&dump, 1058)->click();
         for (int i = 0; i < 200; ++i) dump.OnTimer();
         save(dump, "memory-dump-reading");
+    }
+    using namespace kt43x;
+    missionPage(clock, quiet, RecorderModel::KT430, 0x00, status::kMemoryCleared, "mission-idle");
+    missionPage(clock, quiet, RecorderModel::KT430, control::kStartEnable, status::kMemoryCleared,
+                "mission-waiting-for-external-start");
+    missionPage(clock, quiet, RecorderModel::KT430, control::kRollover, status::kMissionInProgress,
+                "mission-in-progress");
+    missionPage(clock, quiet, RecorderModel::KT431, 0x00, status::kHighAlarm | status::kLowAlarm,
+                "mission-alarms-kt431");
+    {
+        CThresholdTempDlg threshold;
+        save(threshold, "threshold-dialog");
+        CSampleDelayDlg delay(DeviceDateTime{2001, 3, 24, 6, 13, 5, 0}, 1440);
+        save(delay, "sample-delay-dialog");
     }
     OutputWindow::addOwner();
     OutputWindow::create(nullptr, QRect(10, 10, 290, 290));

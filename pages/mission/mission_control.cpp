@@ -1,0 +1,255 @@
+#include "mission_control.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace kt43x {
+
+namespace {
+
+constexpr std::array<std::uint8_t, 4> kChannelBits = {channel::kTemperature, channel::kAnalog1, channel::kAnalog2,
+                                                      channel::kAnalog3};
+
+// The number a field starts with, read from its first six characters; none
+// when it does not start with one.
+std::optional<long> leading_integer(const std::string& text) {
+    const std::string head = text.substr(0, 6);
+    std::size_t i = 0;
+    while (i < head.size() && std::isspace(static_cast<unsigned char>(head[i]))) ++i;
+    const bool negative = i < head.size() && head[i] == '-';
+    if (i < head.size() && (head[i] == '-' || head[i] == '+')) ++i;
+    if (i >= head.size() || !std::isdigit(static_cast<unsigned char>(head[i]))) return std::nullopt;
+    long value = 0;
+    for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i) value = value * 10 + (head[i] - '0');
+    return negative ? -value : value;
+}
+
+std::string number_text(unsigned long value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "%lu", value);
+    return text;
+}
+
+}  // namespace
+
+bool MissionControl::step() {
+    link_.Cmd_Process();
+    if (refresh_flag_ == kCompletionIdle) {
+        link_.Cmd_Insert(CMD_READ_PAGE, serial_.data(), &page_serial_, &page_serial_, nullptr, nullptr);
+        link_.Cmd_Insert(CMD_READ_PAGE, analog_.data(), &page_analog_, &page_analog_, nullptr, nullptr);
+        link_.Cmd_Insert(CMD_READ_PAGE, registers_.data(), &page_registers_, &page_registers_, nullptr, &refresh_flag_);
+    }
+    bool refreshed = false;
+    if (refresh_flag_ == kCompletionDone) {
+        refresh();
+        refresh_flag_ = kCompletionIdle;
+        refreshed = true;
+    }
+    if (!mission_running_ && refresh_flag_ == kCompletionIdle)
+        link_.Cmd_Insert(CMD_READ_TEMPERATURE, nullptr, nullptr, nullptr, nullptr, nullptr);
+    return refreshed;
+}
+
+void MissionControl::reset() {
+    view_.rollover_lamp = view_.mission_lamp = view_.memory_cleared_lamp = view_.low_battery_lamp = false;
+    view_.status = "Idle";
+    view_.samples_recorded = "000000";
+    view_.current_sample = "0000";
+}
+
+void MissionControl::set_enabled(std::initializer_list<int> ids, bool on) {
+    for (int id : ids) view_.enabled[id] = on;
+}
+
+void MissionControl::refresh() {
+    using namespace mission_ctrl;
+    const auto& r = registers_;
+    const std::uint8_t control = r[reg::kControl];
+    const std::uint8_t status = r[reg::kStatus];
+    const std::uint32_t mission_samples = decode_counter24(std::span<const std::uint8_t, 3>(&r[reg::kMissionSamples], 3));
+
+    view_.start_stamp = mission_start_text(r);
+    device_clock_ = decode_clock(r);
+    if (control & control::kStartEnable) {
+        external_start_ = true;
+        start_now_ = false;
+    }
+    mission_running_ = (status & status::kMissionInProgress) != 0;
+    view_.mission_lamp = mission_running_;
+    const auto settings = {kSampleRate, kSampleDelay, kSetDelay, kRollOver, kStartNow, kExternalStart, kClearMemory};
+    if (mission_running_) {
+        external_start_ = false;
+        view_.status = "Mission in Progress";
+        set_enabled(settings, false);
+        set_enabled({kChannelBoxes[0], kChannelBoxes[1], kChannelBoxes[2], kChannelBoxes[3], kChannelsLabel}, false);
+        set_enabled({kStopMission}, true);
+    } else {
+        set_enabled(settings, true);
+        set_enabled({kChannelBoxes[0], kChannelBoxes[1], kChannelBoxes[2], kChannelBoxes[3], kChannelsLabel}, true);
+        set_enabled({kStopMission}, false);
+        if (!(control & control::kStartEnable)) view_.status = "Idle";
+    }
+    view_.serial = serial_number_text(serial_);
+    view_.memory_cleared_lamp = (status & status::kMemoryCleared) != 0;
+    view_.low_battery_lamp = (status & status::kLowBattery) != 0;
+    view_.current_sample = number_text(mission_samples);
+    view_.samples_recorded = number_text(decode_counter24(std::span<const std::uint8_t, 3>(&r[reg::kDeviceSamples], 3)));
+    if (load_rate_) {
+        load_rate_ = false;
+        sample_rate_ = r[reg::kSampleRate];
+    }
+    view_.sample_rate = std::to_string(rate_edited_ ? sample_rate_ : r[reg::kSampleRate]);
+    view_.sample_delay = std::to_string(decode_sample_delay(r));
+    view_.rollover_lamp = mission_samples > 2048 && (control & control::kRollover);
+
+    if (rollover_request_) {
+        link_.debug().print(0, "Flag_RollOver == 1");
+        args_.rollover_control = *rollover_request_ ? control | control::kRollover : control & ~control::kRollover;
+        link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.rollover_control, nullptr, nullptr, nullptr, nullptr);
+        rollover_request_.reset();
+    } else {
+        view_.rollover_box = (control & control::kRollover) != 0;
+    }
+    queue_channel_changes();
+
+    if (clear_memory_) {
+        args_.clear_snapshot = control;
+        link_.Cmd_Insert(CMD_CLEAR_MEMORY, &args_.clear_snapshot, nullptr, nullptr, nullptr, nullptr);
+        clear_memory_ = external_start_ = false;
+        set_enabled(settings, true);
+        set_enabled({kStopMission}, false);
+    }
+    if (external_start_) {
+        external_start_ = false;
+        if (!(control & control::kStartEnable)) {
+            args_.external_snapshot = control;
+            args_.delay = decode_sample_delay(r);
+            args_.external_control = control | control::kStartEnable;
+            link_.Cmd_Insert(CMD_CLEAR_MEMORY, &args_.external_snapshot, nullptr, nullptr, nullptr, nullptr);
+            link_.Cmd_Insert(CMD_SAMPLE_DELAY, &args_.delay, nullptr, nullptr, nullptr, nullptr);
+            link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.external_control, nullptr, nullptr, nullptr, nullptr);
+            rate_edited_ = false;
+            args_.rate = sample_rate_;
+            link_.Cmd_Insert(CMD_BEGIN_MISSION_SOFTWARE, &args_.rate, nullptr, nullptr, nullptr, nullptr);
+            link_.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &stop_flag_);
+        }
+        view_.status = "Waiting for External Start";
+        set_enabled({kSampleRate, kSampleDelay, kSetDelay, kRollOver, kStartNow, kExternalStart, kStopMission}, false);
+        set_enabled({kClearMemory}, true);
+    }
+    if (start_now_) {
+        args_.start_snapshot = control;
+        args_.delay = decode_sample_delay(r);
+        args_.start_control = control & ~control::kStartEnable;
+        link_.Cmd_Insert(CMD_CLEAR_MEMORY, &args_.start_snapshot, nullptr, nullptr, nullptr, nullptr);
+        view_.status = "Memory Cleared";
+        link_.Cmd_Insert(CMD_SAMPLE_DELAY, &args_.delay, nullptr, nullptr, nullptr, nullptr);
+        link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.start_control, nullptr, nullptr, nullptr, nullptr);
+        start_now_ = rate_edited_ = false;
+        args_.rate = sample_rate_;
+        link_.Cmd_Insert(CMD_BEGIN_MISSION_SOFTWARE, &args_.rate, nullptr, nullptr, nullptr, nullptr);
+        view_.status = "Starting Mission";
+    }
+    if (stop_flag_ == kCompletionDone) {
+        if (!(control & control::kStartEnable)) view_.status = "Mission Stopped";
+        stop_flag_ = kCompletionIdle;
+        if (!(status & status::kMemoryCleared)) {
+            args_.after_stop_snapshot = control;
+            link_.Cmd_Insert(CMD_CLEAR_STENABLE, &args_.after_stop_snapshot, nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+    view_.temperature = r[reg::kTemperature];
+    view_.read = true;
+    low_code_ = r[reg::kLowThreshold];
+    high_code_ = r[reg::kHighThreshold];
+    view_.low_threshold = temperature_text(low_code_);
+    view_.high_threshold = temperature_text(high_code_);
+    view_.low_alarm_lamp = (status & status::kLowAlarm) != 0;
+    view_.high_alarm_lamp = (status & status::kHighAlarm) != 0;
+    if (clear_low_alarm_) {
+        args_.low_alarm_status = status & ~status::kLowAlarm;
+        link_.Cmd_Insert(CMD_STATUS_REGISTER, &args_.low_alarm_status, nullptr, nullptr, nullptr, nullptr);
+        clear_low_alarm_ = false;
+    }
+    if (clear_high_alarm_) {
+        args_.high_alarm_status = status & ~status::kHighAlarm;
+        link_.Cmd_Insert(CMD_STATUS_REGISTER, &args_.high_alarm_status, nullptr, nullptr, nullptr, nullptr);
+        clear_high_alarm_ = false;
+    }
+}
+
+// Boxes without a change follow the register; all changes of one refresh go
+// out as one write, so a second box does not undo the first.
+void MissionControl::queue_channel_changes() {
+    const std::uint8_t enable = analog_[reg::kChannelEnable - reg::kAnalogReading1];
+    std::uint8_t wanted = enable;
+    bool changed = false;
+    for (std::size_t i = 0; i < kChannelBits.size(); ++i) {
+        if (!channel_requests_[i]) {
+            channel_states_[i] = view_.channel_boxes[i] = (enable & kChannelBits[i]) != 0;
+            continue;
+        }
+        wanted = *channel_requests_[i] ? wanted | kChannelBits[i] : wanted & ~kChannelBits[i];
+        channel_requests_[i].reset();
+        changed = true;
+    }
+    if (!changed) return;
+    args_.channels = wanted;
+    link_.Cmd_Insert(CMD_WRITE_REGISTER, &args_.channel_address, &args_.channels, nullptr, nullptr, nullptr);
+}
+
+MissionControl::StartCheck MissionControl::check_start() const {
+    if (static_cast<int>(high_code_) - static_cast<int>(low_code_) <= 0) return StartCheck::ThresholdsNotOrdered;
+    if (sample_rate_ == 0) return StartCheck::ZeroRate;
+    return StartCheck::Ok;
+}
+
+void MissionControl::stop_mission() {
+    view_.status = "Stopping Mission";
+    link_.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &stop_flag_);
+}
+
+void MissionControl::clear_memory() {
+    sample_rate_ = 0;
+    clear_memory_ = true;
+    view_.status = "Memory Cleared";
+}
+
+MissionControl::FieldCheck MissionControl::sample_rate_entered(const std::string& text) {
+    rate_edited_ = true;
+    const auto value = leading_integer(text);
+    if (!value || *value < 0 || *value > 255) {
+        sample_rate_ = 0;
+        return FieldCheck::OutOfRange;
+    }
+    sample_rate_ = static_cast<std::uint8_t>(*value);
+    return FieldCheck::Ok;
+}
+
+MissionControl::FieldCheck MissionControl::sample_delay_entered(const std::string& text) {
+    const auto value = leading_integer(text);
+    if (!value || *value < 0 || *value > 65535) return FieldCheck::OutOfRange;
+    write_sample_delay(static_cast<std::int32_t>(*value));
+    return FieldCheck::Ok;
+}
+
+void MissionControl::write_sample_delay(std::int32_t minutes) {
+    args_.typed_delay = minutes;
+    link_.Cmd_Insert(CMD_SAMPLE_DELAY, &args_.typed_delay, nullptr, nullptr, nullptr, nullptr);
+}
+
+std::int32_t MissionControl::delay_for_dialog(const std::string& field_text) const {
+    const auto value = leading_integer(field_text);
+    return value ? static_cast<std::int32_t>(*value) : decode_sample_delay(registers_);
+}
+
+void MissionControl::write_threshold(bool high, double celsius) {
+    const std::uint8_t code = temperature_code(celsius);
+    (high ? high_code_ : low_code_) = code;
+    (high ? args_.high_code : args_.low_code) = code;
+    link_.Cmd_Insert(CMD_WRITE_REGISTER, high ? &args_.high_address : &args_.low_address,
+                     high ? &args_.high_code : &args_.low_code, nullptr, nullptr, nullptr);
+}
+
+}  // namespace kt43x

@@ -1,0 +1,120 @@
+// What the mission control page does with the recorder, without the window:
+// the once-a-second cycle (convert, read three pages, refresh), the requests
+// that clicks leave for the next refresh, and what the page is to show.
+#pragma once
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "link/link.h"
+
+namespace kt43x {
+
+// Control numbers of the page, as its template names them.
+namespace mission_ctrl {
+inline constexpr int kStartNow = 1033, kExternalStart = 1034, kStopMission = 1035, kClearMemory = 1036;
+inline constexpr int kRollOver = 1029, kSampleRate = 1043, kSampleDelay = 1044, kSetDelay = 1053;
+inline constexpr int kChannelsLabel = 1094;
+inline constexpr std::array<int, 4> kChannelBoxes = {1097, 1014, 1015, 1018};
+}  // namespace mission_ctrl
+
+struct MissionView {
+    std::string status;
+    std::string start_stamp;
+    std::string serial;
+    std::string current_sample;
+    std::string samples_recorded;
+    std::string sample_rate;   // shown unless the field has the focus
+    std::string sample_delay;  // likewise
+    std::string low_threshold;
+    std::string high_threshold;
+    std::uint8_t temperature = 0;
+    bool read = false;  // nothing to show before the first refresh
+    bool mission_lamp = false, memory_cleared_lamp = false, rollover_lamp = false, low_battery_lamp = false;
+    bool low_alarm_lamp = false, high_alarm_lamp = false;
+    bool rollover_box = false;
+    std::array<bool, 4> channel_boxes{};
+    std::map<int, bool> enabled;  // controls whose enable state the last refresh set
+};
+
+class MissionControl {
+public:
+    enum class StartCheck { Ok, ThresholdsNotOrdered, ZeroRate };
+    enum class FieldCheck { Ok, OutOfRange };
+
+    explicit MissionControl(Link& link) : link_(link) {}
+
+    // One tick of the page's timer while it is active and the queue is free.
+    // True when it refreshed, so the view has news.
+    bool step();
+    // The display as the first active tick leaves it.
+    void reset();
+    const MissionView& view() const { return view_; }
+
+    // Clicks. Those that change the recorder leave a request for the next refresh.
+    StartCheck check_start() const;
+    void request_start_now() { start_now_ = true; }
+    void request_external_start() { external_start_ = true; }
+    void stop_mission();
+    void clear_memory();
+    bool mission_running() const { return mission_running_; }
+    void request_rollover(bool wanted) { rollover_request_ = wanted; }
+    void request_channel(int index, bool wanted) { channel_requests_[index] = wanted; }
+    void request_clear_low_alarm() { clear_low_alarm_ = true; }
+    void request_clear_high_alarm() { clear_high_alarm_ = true; }
+    FieldCheck sample_rate_entered(const std::string& text);
+    FieldCheck sample_delay_entered(const std::string& text);
+    void write_sample_delay(std::int32_t minutes);
+    void write_threshold(bool high, double celsius);
+
+    // For the sample delay dialog: the recorder's clock, and the delay the field holds.
+    const DeviceDateTime& device_clock() const { return device_clock_; }
+    std::int32_t delay_for_dialog(const std::string& field_text) const;
+    // The channel-enable bits as last shown, which the KT431 datalog page reads.
+    const std::array<bool, 4>& channel_states() const { return channel_states_; }
+    std::uint8_t sample_rate_value() const { return sample_rate_; }
+
+private:
+    void refresh();
+    void show_mission_state();
+    void queue_channel_changes();
+    void queue_requests();
+    void set_enabled(std::initializer_list<int> ids, bool on);
+
+    Link& link_;
+    MissionView view_;
+
+    std::int32_t refresh_flag_ = kCompletionIdle;
+    MemoryPage registers_{}, analog_{}, serial_{};
+    std::uint8_t page_registers_ = page::kRegisters, page_analog_ = page::kAnalog, page_serial_ = page::kSerial;
+    DeviceDateTime device_clock_;
+
+    std::uint8_t sample_rate_ = 9;
+    bool load_rate_ = true;
+    bool rate_edited_ = false;
+    std::uint8_t low_code_ = 0, high_code_ = 0;
+    bool mission_running_ = false;
+    std::array<bool, 4> channel_states_{};
+
+    bool start_now_ = false, external_start_ = false, clear_memory_ = false;
+    bool clear_low_alarm_ = false, clear_high_alarm_ = false;
+    std::optional<bool> rollover_request_;
+    std::array<std::optional<bool>, 4> channel_requests_{};
+    std::int32_t stop_flag_ = kCompletionIdle;
+
+    // Each queued write reads its argument when it runs: one byte per write.
+    struct Arguments {
+        std::uint8_t clear_snapshot = 0, external_snapshot = 0, start_snapshot = 0, after_stop_snapshot = 0;
+        std::int32_t delay = 0, typed_delay = 0;
+        std::uint8_t external_control = 0, start_control = 0, rollover_control = 0;
+        std::uint8_t rate = 0;
+        std::uint8_t channel_address = reg::kChannelEnable, channels = 0;
+        std::uint8_t low_alarm_status = 0, high_alarm_status = 0;
+        std::uint8_t low_address = reg::kLowThreshold, high_address = reg::kHighThreshold;
+        std::uint8_t low_code = 0, high_code = 0;
+    } args_;
+};
+
+}  // namespace kt43x

@@ -1,0 +1,211 @@
+// The mission control page through its controls, against a recorder behind the port.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "link/link_rig.h"
+#include "pages/mission/mission_page.h"
+#include "support/answering_port.h"
+#include "support/image_fixtures.h"
+#include "support/scripted_prompter.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/lamp_ctrl.h"
+
+namespace kt43x {
+namespace {
+
+using Frames = std::vector<std::string>;
+
+struct PageRig : test::LinkRig {
+    test::AnsweringPort port;
+    test::ScriptedPrompter prompter;
+    std::unique_ptr<CPageFiveDialog> page;
+
+    explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint8_t status = 0x00) {
+        port.image = model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+        port.image[reg::kControl] = 0x00;
+        port.image[reg::kStatus] = status;
+        port.ring = &link.receive_ring();
+        link.set_source_mode(SourceMode::Device);
+        link.set_auto_poll(true);
+        link.attach_serial(&port);
+        link.model = model;
+        page = std::make_unique<CPageFiveDialog>(link);
+        page->OnInitDialog();
+        page->setEnabled(true);  // as the host does when it places the page
+        page->Activate();
+        page->OnTimer();  // the first tick resets the display
+        cycle();
+    }
+    // Ticks through one whole cycle (convert, reads, refresh).
+    void cycle() {
+        for (int i = 0; i < 12; ++i) page->OnTimer();
+    }
+    template <typename W = QWidget>
+    W* ctrl(int id) {
+        W* w = ui::findCtrl<W>(page.get(), id);
+        EXPECT_NE(w, nullptr) << id;
+        return w;
+    }
+    QString status() { return ctrl<QLabel>(1032)->text(); }
+    Frames writesAfterCycle() {
+        port.frames.clear();
+        cycle();
+        return port.writes();
+    }
+};
+
+TEST(MissionPage, ShowsTheRecorderState) {
+    PageRig rig(RecorderModel::KT430, status::kHighAlarm | status::kMemoryCleared);
+    EXPECT_EQ(rig.status(), "Idle");
+    EXPECT_EQ(rig.ctrl<QLineEdit>(1041)->text(), "03/14/2026 09:30:00am");
+    EXPECT_EQ(rig.ctrl<QLineEdit>(1030)->text(), "123");
+    EXPECT_EQ(rig.ctrl<QLineEdit>(1031)->text(), "4567");
+    EXPECT_EQ(rig.ctrl<QLabel>(1040)->text(), "01 02 0A 0B 0C 0D 0E 0F ");
+    EXPECT_EQ(rig.ctrl<QLabel>(1047)->text(), "30.0C / 86.0F");
+    EXPECT_EQ(rig.ctrl<QLineEdit>(1043)->text(), "10");
+    EXPECT_EQ(rig.ctrl<QLineEdit>(1044)->text(), "300");
+    EXPECT_EQ(rig.ctrl<CLampCtrl>(1038)->GetStateColumn(), lamp::kLit);
+    EXPECT_EQ(rig.ctrl<CLampCtrl>(1051)->GetStateColumn(), lamp::kDark);
+    EXPECT_EQ(rig.ctrl<CLampCtrl>(1020)->GetStateColumn(), lamp::kLit);
+    EXPECT_EQ(rig.page->accessibleDescription(), "Temperature 73.4 F, 23.0 C");
+    EXPECT_FALSE(rig.ctrl(1097)->isVisibleTo(rig.page.get()));
+    EXPECT_FALSE(rig.ctrl(1035)->isEnabled());
+}
+
+TEST(MissionPage, ChannelBoxesOnAKT431) {
+    PageRig rig(RecorderModel::KT431);
+    EXPECT_TRUE(rig.ctrl(1097)->isVisibleTo(rig.page.get()));
+    EXPECT_TRUE(rig.ctrl<QCheckBox>(1097)->isChecked());  // 0x70: temperature, ADC 1, ADC 2
+    EXPECT_FALSE(rig.ctrl<QCheckBox>(1018)->isChecked());
+    rig.ctrl<QCheckBox>(1018)->click();
+    rig.ctrl<QCheckBox>(1097)->click();
+    EXPECT_EQ(rig.writesAfterCycle(), (Frames{"22 29 38", "55"}));
+}
+
+TEST(MissionPage, InactivePageLeavesTheQueueAlone) {
+    PageRig rig;
+    rig.page->Deactivate();
+    rig.port.frames.clear();
+    const std::size_t pending = rig.link.pending_commands();
+    rig.cycle();
+    EXPECT_TRUE(rig.port.frames.empty());
+    EXPECT_EQ(rig.link.pending_commands(), pending);
+}
+
+TEST(MissionPage, StartNowAsksThenStarts) {
+    PageRig rig;
+    rig.prompter.messageAnswers = {QMessageBox::Cancel, QMessageBox::Ok};
+    rig.ctrl<QPushButton>(1033)->click();
+    EXPECT_EQ(rig.writesAfterCycle(), (Frames{"55"}));  // cancelled: nothing
+    rig.ctrl<QPushButton>(1033)->click();
+    EXPECT_EQ(rig.writesAfterCycle(),
+              (Frames{"22 0E 40", "A5", "22 12 2C", "22 13 01", "22 0E 00", "22 0D 0A", "55"}));
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    EXPECT_EQ(rig.prompter.messages[0].text,
+              "Begining a New Mission Clears the Datalog, Histogram, Current Sample, Temperature Alarm and Start "
+              "Time Stamp!");
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Begin Mission");
+    EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
+}
+
+TEST(MissionPage, StartRefusedForEqualThresholdsOrZeroRate) {
+    PageRig rig;
+    rig.port.image[reg::kHighThreshold] = rig.port.image[reg::kLowThreshold];
+    rig.cycle();
+    rig.ctrl<QPushButton>(1034)->click();
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text,
+              "High Temperature Threshold must be greater than Low Temperature Threshold");
+
+    rig.port.image[reg::kHighThreshold] = rig.port.image[reg::kLowThreshold] + 1;
+    rig.cycle();
+    rig.prompter.messageAnswers = {QMessageBox::Yes};
+    rig.ctrl<QPushButton>(1036)->click();  // Clear Memory: the rate becomes 0
+    EXPECT_EQ(rig.status(), "Memory Cleared");
+    rig.cycle();
+    rig.ctrl<QPushButton>(1033)->click();
+    EXPECT_EQ(rig.prompter.messages.back().text, "Sample Rate must be a Non-Zero Value!");
+    rig.ctrl<QLineEdit>(1043)->setText("5");
+    rig.page->OnSampleRateEdited();
+    rig.prompter.messageAnswers = {QMessageBox::Ok};
+    rig.ctrl<QPushButton>(1033)->click();
+    EXPECT_EQ(rig.prompter.messages.back().caption, "Begin Mission");
+    const Frames writes = rig.writesAfterCycle();
+    EXPECT_NE(std::find(writes.begin(), writes.end(), "22 0D 05"), writes.end());
+}
+
+TEST(MissionPage, FieldErrors) {
+    PageRig rig;
+    rig.ctrl<QLineEdit>(1043)->setText("256");
+    rig.page->OnSampleRateEdited();
+    rig.ctrl<QLineEdit>(1044)->setText("65536");
+    rig.page->OnSampleDelayEdited();
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    EXPECT_EQ(rig.prompter.messages[0].text, "Sample Rate must be in the range from 0 to 255");
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Sample Rate Out of Range");
+    EXPECT_EQ(rig.prompter.messages[1].text, "Sample Delay must be in the range from 0 to 65535");
+    EXPECT_EQ(rig.prompter.messages[1].caption, "Sample Delay Out of Range");
+    EXPECT_EQ(rig.writesAfterCycle(), (Frames{"55"}));
+}
+
+TEST(MissionPage, StopMissionAsksWhileRunning) {
+    PageRig rig(RecorderModel::KT430, status::kMissionInProgress);
+    EXPECT_EQ(rig.status(), "Mission in Progress");
+    EXPECT_TRUE(rig.ctrl(1035)->isEnabled());
+    EXPECT_FALSE(rig.ctrl(1033)->isEnabled());
+    rig.prompter.messageAnswers = {QMessageBox::No, QMessageBox::Yes};
+    rig.ctrl<QPushButton>(1035)->click();
+    EXPECT_EQ(rig.status(), "Mission in Progress");
+    rig.ctrl<QPushButton>(1035)->click();
+    EXPECT_EQ(rig.status(), "Stopping Mission");
+    EXPECT_EQ(rig.prompter.messages.back().caption, "End Mission");
+    rig.port.image[reg::kStatus] = 0;
+    EXPECT_EQ(rig.writesAfterCycle().front(), "22 14 00");
+    rig.cycle();
+    EXPECT_EQ(rig.status(), "Mission Stopped");
+}
+
+TEST(MissionPage, ThresholdDialogSetsOrLeavesTheRegister) {
+    PageRig rig;
+    rig.prompter.dialogAnswers = {
+        [](QDialog& d) {
+            ui::findCtrl<QLineEdit>(&d, 1001)->setText("212");
+            ui::findCtrl<QRadioButton>(&d, 1015)->setChecked(true);
+            ui::findCtrl<QPushButton>(&d, 1)->click();
+            return d.result();
+        },
+        [](QDialog& d) {
+            d.show();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QCoreApplication::sendEvent(&d, &escape);
+            return d.result();
+        }};
+    rig.ctrl<QPushButton>(1049)->click();
+    rig.ctrl<QPushButton>(1048)->click();
+    EXPECT_EQ(rig.prompter.dialogTitles, (std::vector<QString>{"Enter Threshold Temperature", "Enter Threshold Temperature"}));
+    EXPECT_EQ(rig.writesAfterCycle(), (Frames{"22 0C 18", "55"}));  // 212 F is 100 C: the code wraps
+}
+
+TEST(MissionPage, SettingsRefusedWhileAMissionRuns) {
+    PageRig rig(RecorderModel::KT430, status::kMissionInProgress);
+    rig.prompter.dialogAnswers = {[](QDialog& d) { d.accept(); return d.result(); }};
+    rig.ctrl<QPushButton>(1048)->click();
+    rig.page->OnSetSampleDelay();
+    rig.page->OnRollOver();
+    ASSERT_EQ(rig.prompter.messages.size(), 3u);
+    for (const auto& m : rig.prompter.messages) EXPECT_EQ(m.text, "Mission In Progress!  Action Cannot be Completed.");
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Set Threshold");
+    EXPECT_EQ(rig.prompter.messages[1].caption, "Set Sample Delay");
+    EXPECT_EQ(rig.prompter.messages[2].caption, "Set RollOver");
+    EXPECT_EQ(rig.writesAfterCycle(), Frames{});
+}
+
+}  // namespace
+}  // namespace kt43x

@@ -1,0 +1,41 @@
+// A recorder behind the serial writer: logs every frame ("22 0E 40", "A5")
+// and answers page reads from its image at once.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "link/serial_writer.h"
+#include "link/simulated_recorder.h"
+
+namespace kt43x::test {
+
+struct AnsweringPort final : SerialWriter {
+    DeviceMemoryImage image{};
+    std::vector<std::string> frames;
+    ReceiveRing* ring = nullptr;
+
+    bool queue_byte(std::uint8_t b) override {
+        char text[4];
+        std::snprintf(text, sizeof text, "%02X", b);
+        frames.push_back(text);
+        return true;
+    }
+    bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02X %02X %02X", b0, b1, b2);
+        frames.push_back(text);
+        SimulatedRecorder(image, *ring).receive_frame(b0, b1, b2);
+        return true;
+    }
+    // The frames other than page reads, in order.
+    std::vector<std::string> writes() const {
+        std::vector<std::string> out;
+        for (const auto& f : frames)
+            if (f.rfind("33 ", 0) != 0) out.push_back(f);
+        return out;
+    }
+};
+
+}  // namespace kt43x::test
