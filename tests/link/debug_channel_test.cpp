@@ -1,54 +1,18 @@
 #include "link/debug_channel.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "support/debug_viewer.h"
 #include "support/temp_folder.h"
 
 namespace kt43x {
 namespace {
 
-// A viewer bound to "Debug messages" in a private temporary folder.
-class Viewer {
-public:
-    explicit Viewer(const std::string& folder) : path_(folder + "/" + DebugChannel::kSocketName) {
-        fd_ = socket(AF_UNIX, SOCK_DGRAM, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
-        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~Viewer() {
-        close(fd_);
-        unlink(path_.c_str());
-    }
-    bool bound() const { return bound_; }
-    std::optional<DebugMessage> next() {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 2000) != 1) return std::nullopt;
-        std::uint8_t buf[1024];
-        const ssize_t n = recv(fd_, buf, sizeof buf, 0);
-        if (n <= 0) return std::nullopt;
-        return decode_debug_message({buf, static_cast<std::size_t>(n)});
-    }
-    bool quiet() {
-        pollfd p{fd_, POLLIN, 0};
-        return poll(&p, 1, 50) == 0;
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool bound_ = false;
-};
-
+using Viewer = test::DebugViewer;
 
 TEST(DebugChannel, MessageCarriesLevelTextAndByteCount) {
     test::TempFolder folder;

@@ -1,9 +1,7 @@
 #include "link/serial_port.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 
 #include <fstream>
 #include <mutex>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "serial_rig.h"
+#include "support/debug_viewer.h"
 #include "support/temp_folder.h"
 
 namespace kt43x {
@@ -238,48 +237,26 @@ TEST(SerialPortReader, AnswersReachTheRingPieceByPieceAndInOrder) {
     }
 }
 
-// Stands in for the debug viewer: bound to "Debug messages" in a private folder.
-class Viewer {
-public:
-    explicit Viewer(const std::string& folder) : path_(folder + "/" + DebugChannel::kSocketName) {
-        fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-        sockaddr_un a{};
-        a.sun_family = AF_UNIX;
-        std::snprintf(a.sun_path, sizeof a.sun_path, "%s", path_.c_str());
-        bound_ = bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-    }
-    ~Viewer() {
-        close(fd_);
-        unlink(path_.c_str());
-    }
-    bool bound() const { return bound_; }
-
-    // Takes in what has arrived; true once text is among it.
+// Everything the viewer received: the texts, and those not at level 1.
+struct Narration {
+    explicit Narration(test::DebugViewer& v) : viewer(v) {}
+    test::DebugViewer& viewer;
+    std::set<std::string> texts, other_levels;
     bool seen(const std::string& text) {
-        std::uint8_t buffer[512];
-        for (ssize_t n; (n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
-            const auto m = decode_debug_message({buffer, static_cast<std::size_t>(n)});
-            if (!m) continue;
-            texts_.insert(m->text);
-            if (m->level != 1) other_levels_.insert(m->text);
+        while (const auto m = viewer.next(0)) {
+            texts.insert(m->text);
+            if (m->level != 1) other_levels.insert(m->text);
         }
-        return texts_.count(text) > 0;
+        return texts.count(text) > 0;
     }
-    const std::set<std::string>& other_levels() const { return other_levels_; }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    bool bound_ = false;
-    std::set<std::string> texts_;
-    std::set<std::string> other_levels_;
 };
 
 TEST(SerialPortDebug, ThreadsNarrateTheirLoopsAtLevelOne) {
     test::TempFolder folder;
     ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
-    Viewer viewer(folder.path);
-    ASSERT_TRUE(viewer.bound());
+    test::DebugViewer socket(folder.path);
+    ASSERT_TRUE(socket.bound());
+    Narration viewer(socket);
     DebugChannel debug(folder.path);
     PtyPair pty;
     ReceiveRing ring;
@@ -294,7 +271,7 @@ TEST(SerialPortDebug, ThreadsNarrateTheirLoopsAtLevelOne) {
         EXPECT_FALSE(viewer.seen("Writer Thread Exit"));
     }
     EXPECT_TRUE(eventually([&] { return viewer.seen("Writer Thread Exit"); }));
-    EXPECT_TRUE(viewer.other_levels().empty());
+    EXPECT_TRUE(viewer.other_levels.empty());
 }
 
 // Records the fatal path instead of ending the test program.
