@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         save(image, "select-interface-image");
     }
     {
-        CSelectSourceDlg source(true, "/home/engineer/datadump.hex", true);
+        CSelectSourceDlg source(true, "datadump.hex", true);
         save(source, "select-source");
         CDeviceNotFoundDlg notFound;
         save(notFound, "device-not-found");
