@@ -42,5 +42,5 @@ CDeviceNotFoundDlg::CDeviceNotFoundDlg(QWidget* parent) : QDialog(parent) {
 kt43x::DeviceNotFoundAnswer askDeviceNotFound() {
     CDeviceNotFoundDlg dialog;
     return ui::prompter().runDialog(dialog) == QDialog::Accepted ? kt43x::DeviceNotFoundAnswer::Retry
-                                                                  : kt43x::DeviceNotFoundAnswer::ExitProgram;
+                                                                 : kt43x::DeviceNotFoundAnswer::ExitProgram;
 }

@@ -20,11 +20,12 @@ void reportSerialFailure(const std::string& what) {
     QMetaObject::invokeMethod(
         app,
         [what] {
-            ui::prompter().message(nullptr,
-                                   QString("The connection to the recorder failed (%1): the serial device went "
-                                           "away. The program will close.")
-                                       .arg(QString::fromStdString(what)),
-                                   "KT43x Demo Software", QMessageBox::Ok, QMessageBox::Critical);
+            ui::prompter().message(
+                nullptr,
+                QString("The connection to the recorder failed (%1): the serial device went "
+                        "away. The program will close.")
+                    .arg(QString::fromStdString(what)),
+                "KT43x Demo Software", QMessageBox::Ok, QMessageBox::Critical);
         },
         Qt::BlockingQueuedConnection);
 }

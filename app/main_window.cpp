@@ -99,8 +99,8 @@ void CKT43xDlg::OnPollTimer() {
     if (m_Link.device_not_found || m_Link.queue_hold) return;
     m_Link.Cmd_Process();
     if (m_bStartDetection && m_nDetectionFlag == kCompletionIdle) {
-        m_Link.Cmd_Insert(CMD_READ_PAGE, m_DetectionPage.data(), &m_DetectionPageNumber, &m_DetectionPageNumber,
-                          nullptr, &m_nDetectionFlag);
+        m_Link.Cmd_Insert(CMD_READ_PAGE, m_DetectionPage.data(), &m_DetectionPageNumber,
+                          &m_DetectionPageNumber, nullptr, &m_nDetectionFlag);
         m_bStartDetection = false;
     }
     if (m_nDetectionFlag == kCompletionDone) {
@@ -126,10 +126,11 @@ void CKT43xDlg::buildPages() {
     for (int id : order) CreatePage(id);
     if (kt431) CreatePage(page_id::kAdcThresholds);
 
-    const std::pair<int, int> icons[] = {{main_ctrl::kDateTimeButton, 141}, {main_ctrl::kAlarmLogButton, 1059},
-                                         {main_ctrl::kDatalogButton, 140},  {main_ctrl::kUserMemoryButton, 142},
-                                         {main_ctrl::kMissionButton, 138},  {main_ctrl::kHistogramButton, 144},
-                                         {main_ctrl::kDumpButton, 1060}};
+    const std::pair<int, int> icons[] = {
+        {main_ctrl::kDateTimeButton, 141}, {main_ctrl::kAlarmLogButton, 1059},
+        {main_ctrl::kDatalogButton, 140},  {main_ctrl::kUserMemoryButton, 142},
+        {main_ctrl::kMissionButton, 138},  {main_ctrl::kHistogramButton, 144},
+        {main_ctrl::kDumpButton, 1060}};
     for (const auto& [id, icon] : icons) {
         m_Buttons[id]->SetIcon(icon, 16, 16);
         m_Buttons[id]->setEnabled(true);
@@ -215,7 +216,8 @@ void CKT43xDlg::OnPageListSelection(int index) {
     static constexpr int kButtonOfEntry[] = {main_ctrl::kMissionButton, main_ctrl::kDateTimeButton,
                                              main_ctrl::kDatalogButton, main_ctrl::kHistogramButton,
                                              main_ctrl::kAlarmLogButton};
-    if (index >= 0 && index < static_cast<int>(std::size(kButtonOfEntry))) ShowPage(pageFor(kButtonOfEntry[index]));
+    if (index >= 0 && index < static_cast<int>(std::size(kButtonOfEntry)))
+        ShowPage(pageFor(kButtonOfEntry[index]));
 }
 
 void CKT43xDlg::keyPressEvent(QKeyEvent* event) {

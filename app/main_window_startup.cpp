@@ -39,8 +39,8 @@ bool CKT43xDlg::openPort(int port) {
     m_Link.set_auto_poll(true);
     m_Link.set_source_mode(SourceMode::Device);
     if (m_Link.InitComPort(profile::portDevice(port).toStdString()) != 1) {
-        ui::prompter().message(this, QStringLiteral("Error: Can not open Port %1").arg(port), "Select Serial Port",
-                               QMessageBox::Ok, QMessageBox::Critical);
+        ui::prompter().message(this, QStringLiteral("Error: Can not open Port %1").arg(port),
+                               "Select Serial Port", QMessageBox::Ok, QMessageBox::Critical);
         return false;
     }
     m_bPortOpen = true;
@@ -53,14 +53,15 @@ void CKT43xDlg::useDefaultImage(RecorderModel model) {
     m_Link.set_source_mode(SourceMode::ImageFile);
     const QString file = model == RecorderModel::KT431 ? "KT431.img" : "KT430.img";
     if (load_image_file(file.toStdString(), m_Link.file_image()) != 0)
-        ui::prompter().message(this, QStringLiteral("Error cannot find default %1 image file").arg(model_name(model)),
-                               windowTitle(), QMessageBox::Ok, QMessageBox::NoIcon);
+        ui::prompter().message(
+            this, QStringLiteral("Error cannot find default %1 image file").arg(model_name(model)),
+            windowTitle(), QMessageBox::Ok, QMessageBox::NoIcon);
     showSourcePicture(true);
 }
 
 void CKT43xDlg::OnSelectSource() {
-    CSelectSourceDlg dialog(m_Link.source_mode() == SourceMode::ImageFile, m_strLastImageFile, m_Link.auto_poll(),
-                            this);
+    CSelectSourceDlg dialog(m_Link.source_mode() == SourceMode::ImageFile, m_strLastImageFile,
+                            m_Link.auto_poll(), this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
     m_Link.set_auto_poll(dialog.autoPoll());
     if (!dialog.imageFileChosen()) {

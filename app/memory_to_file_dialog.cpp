@@ -12,7 +12,8 @@
 #include "save_file_dialog.h"
 #include "widgets/ctrl_id.h"
 
-CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent) : QDialog(parent), m_Link(link), m_Dump(link) {
+CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent)
+    : QDialog(parent), m_Link(link), m_Dump(link) {
     setWindowTitle("Save Device Hex Memory Image to File");
     setWindowIcon(kt43xIcon(128));
     auto* picture = new QLabel(this);
@@ -70,11 +71,11 @@ void CMemoryToFile::done(int result) {
 }
 
 void CMemoryToFile::OnSaveMemoryToFile() {
-    if (ui::prompter().message(this,
-                               "This Operation Will Terminate a Mission in Progress and will take approximately 15 "
-                               "seconds to complete.",
-                               windowTitle(), QMessageBox::Ok | QMessageBox::Cancel,
-                               QMessageBox::Warning) != QMessageBox::Ok) {
+    if (ui::prompter().message(
+            this,
+            "This Operation Will Terminate a Mission in Progress and will take approximately 15 "
+            "seconds to complete.",
+            windowTitle(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning) != QMessageBox::Ok) {
         reject();
         return;
     }

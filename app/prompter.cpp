@@ -12,7 +12,8 @@ namespace {
 class QtPrompter final : public Prompter {
 public:
     QMessageBox::StandardButton message(QWidget* parent, const QString& text, const QString& caption,
-                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override {
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon) override {
         QMessageBox box(icon, caption, text, buttons, parent);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     }

@@ -32,7 +32,8 @@ public:
     virtual ~Prompter() = default;
 
     virtual QMessageBox::StandardButton message(QWidget* parent, const QString& text, const QString& caption,
-                                                QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) = 0;
+                                                QMessageBox::StandardButtons buttons,
+                                                QMessageBox::Icon icon) = 0;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> fileName(const FileRequest& request) = 0;
     // Lets the user set up the printer; false when cancelled.

@@ -32,12 +32,14 @@ CSelectInterfaceDlg::CSelectInterfaceDlg(int previousPort, QWidget* parent)
 
     auto* device = ui::withCtrlId(new QRadioButton("Read from Device", this), 1006);
     device->setGeometry(12, 10, 210, 22);
-    wrappedText("Use this if you want to read from a device that is connected to a Port.", {30, 34, 196, 40}, this);
+    wrappedText("Use this if you want to read from a device that is connected to a Port.", {30, 34, 196, 40},
+                this);
     auto* image = ui::withCtrlId(new QRadioButton("Read from Memory Image", this), 1007);
     image->setGeometry(12, 78, 210, 22);
-    wrappedText("Use this option if you want to run the program with no device attacted, a default Memory image of "
-                "the device is used.",
-                {30, 102, 196, 56}, this);
+    wrappedText(
+        "Use this option if you want to run the program with no device attacted, a default Memory image of "
+        "the device is used.",
+        {30, 102, 196, 56}, this);
     auto* cancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
     cancel->setGeometry(12, 160, 90, 26);
     cancel->setAutoDefault(false);
@@ -50,7 +52,8 @@ CSelectInterfaceDlg::CSelectInterfaceDlg(int previousPort, QWidget* parent)
     connector->setPixmap(kt43xBitmap(153));
     connector->setGeometry(252, 12, 40, 40);
     connector->setAccessibleName("Serial port");
-    auto* prompt = wrappedText("Select the COM Port that the Device is connected to:", {300, 12, 190, 40}, this);
+    auto* prompt =
+        wrappedText("Select the COM Port that the Device is connected to:", {300, 12, 190, 40}, this);
     auto* com1 = ui::withCtrlId(new QPushButton("COM1", this), 1010);
     com1->setGeometry(252, 64, 110, 28);
     com1->setToolTip(profile::portDevice(1));
@@ -79,7 +82,8 @@ CSelectInterfaceDlg::CSelectInterfaceDlg(int previousPort, QWidget* parent)
     connect(cancel, &QPushButton::clicked, this, &CSelectInterfaceDlg::reject);
     connect(com1, &QPushButton::clicked, this, [this] { choose(kCom1); });
     connect(com2, &QPushButton::clicked, this, [this] { choose(kCom2); });
-    connect(m_pUsePrevious, &QPushButton::clicked, this, [this] { choose(m_nPreviousPort == 2 ? kCom2 : kCom1); });
+    connect(m_pUsePrevious, &QPushButton::clicked, this,
+            [this] { choose(m_nPreviousPort == 2 ? kCom2 : kCom1); });
     connect(kt430, &QPushButton::clicked, this, [this] { choose(kDefaultKT430); });
     connect(kt431, &QPushButton::clicked, this, [this] { choose(kDefaultKT431); });
 

@@ -10,7 +10,8 @@ class QRadioButton;
 class CSelectSourceDlg : public QDialog {
     Q_OBJECT
 public:
-    CSelectSourceDlg(bool sourceIsImageFile, const QString& lastImageFile, bool autoPoll, QWidget* parent = nullptr);
+    CSelectSourceDlg(bool sourceIsImageFile, const QString& lastImageFile, bool autoPoll,
+                     QWidget* parent = nullptr);
 
     bool imageFileChosen() const;
     QString fileName() const;

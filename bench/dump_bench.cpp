@@ -27,8 +27,9 @@ Result dump_once(const std::vector<std::string>& faults) {
     const auto folder = std::filesystem::temp_directory_path() / ("kt43x-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string written = (folder / "emulator.img").string();
-    std::vector<std::string> args = {KT43X_EMU, "--image", KT43X_DEFAULT_KT431, "--speed", "0", "--baud", "9600",
-                                     "--seed", "43", "--write-image", written};
+    std::vector<std::string> args = {
+        KT43X_EMU, "--image", KT43X_DEFAULT_KT431, "--speed", "0", "--baud", "9600",
+        "--seed",  "43",      "--write-image",     written};
     args.insert(args.end(), faults.begin(), faults.end());
     emu::test::EmuProcess emulator(args);
     const std::string port = emulator.first_line();
@@ -50,7 +51,8 @@ Result dump_once(const std::vector<std::string>& faults) {
         MemoryDump dump(link);
         const auto start = std::chrono::steady_clock::now();
         dump.begin();
-        result.complete = run_memory_dump(dump, link, 10, [&gave_up] { return gave_up; }, [](int) {});
+        result.complete = run_memory_dump(
+            dump, link, 10, [&gave_up] { return gave_up; }, [](int) {});
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         while (!gave_up && link.pending_commands() > 0) link.Cmd_Process();
         dumped = dump.image();
@@ -65,8 +67,8 @@ Result dump_once(const std::vector<std::string>& faults) {
 
 void report(const char* name, const Result& r) {
     const double ratio = r.seconds / kWireSeconds;
-    std::printf("%-24s wall %6.2f s  wire %5.2f s  ratio %4.2f (limit %.2f: %s)  file equals memory: %s\n", name,
-                r.seconds, kWireSeconds, ratio, kTargetRatio, ratio <= kTargetRatio ? "within" : "OVER",
+    std::printf("%-24s wall %6.2f s  wire %5.2f s  ratio %4.2f (limit %.2f: %s)  file equals memory: %s\n",
+                name, r.seconds, kWireSeconds, ratio, kTargetRatio, ratio <= kTargetRatio ? "within" : "OVER",
                 r.equal ? "yes" : "NO");
 }
 

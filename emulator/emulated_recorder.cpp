@@ -61,14 +61,9 @@ std::vector<std::uint8_t> EmulatedRecorder::handle(const Frame& frame) {
         case FrameKind::WriteRegister:
             write_register(static_cast<std::uint8_t>(frame.address), frame.value);
             return {};
-        case FrameKind::ClearMemory:
-            clear_memory();
-            return {};
-        case FrameKind::Convert:
-            convert();
-            return {};
-        case FrameKind::ReadPage:
-            break;
+        case FrameKind::ClearMemory: clear_memory(); return {};
+        case FrameKind::Convert: convert(); return {};
+        case FrameKind::ReadPage: break;
     }
     std::vector<std::uint8_t> answer(kPageSize);
     for (std::size_t i = 0; i < kPageSize; ++i) answer[i] = memory_[(frame.address + i) % kMemorySize];
@@ -114,11 +109,8 @@ void EmulatedRecorder::write_register(std::uint8_t a, std::uint8_t v) {
             memory_[a] &= static_cast<std::uint8_t>(~kStatusFlags | v);
             if (phase_ == MissionPhase::InProgress && !(v & status::kMissionInProgress)) end_mission();
             return;
-        case reg::kAnalogAlarms:
-            memory_[a] &= v;
-            return;
-        default:
-            memory_[a] = v;
+        case reg::kAnalogAlarms: memory_[a] &= v; return;
+        default: memory_[a] = v;
     }
 }
 

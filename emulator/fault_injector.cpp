@@ -55,21 +55,14 @@ std::optional<FaultKind> FaultInjector::apply(std::vector<std::uint8_t>& answer)
     for (const FaultSetting& f : faults_) {
         if (draw() >= f.rate) continue;
         switch (f.kind) {
-            case FaultKind::Silence:
-                answer.clear();
-                break;
+            case FaultKind::Silence: answer.clear(); break;
             case FaultKind::Crc:
                 answer[answer.size() - 2] ^= 0xFF;
                 answer[answer.size() - 1] ^= 0xFF;
                 break;
-            case FaultKind::Stray:
-                answer.insert(answer.begin(), static_cast<std::uint8_t>(random_()));
-                break;
-            case FaultKind::Short:
-                answer.resize(1 + random_() % (answer.size() - 1));
-                break;
-            case FaultKind::Hangup:
-                break;
+            case FaultKind::Stray: answer.insert(answer.begin(), static_cast<std::uint8_t>(random_())); break;
+            case FaultKind::Short: answer.resize(1 + random_() % (answer.size() - 1)); break;
+            case FaultKind::Hangup: break;
         }
         return f.kind;
     }

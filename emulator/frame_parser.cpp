@@ -11,17 +11,11 @@ std::optional<Frame> FrameParser::feed(std::uint8_t byte, std::int64_t now_ms) {
 
     if (length_ == 0) {
         switch (byte) {
-            case kFrameClearMemory:
-                return Frame{FrameKind::ClearMemory};
-            case kFrameConvert:
-                return Frame{FrameKind::Convert};
+            case kFrameClearMemory: return Frame{FrameKind::ClearMemory};
+            case kFrameConvert: return Frame{FrameKind::Convert};
             case kFrameWriteRegister:
-            case kFrameReadPage:
-                bytes_[length_++] = byte;
-                return std::nullopt;
-            default:
-                ++dropped_;
-                return std::nullopt;
+            case kFrameReadPage: bytes_[length_++] = byte; return std::nullopt;
+            default: ++dropped_; return std::nullopt;
         }
     }
 

@@ -42,18 +42,12 @@ void install_signals() {
 
 void log_frame(const Frame& f) {
     switch (f.kind) {
-        case FrameKind::ReadPage:
-            std::fprintf(stderr, "kt43x-emu: read %04X\n", f.address);
-            break;
+        case FrameKind::ReadPage: std::fprintf(stderr, "kt43x-emu: read %04X\n", f.address); break;
         case FrameKind::WriteRegister:
             std::fprintf(stderr, "kt43x-emu: write %02X := %02X\n", f.address, f.value);
             break;
-        case FrameKind::ClearMemory:
-            std::fprintf(stderr, "kt43x-emu: clear memory\n");
-            break;
-        case FrameKind::Convert:
-            std::fprintf(stderr, "kt43x-emu: convert\n");
-            break;
+        case FrameKind::ClearMemory: std::fprintf(stderr, "kt43x-emu: clear memory\n"); break;
+        case FrameKind::Convert: std::fprintf(stderr, "kt43x-emu: convert\n"); break;
     }
 }
 

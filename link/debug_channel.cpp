@@ -27,9 +27,11 @@ std::optional<DebugMessage> decode_debug_message(std::span<const std::uint8_t> d
     DebugMessage m;
     std::memcpy(&m.level, datagram.data(), 4);
     std::memcpy(&m.byte_count, datagram.data() + 4, 4);
-    if (m.byte_count < 1 || static_cast<std::size_t>(m.byte_count) != datagram.size() - 8) return std::nullopt;
+    if (m.byte_count < 1 || static_cast<std::size_t>(m.byte_count) != datagram.size() - 8)
+        return std::nullopt;
     if (datagram.back() != 0) return std::nullopt;
-    m.text.assign(reinterpret_cast<const char*>(datagram.data() + 8), static_cast<std::size_t>(m.byte_count - 1));
+    m.text.assign(reinterpret_cast<const char*>(datagram.data() + 8),
+                  static_cast<std::size_t>(m.byte_count - 1));
     if (m.text.find('\0') != std::string::npos) return std::nullopt;
     return m;
 }

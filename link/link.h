@@ -102,7 +102,9 @@ public:
         device_not_found_handler_ = std::move(handler);
     }
     // Called when the user chose to leave the program.
-    void set_close_request_handler(std::function<void()> handler) { close_request_handler_ = std::move(handler); }
+    void set_close_request_handler(std::function<void()> handler) {
+        close_request_handler_ = std::move(handler);
+    }
 
     // Receives the page-read trace ("CMD_READ_PAGE" and the state names) for the program's own debug window.
     void set_trace_handler(std::function<void(const char*)> handler) { trace_handler_ = std::move(handler); }

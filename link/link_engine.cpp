@@ -90,7 +90,8 @@ void Link::run_single_step_command(CommandEntry& entry) {
             break;
         case CMD_CLEAR_STENABLE: send_clear_start_enable(byte_arg(entry.arg1)); break;
         case CMD_SAMPLE_DELAY:
-            send_sample_delay(static_cast<std::uint16_t>(*static_cast<const std::int32_t*>(entry.arg1) & 0xFFFF));
+            send_sample_delay(
+                static_cast<std::uint16_t>(*static_cast<const std::int32_t*>(entry.arg1) & 0xFFFF));
             break;
         case CMD_CONTROL_REGISTER: send_control_register(byte_arg(entry.arg1)); break;
         case CMD_STATUS_REGISTER: send_status_register(byte_arg(entry.arg1)); break;

@@ -13,12 +13,9 @@ Point SourceCell(int colourRow, int stateColumn, int shapeOffset) {
 
 const char* StateName(int stateColumn) {
     switch (stateColumn) {
-        case kLit:
-            return "lit";
-        case kDark:
-            return "dark";
-        default:
-            return "grey";
+        case kLit: return "lit";
+        case kDark: return "dark";
+        default: return "grey";
     }
 }
 

@@ -7,8 +7,8 @@ namespace kt43x {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kChannelBits = {channel::kTemperature, channel::kAnalog1, channel::kAnalog2,
-                                                      channel::kAnalog3};
+constexpr std::array<std::uint8_t, 4> kChannelBits = {channel::kTemperature, channel::kAnalog1,
+                                                      channel::kAnalog2, channel::kAnalog3};
 
 // The number a field starts with, read from its first six characters; none
 // when it does not start with one.
@@ -20,7 +20,8 @@ std::optional<long> leading_integer(const std::string& text) {
     if (i < head.size() && (head[i] == '-' || head[i] == '+')) ++i;
     if (i >= head.size() || !std::isdigit(static_cast<unsigned char>(head[i]))) return std::nullopt;
     long value = 0;
-    for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i) value = value * 10 + (head[i] - '0');
+    for (; i < head.size() && std::isdigit(static_cast<unsigned char>(head[i])); ++i)
+        value = value * 10 + (head[i] - '0');
     return negative ? -value : value;
 }
 
@@ -37,7 +38,8 @@ bool MissionControl::step() {
     if (refresh_flag_ == kCompletionIdle) {
         link_.Cmd_Insert(CMD_READ_PAGE, serial_.data(), &page_serial_, &page_serial_, nullptr, nullptr);
         link_.Cmd_Insert(CMD_READ_PAGE, analog_.data(), &page_analog_, &page_analog_, nullptr, nullptr);
-        link_.Cmd_Insert(CMD_READ_PAGE, registers_.data(), &page_registers_, &page_registers_, nullptr, &refresh_flag_);
+        link_.Cmd_Insert(CMD_READ_PAGE, registers_.data(), &page_registers_, &page_registers_, nullptr,
+                         &refresh_flag_);
     }
     bool refreshed = false;
     if (refresh_flag_ == kCompletionDone) {
@@ -66,7 +68,8 @@ void MissionControl::refresh() {
     const auto& r = registers_;
     const std::uint8_t control = r[reg::kControl];
     const std::uint8_t status = r[reg::kStatus];
-    const std::uint32_t mission_samples = decode_counter24(std::span<const std::uint8_t, 3>(&r[reg::kMissionSamples], 3));
+    const std::uint32_t mission_samples =
+        decode_counter24(std::span<const std::uint8_t, 3>(&r[reg::kMissionSamples], 3));
 
     view_.start_stamp = mission_start_text(r);
     device_clock_ = decode_clock(r);
@@ -76,16 +79,19 @@ void MissionControl::refresh() {
     }
     mission_running_ = (status & status::kMissionInProgress) != 0;
     view_.mission_lamp = mission_running_;
-    const auto settings = {kSampleRate, kSampleDelay, kSetDelay, kRollOver, kStartNow, kExternalStart, kClearMemory};
+    const auto settings = {kSampleRate, kSampleDelay,   kSetDelay,   kRollOver,
+                           kStartNow,   kExternalStart, kClearMemory};
     if (mission_running_) {
         external_start_ = false;
         view_.status = "Mission in Progress";
         set_enabled(settings, false);
-        set_enabled({kChannelBoxes[0], kChannelBoxes[1], kChannelBoxes[2], kChannelBoxes[3], kChannelsLabel}, false);
+        set_enabled({kChannelBoxes[0], kChannelBoxes[1], kChannelBoxes[2], kChannelBoxes[3], kChannelsLabel},
+                    false);
         set_enabled({kStopMission}, true);
     } else {
         set_enabled(settings, true);
-        set_enabled({kChannelBoxes[0], kChannelBoxes[1], kChannelBoxes[2], kChannelBoxes[3], kChannelsLabel}, true);
+        set_enabled({kChannelBoxes[0], kChannelBoxes[1], kChannelBoxes[2], kChannelBoxes[3], kChannelsLabel},
+                    true);
         set_enabled({kStopMission}, false);
         if (!(control & control::kStartEnable)) view_.status = "Idle";
     }
@@ -93,7 +99,8 @@ void MissionControl::refresh() {
     view_.memory_cleared_lamp = (status & status::kMemoryCleared) != 0;
     view_.low_battery_lamp = (status & status::kLowBattery) != 0;
     view_.current_sample = number_text(mission_samples);
-    view_.samples_recorded = number_text(decode_counter24(std::span<const std::uint8_t, 3>(&r[reg::kDeviceSamples], 3)));
+    view_.samples_recorded =
+        number_text(decode_counter24(std::span<const std::uint8_t, 3>(&r[reg::kDeviceSamples], 3)));
     if (load_rate_) {
         load_rate_ = false;
         sample_rate_ = r[reg::kSampleRate];
@@ -104,7 +111,8 @@ void MissionControl::refresh() {
 
     if (rollover_request_) {
         link_.debug().print(0, "Flag_RollOver == 1");
-        args_.rollover_control = *rollover_request_ ? control | control::kRollover : control & ~control::kRollover;
+        args_.rollover_control =
+            *rollover_request_ ? control | control::kRollover : control & ~control::kRollover;
         link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.rollover_control, nullptr, nullptr, nullptr, nullptr);
         rollover_request_.reset();
     } else {
@@ -127,14 +135,17 @@ void MissionControl::refresh() {
             args_.external_control = control | control::kStartEnable;
             link_.Cmd_Insert(CMD_CLEAR_MEMORY, &args_.external_snapshot, nullptr, nullptr, nullptr, nullptr);
             link_.Cmd_Insert(CMD_SAMPLE_DELAY, &args_.delay, nullptr, nullptr, nullptr, nullptr);
-            link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.external_control, nullptr, nullptr, nullptr, nullptr);
+            link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.external_control, nullptr, nullptr, nullptr,
+                             nullptr);
             rate_edited_ = false;
             args_.rate = sample_rate_;
             link_.Cmd_Insert(CMD_BEGIN_MISSION_SOFTWARE, &args_.rate, nullptr, nullptr, nullptr, nullptr);
             link_.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &stop_flag_);
         }
         view_.status = "Waiting for External Start";
-        set_enabled({kSampleRate, kSampleDelay, kSetDelay, kRollOver, kStartNow, kExternalStart, kStopMission}, false);
+        set_enabled(
+            {kSampleRate, kSampleDelay, kSetDelay, kRollOver, kStartNow, kExternalStart, kStopMission},
+            false);
         set_enabled({kClearMemory}, true);
     }
     if (start_now_) {
@@ -155,7 +166,8 @@ void MissionControl::refresh() {
         stop_flag_ = kCompletionIdle;
         if (!(status & status::kMemoryCleared)) {
             args_.after_stop_snapshot = control;
-            link_.Cmd_Insert(CMD_CLEAR_STENABLE, &args_.after_stop_snapshot, nullptr, nullptr, nullptr, nullptr);
+            link_.Cmd_Insert(CMD_CLEAR_STENABLE, &args_.after_stop_snapshot, nullptr, nullptr, nullptr,
+                             nullptr);
         }
     }
 
@@ -200,7 +212,8 @@ void MissionControl::queue_channel_changes() {
 }
 
 MissionControl::StartCheck MissionControl::check_start() const {
-    if (static_cast<int>(high_code_) - static_cast<int>(low_code_) <= 0) return StartCheck::ThresholdsNotOrdered;
+    if (static_cast<int>(high_code_) - static_cast<int>(low_code_) <= 0)
+        return StartCheck::ThresholdsNotOrdered;
     if (sample_rate_ == 0) return StartCheck::ZeroRate;
     return StartCheck::Ok;
 }

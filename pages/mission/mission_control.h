@@ -88,7 +88,8 @@ private:
 
     std::int32_t refresh_flag_ = kCompletionIdle;
     MemoryPage registers_{}, analog_{}, serial_{};
-    std::uint8_t page_registers_ = page::kRegisters, page_analog_ = page::kAnalog, page_serial_ = page::kSerial;
+    std::uint8_t page_registers_ = page::kRegisters, page_analog_ = page::kAnalog,
+                 page_serial_ = page::kSerial;
     DeviceDateTime device_clock_;
 
     std::uint8_t sample_rate_ = 9;

@@ -83,8 +83,8 @@ void CPageFiveDialog::buildControls() {
         int y;
     };
     const LampRow lamps[] = {{1037, "Mission in Progress", 64}, {1020, "Memory Cleared", 86},
-                             {1021, "Roll Over Flag", 108},      {1022, "Low Battery", 130},
-                             {1051, "Lo Alarm", 146},            {1038, "Hi Alarm", 176}};
+                             {1021, "Roll Over Flag", 108},     {1022, "Low Battery", 130},
+                             {1051, "Lo Alarm", 146},           {1038, "Hi Alarm", 176}};
     for (const auto& l : lamps) {
         auto* lamp = ui::withCtrlId(new CLampCtrl(this), l.id);
         lamp->setGeometry(12, l.y, 18, 18);
@@ -202,13 +202,15 @@ void CPageFiveDialog::showView() {
         ui::findCtrl<QLabel>(this, 1046)->setText(QString::fromStdString(v.low_threshold));
         ui::findCtrl<QLabel>(this, 1047)->setText(QString::fromStdString(v.high_threshold));
     }
-    if (!m_pSampleRate->hasFocus() && !v.sample_rate.empty()) m_pSampleRate->setText(QString::fromStdString(v.sample_rate));
+    if (!m_pSampleRate->hasFocus() && !v.sample_rate.empty())
+        m_pSampleRate->setText(QString::fromStdString(v.sample_rate));
     if (!m_pSampleDelay->hasFocus() && !v.sample_delay.empty())
         m_pSampleDelay->setText(QString::fromStdString(v.sample_delay));
     const std::pair<int, bool> lamps[] = {{1037, v.mission_lamp},   {1020, v.memory_cleared_lamp},
                                           {1021, v.rollover_lamp},  {1022, v.low_battery_lamp},
                                           {1051, v.low_alarm_lamp}, {1038, v.high_alarm_lamp}};
-    for (const auto& [id, lit] : lamps) m_Lamps[id]->Set(CLampCtrl::kRed, lit ? lamp::kLit : lamp::kDark, CLampCtrl::kRound);
+    for (const auto& [id, lit] : lamps)
+        m_Lamps[id]->Set(CLampCtrl::kRed, lit ? lamp::kLit : lamp::kDark, CLampCtrl::kRound);
     m_pRollOver->setChecked(v.rollover_box);
     for (int i = 0; i < 4; ++i) m_Channels[i]->setChecked(v.channel_boxes[i]);
     for (const auto& [id, on] : v.enabled)
@@ -237,7 +239,8 @@ void CPageFiveDialog::paintEvent(QPaintEvent* event) {
     // before either text, so neither cuts into the other.
     QRect boxes[2];
     for (int i = 0; i < 2; ++i) {
-        boxes[i] = QRect(origins[i], QSize(painter.fontMetrics().horizontalAdvance(lines[i]), painter.fontMetrics().height()));
+        boxes[i] = QRect(origins[i], QSize(painter.fontMetrics().horizontalAdvance(lines[i]),
+                                           painter.fontMetrics().height()));
         painter.fillRect(boxes[i], kTemperatureBackground);
     }
     painter.setPen(Qt::black);
@@ -255,12 +258,13 @@ bool CPageFiveDialog::eventFilter(QObject* watched, QEvent* event) {
 bool CPageFiveDialog::confirmStart() {
     switch (m_Mission.check_start()) {
         case MissionControl::StartCheck::ThresholdsNotOrdered:
-            ui::prompter().message(this, "High Temperature Threshold must be greater than Low Temperature Threshold",
-                                   "Begin Mission", QMessageBox::Ok, QMessageBox::Warning);
+            ui::prompter().message(
+                this, "High Temperature Threshold must be greater than Low Temperature Threshold",
+                "Begin Mission", QMessageBox::Ok, QMessageBox::Warning);
             return false;
         case MissionControl::StartCheck::ZeroRate:
-            ui::prompter().message(this, "Sample Rate must be a Non-Zero Value!", "Begin Mission", QMessageBox::Ok,
-                                   QMessageBox::Warning);
+            ui::prompter().message(this, "Sample Rate must be a Non-Zero Value!", "Begin Mission",
+                                   QMessageBox::Ok, QMessageBox::Warning);
             return false;
         case MissionControl::StartCheck::Ok: break;
     }
@@ -309,19 +313,20 @@ void CPageFiveDialog::OnRollOver() {
 
 void CPageFiveDialog::OnSampleRateEdited() {
     if (m_Mission.sample_rate_entered(m_pSampleRate->text().toStdString()) != MissionControl::FieldCheck::Ok)
-        ui::prompter().message(this, "Sample Rate must be in the range from 0 to 255", "Sample Rate Out of Range",
-                               QMessageBox::Ok, QMessageBox::Critical);
+        ui::prompter().message(this, "Sample Rate must be in the range from 0 to 255",
+                               "Sample Rate Out of Range", QMessageBox::Ok, QMessageBox::Critical);
 }
 
 void CPageFiveDialog::OnSampleDelayEdited() {
-    if (m_Mission.sample_delay_entered(m_pSampleDelay->text().toStdString()) != MissionControl::FieldCheck::Ok)
-        ui::prompter().message(this, "Sample Delay must be in the range from 0 to 65535", "Sample Delay Out of Range",
-                               QMessageBox::Ok, QMessageBox::Critical);
+    if (m_Mission.sample_delay_entered(m_pSampleDelay->text().toStdString()) !=
+        MissionControl::FieldCheck::Ok)
+        ui::prompter().message(this, "Sample Delay must be in the range from 0 to 65535",
+                               "Sample Delay Out of Range", QMessageBox::Ok, QMessageBox::Critical);
 }
 
 void CPageFiveDialog::OnSetSampleDelay() {
-    CSampleDelayDlg dialog(m_Mission.device_clock(), m_Mission.delay_for_dialog(m_pSampleDelay->text().toStdString()),
-                           this);
+    CSampleDelayDlg dialog(m_Mission.device_clock(),
+                           m_Mission.delay_for_dialog(m_pSampleDelay->text().toStdString()), this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
     if (refuseWhileRunning("Set Sample Delay")) return;
     m_Mission.write_sample_delay(dialog.Delay());
@@ -334,4 +339,6 @@ void CPageFiveDialog::OnSetThreshold(bool high) {
     m_Mission.write_threshold(high, dialog.Celsius());
 }
 
-void CPageFiveDialog::OnChannel(int index) { m_Mission.request_channel(index, m_Channels[index]->isChecked()); }
+void CPageFiveDialog::OnChannel(int index) {
+    m_Mission.request_channel(index, m_Channels[index]->isChecked());
+}

@@ -27,11 +27,14 @@ std::vector<std::string> unnamedControls(QWidget& window) {
     for (QWidget* w : window.findChildren<QWidget*>()) {
         const bool control = qobject_cast<QAbstractButton*>(w) || qobject_cast<QComboBox*>(w) ||
                              qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
-                             qobject_cast<QProgressBar*>(w) || (qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->text().isEmpty() && !qobject_cast<QLabel*>(w)->pixmap().isNull());
+                             qobject_cast<QProgressBar*>(w) ||
+                             (qobject_cast<QLabel*>(w) && qobject_cast<QLabel*>(w)->text().isEmpty() &&
+                              !qobject_cast<QLabel*>(w)->pixmap().isNull());
         if (!control || !w->isVisible()) continue;
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
         if (!a || a->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed.push_back(w->metaObject()->className() + std::string(" ") + w->property("ctrlId").toString().toStdString());
+            unnamed.push_back(w->metaObject()->className() + std::string(" ") +
+                              w->property("ctrlId").toString().toStdString());
     }
     return unnamed;
 }

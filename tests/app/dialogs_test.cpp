@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
-
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -295,7 +294,8 @@ TEST(SaveFile, DefaultExtensionAndCancel) {
     prompter.fileAnswers = {QString("/tmp/Datalog"), QString("/tmp/old.txt"), std::nullopt,
                             QString(kMaxPathLength, 'x')};
     QString path = "unchanged";
-    EXPECT_EQ(SaveFileDialog(path, "Save The Device Data File", "Datalog.txt", {{"Text files *.txt", "*.txt"}}, "txt"),
+    EXPECT_EQ(SaveFileDialog(path, "Save The Device Data File", "Datalog.txt",
+                             {{"Text files *.txt", "*.txt"}}, "txt"),
               1);
     EXPECT_EQ(path, "/tmp/Datalog.txt");
     EXPECT_EQ(SaveFileDialog(path, "t", "n", {}, "txt"), 1);

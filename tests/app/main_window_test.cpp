@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
-
-#include <QComboBox>
 #include <fstream>
 
 #include "app/page_ids.h"
@@ -33,10 +32,18 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         std::vector<int> pages;
         bool adc;
     } cases[] = {
-        {test::kt430_mission_image(), "KT430.img", test::chooseKT430(), "KT430 Demo Software",
-         {129, 130, 131, 132, 133, 158, 159}, false},
-        {test::kt431_mission_image(), "KT431.img", test::chooseKT431(), "KT431 Demo Software",
-         {129, 191, 184, 132, 133, 158, 185, 186}, true},
+        {test::kt430_mission_image(),
+         "KT430.img",
+         test::chooseKT430(),
+         "KT430 Demo Software",
+         {129, 130, 131, 132, 133, 158, 159},
+         false},
+        {test::kt431_mission_image(),
+         "KT431.img",
+         test::chooseKT431(),
+         "KT431 Demo Software",
+         {129, 191, 184, 132, 133, 158, 185, 186},
+         true},
     };
     for (const auto& c : cases) {
         ShellRig rig;
@@ -126,8 +133,8 @@ constexpr int listEntry(int index) { return -1 - index; }
 TEST(MainWindow, ButtonsAndListShowThePagesOfTheModel) {
     const struct {
         bool kt431;
-        int ctrl;      // a button, or a list entry
-        int shown;     // the page then shown
+        int ctrl;   // a button, or a list entry
+        int shown;  // the page then shown
         int listIndex;
         int pushed;
     } cases[] = {
@@ -163,7 +170,8 @@ TEST(MainWindow, ButtonsAndListShowThePagesOfTheModel) {
         EXPECT_EQ(window.shownPage()->dialogId(), c.shown) << c.ctrl;
         EXPECT_EQ(window.pageList()->currentIndex(), c.listIndex) << c.ctrl;
         for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kHistogramButton; ++id)
-            EXPECT_EQ(window.button(id)->GetState(), id == c.pushed) << "button " << id << " after " << c.ctrl;
+            EXPECT_EQ(window.button(id)->GetState(), id == c.pushed)
+                << "button " << id << " after " << c.ctrl;
         EXPECT_TRUE(window.shownPage()->IsActive());
     }
 }

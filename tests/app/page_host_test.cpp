@@ -1,13 +1,11 @@
+#include "app/page_host.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
-
-#include <QLabel>
-
-#include "app/page_host.h"
 
 namespace {
 
@@ -68,7 +66,8 @@ TEST(PageHost, ShowPageSwitchesTheActivePage) {
     EXPECT_FALSE(host.page(133)->IsActive());
     EXPECT_FALSE(host.page(133)->isVisibleTo(&host));
     EXPECT_TRUE(host.page(129)->IsActive());
-    EXPECT_EQ(host.notifications, (std::vector<std::pair<int, bool>>{{133, true}, {133, false}, {129, true}}));
+    EXPECT_EQ(host.notifications,
+              (std::vector<std::pair<int, bool>>{{133, true}, {133, false}, {129, true}}));
 
     host.notifications.clear();
     host.ShowPage(129);  // the shown page again: hidden, then shown
@@ -103,8 +102,8 @@ TEST(PageHost, DestroysPagesInCreationOrderBeforeItself) {
         host.CreatePage(133);
         host.ShowPage(133);
     }
-    EXPECT_EQ(journal, (std::vector<std::string>{"deactivate 129", "destroying 129", "deleted 129", "deactivate 133",
-                                                 "destroying 133", "deleted 133"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"deactivate 129", "destroying 129", "deleted 129",
+                                                 "deactivate 133", "destroying 133", "deleted 133"}));
 }
 
 }  // namespace

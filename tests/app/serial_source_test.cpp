@@ -33,7 +33,8 @@ struct PortShell {
     std::vector<std::uint8_t> serveOnePage(const std::function<void()>& step) {
         step();
         const auto frame = recorder.receive(3);
-        if (frame.size() == 3 && frame[0] == 0x33) recorder.send(test::page_answer(memory, (frame[1] * 256 + frame[2]) / 32));
+        if (frame.size() == 3 && frame[0] == 0x33)
+            recorder.send(test::page_answer(memory, (frame[1] * 256 + frame[2]) / 32));
         test::eventually([&] { return rig.link.com_in_queued() == 34; });
         step();
         return frame;
@@ -94,7 +95,8 @@ TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
     EXPECT_EQ(shell.rig.link.source_mode(), SourceMode::Device);
     EXPECT_EQ(shell.rig.prompter.dialogTitles.size(), 3u);
     readPage5();
-    EXPECT_EQ(shell.serveOnePage([&] { shell.rig.link.Cmd_Process(); }), (std::vector<std::uint8_t>{0x33, 0x00, 0xA0}));
+    EXPECT_EQ(shell.serveOnePage([&] { shell.rig.link.Cmd_Process(); }),
+              (std::vector<std::uint8_t>{0x33, 0x00, 0xA0}));
     EXPECT_EQ(flag, kCompletionDone);
     EXPECT_TRUE(std::equal(page.begin(), page.end(), shell.memory.begin() + 5 * 32));
 

@@ -46,7 +46,8 @@ struct ShellRig {
 
     ShellRig() {
         std::filesystem::current_path(folder.path);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(folder.path.string()));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
+                           QString::fromStdString(folder.path.string()));
     }
     ~ShellRig() { std::filesystem::current_path(previous_cwd); }
 
@@ -54,10 +55,12 @@ struct ShellRig {
         ASSERT_EQ(save_image_file((folder.path / name).string(), image), 0);
     }
     void setProfile(const QString& key, const QVariant& value) {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "kt43x", "kt43x").setValue("Settings/" + key, value);
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "kt43x", "kt43x")
+            .setValue("Settings/" + key, value);
     }
     QVariant profileValue(const QString& key) {
-        return QSettings(QSettings::IniFormat, QSettings::UserScope, "kt43x", "kt43x").value("Settings/" + key);
+        return QSettings(QSettings::IniFormat, QSettings::UserScope, "kt43x", "kt43x")
+            .value("Settings/" + key);
     }
     // Ticks the start-up timer until the pages are built (or a bound runs out).
     static void detect(CKT43xDlg& window) {

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "support/emu_process.h"
 #include "emulator/fault_injector.h"
 #include "link/device_memory.h"
 #include "link/image_file.h"
+#include "support/emu_process.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"

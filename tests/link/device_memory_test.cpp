@@ -18,7 +18,10 @@ TEST(Temperature, TextInBothUnits) {
     const struct {
         std::uint8_t code;
         const char* text;
-    } cases[] = {{0, "-40.0C / -40.0F"}, {255, "87.5C / 189.5F"}, {0x7E, "23.0C / 73.4F"}, {80, "0.0C / 32.0F"},
+    } cases[] = {{0, "-40.0C / -40.0F"},
+                 {255, "87.5C / 189.5F"},
+                 {0x7E, "23.0C / 73.4F"},
+                 {80, "0.0C / 32.0F"},
                  {81, "0.5C / 32.9F"}};
     for (const auto& c : cases) EXPECT_EQ(temperature_text(c.code), c.text) << int(c.code);
 }
@@ -43,8 +46,10 @@ TEST(Registers, ClockCountersDelayAndStamp) {
     const auto image = kt430_mission_image();
     EXPECT_EQ(decode_clock(regs_of(image)), (DeviceDateTime{2026, 3, 15, 0, 14, 5, 9}));
     EXPECT_EQ(decode_sample_delay(regs_of(image)), 300);
-    EXPECT_EQ(decode_counter24(std::span<const std::uint8_t, 3>(image.data() + reg::kMissionSamples, 3)), 123u);
-    EXPECT_EQ(decode_counter24(std::span<const std::uint8_t, 3>(image.data() + reg::kDeviceSamples, 3)), 4567u);
+    EXPECT_EQ(decode_counter24(std::span<const std::uint8_t, 3>(image.data() + reg::kMissionSamples, 3)),
+              123u);
+    EXPECT_EQ(decode_counter24(std::span<const std::uint8_t, 3>(image.data() + reg::kDeviceSamples, 3)),
+              4567u);
     EXPECT_EQ(mission_start_text(regs_of(image)), "03/14/2026 09:30:00am");
 
     const std::uint8_t ff[3] = {0xFF, 0xFF, 0xFF};
@@ -91,7 +96,8 @@ TEST(Timestamp, TwelveHourForm) {
 }
 
 TEST(SerialNumber, UpperCaseHexWithTrailingBlank) {
-    EXPECT_EQ(serial_number_text(memory_page(kt430_mission_image(), page::kSerial)), "01 02 0A 0B 0C 0D 0E 0F ");
+    EXPECT_EQ(serial_number_text(memory_page(kt430_mission_image(), page::kSerial)),
+              "01 02 0A 0B 0C 0D 0E 0F ");
 }
 
 TEST(ModelDetection, FirstElevenBytesOfAnalogPage) {

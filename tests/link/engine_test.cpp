@@ -38,7 +38,9 @@ struct PageRead {
     std::int32_t progress = -1;
     std::int32_t flag = kCompletionIdle;
     PageRead(std::uint8_t f, std::uint8_t l) : buffer((l - f + 1) * kPageSize), first(f), last(l) {}
-    bool queue(Link& link) { return link.Cmd_Insert(CMD_READ_PAGE, buffer.data(), &first, &last, &progress, &flag); }
+    bool queue(Link& link) {
+        return link.Cmd_Insert(CMD_READ_PAGE, buffer.data(), &first, &last, &progress, &flag);
+    }
     bool matches(const DeviceMemoryImage& image) const {
         return std::equal(buffer.begin(), buffer.end(), image.begin() + first * kPageSize);
     }
@@ -240,7 +242,8 @@ TEST(Engine, CommandsRunInOrderAcrossTheRingWrap) {
     for (int round = 0; round < 3; ++round) {
         rig.trace.events.clear();
         for (int i = 0; i < 150; ++i)
-            ASSERT_TRUE(rig.link.Cmd_Insert(CMD_STATUS_REGISTER, &values[i], nullptr, nullptr, nullptr, nullptr));
+            ASSERT_TRUE(
+                rig.link.Cmd_Insert(CMD_STATUS_REGISTER, &values[i], nullptr, nullptr, nullptr, nullptr));
         rig.steps(150);
         ASSERT_EQ(rig.trace.events.size(), 150u);
         for (int i = 0; i < 150; ++i) {

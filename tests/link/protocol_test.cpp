@@ -4,8 +4,8 @@
 
 #include "link/crc16.h"
 #include "link/link.h"
-#include "support/image_fixtures.h"
 #include "link_rig.h"
+#include "support/image_fixtures.h"
 
 namespace kt43x {
 namespace {
@@ -61,7 +61,8 @@ TEST(ReadPage, GoodAnswerSwappedCheckBytesAndDataCopiedEitherWay) {
     EXPECT_EQ(rig.link.Read_Page(page), 1);
     EXPECT_TRUE(std::equal(page, page + 32, rig.link.builtin_image().begin()));
 
-    std::vector<std::uint8_t> swapped(rig.link.builtin_image().begin(), rig.link.builtin_image().begin() + 32);
+    std::vector<std::uint8_t> swapped(rig.link.builtin_image().begin(),
+                                      rig.link.builtin_image().begin() + 32);
     swapped.push_back(0x04);
     swapped.push_back(0xDB);
     std::uint8_t copy[32] = {};

@@ -40,7 +40,8 @@ TEST(Senders, FramesAndPausesOfEveryCommand) {
         test::LinkRig rig;
         rig.to_port();
         std::int32_t flag = kCompletionIdle;
-        rig.link.Cmd_Insert(c.code, c.arg1, c.arg2, nullptr, nullptr, c.code == CMD_END_MISSION ? &flag : nullptr);
+        rig.link.Cmd_Insert(c.code, c.arg1, c.arg2, nullptr, nullptr,
+                            c.code == CMD_END_MISSION ? &flag : nullptr);
         rig.link.Cmd_Process();
         EXPECT_EQ(rig.trace.events, c.wire) << c.name;
         EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;

@@ -60,7 +60,7 @@ void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt
     kt43x::Link link(clock, quiet);
     kt43x::test::AnsweringPort port;
     port.image = model == kt43x::RecorderModel::KT431 ? kt43x::test::kt431_mission_image()
-                                                     : kt43x::test::kt430_mission_image();
+                                                      : kt43x::test::kt430_mission_image();
     port.image[kt43x::reg::kControl] = control;
     port.image[kt43x::reg::kStatus] = status;
     port.ring = &link.receive_ring();

@@ -24,7 +24,8 @@ public:
     ~ScriptedPrompter() override { ui::setPrompter(nullptr); }
 
     QMessageBox::StandardButton message(QWidget*, const QString& text, const QString& caption,
-                                        QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::Icon icon) override;
     std::optional<QString> fileName(const ui::FileRequest& request) override;
     bool printerSetup(QPrinter&, QWidget*) override;
     int runDialog(QDialog& dialog) override;

@@ -21,8 +21,9 @@ struct PortRig {
 
     // A still emulator (clock stopped) answering without pacing, so its memory is fixed.
     explicit PortRig(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {KT43X_EMU, "--image", KT43X_DEFAULT_KT431, "--speed", "0", "--baud", "0",
-                                         "--seed", "7", "--write-image", emulator_image};
+        std::vector<std::string> args = {
+            KT43X_EMU, "--image", KT43X_DEFAULT_KT431, "--speed",     "0", "--baud", "0",
+            "--seed",  "7",       "--write-image",     emulator_image};
         args.insert(args.end(), extra.begin(), extra.end());
         emulator = std::make_unique<EmuProcess>(args);
         port = emulator->first_line();

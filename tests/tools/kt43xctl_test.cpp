@@ -32,11 +32,27 @@ TEST_F(Ctl, InfoJsonOfAKT430Mission) {
     const auto r = ctl({"--image", image_path(test::kt430_mission_image()), "info", "--json"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const auto j = nlohmann::json::parse(r.out);
-    const std::vector<std::string> keys = {
-        "model", "clock", "day_of_week", "temperature", "low_threshold", "high_threshold", "sample_rate",
-        "sample_delay", "control", "status", "mission_in_progress", "memory_cleared", "rollover_enabled",
-        "start_enable", "high_alarm", "low_alarm", "mission_start", "mission_samples", "device_samples", "serial",
-        "user_memory"};
+    const std::vector<std::string> keys = {"model",
+                                           "clock",
+                                           "day_of_week",
+                                           "temperature",
+                                           "low_threshold",
+                                           "high_threshold",
+                                           "sample_rate",
+                                           "sample_delay",
+                                           "control",
+                                           "status",
+                                           "mission_in_progress",
+                                           "memory_cleared",
+                                           "rollover_enabled",
+                                           "start_enable",
+                                           "high_alarm",
+                                           "low_alarm",
+                                           "mission_start",
+                                           "mission_samples",
+                                           "device_samples",
+                                           "serial",
+                                           "user_memory"};
     ASSERT_EQ(j.size(), keys.size());
     for (const auto& k : keys) EXPECT_TRUE(j.contains(k)) << k;
     EXPECT_EQ(j["model"], "KT430");
@@ -89,9 +105,10 @@ TEST_F(Ctl, BuiltinImageInfoAndRawRead) {
 
     const auto raw = ctl({"--builtin", "raw-read", "0"});
     ASSERT_EQ(raw.exit_code, 0) << raw.err;
-    EXPECT_EQ(raw.out,
-              "00 00 00 01 01 01 00 00 00 00 00 00 FA 00 80 00 00 7E 00 00 80 00 00 00 00 00 00 00 00 00 00 00 "
-              "DB 04\n");
+    EXPECT_EQ(
+        raw.out,
+        "00 00 00 01 01 01 00 00 00 00 00 00 FA 00 80 00 00 7E 00 00 80 00 00 00 00 00 00 00 00 00 00 00 "
+        "DB 04\n");
 }
 
 TEST_F(Ctl, ReadPagesPrintsEachPageOfTheImage) {

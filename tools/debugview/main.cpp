@@ -22,7 +22,8 @@ int main(int argc, char** argv) {
     std::string folder = kt43x::DebugChannel::default_folder();
     int min_level = 0;
     app.add_option("--folder", folder, "runtime folder holding the socket")->capture_default_str();
-    app.add_option("--level", min_level, "print only messages of this level or higher")->check(CLI::Range(0, 3));
+    app.add_option("--level", min_level, "print only messages of this level or higher")
+        ->check(CLI::Range(0, 3));
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

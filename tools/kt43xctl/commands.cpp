@@ -98,7 +98,8 @@ int run_dump(Link& link, const std::string& path) {
     dump.begin();
     // A simulated recorder has always answered already: no need to wait between ticks.
     const std::uint32_t tick = line_behind(link) ? kTickMs : 0;
-    run_memory_dump(dump, link, tick, [&closed] { return closed; }, show_progress);
+    run_memory_dump(
+        dump, link, tick, [&closed] { return closed; }, show_progress);
     std::fprintf(stderr, "\n");
     // The clean-up command leaves before the file is written.
     while (!closed && link.pending_commands() > 0) link.Cmd_Process();

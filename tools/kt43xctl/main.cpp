@@ -35,17 +35,23 @@ int main(int argc, char** argv) {
     auto* sources = app.add_option_group("source", "where the recorder memory comes from");
     sources->add_flag("--builtin", builtin, "the built-in image (a KT430 at rest)");
     sources->add_option("--image", image_path, "a 6144-byte memory image file");
-    sources->add_option("--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
+    sources->add_option("--port", port,
+                        "a recorder on COM1, COM2 (device paths from the profile) or a device path");
     sources->require_option(1);
 
     bool json = false;
-    auto* info = app.add_subcommand("info", "decoded register page, analog page, user memory and serial number");
+    auto* info =
+        app.add_subcommand("info", "decoded register page, analog page, user memory and serial number");
     info->add_flag("--json", json, "one JSON object instead of name: value lines");
 
     int first = 0, last = 0;
     auto* read_pages = app.add_subcommand("read-pages", "pages FIRST to LAST, one line of 32 hex bytes each");
-    read_pages->add_option("FIRST", first, "first memory page")->required()->check(CLI::Range(0, kPageCount - 1));
-    read_pages->add_option("LAST", last, "last memory page")->required()->check(CLI::Range(0, kPageCount - 1));
+    read_pages->add_option("FIRST", first, "first memory page")
+        ->required()
+        ->check(CLI::Range(0, kPageCount - 1));
+    read_pages->add_option("LAST", last, "last memory page")
+        ->required()
+        ->check(CLI::Range(0, kPageCount - 1));
 
     int raw_page = 0;
     auto* raw_read = app.add_subcommand("raw-read", "the 34 answer bytes of one page read, as they arrive");

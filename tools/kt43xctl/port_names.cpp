@@ -8,8 +8,10 @@ namespace kt43x::ctl {
 namespace {
 
 std::string profile_path() {
-    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config) return std::string(config) + "/kt43x/kt43x.ini";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.config/kt43x/kt43x.ini";
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+        return std::string(config) + "/kt43x/kt43x.ini";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.config/kt43x/kt43x.ini";
     return {};
 }
 

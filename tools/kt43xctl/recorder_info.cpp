@@ -8,8 +8,8 @@ namespace {
 
 std::string clock_text(const DeviceDateTime& t) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
-                  t.second);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                  t.minute, t.second);
     return text;
 }
 
@@ -21,8 +21,9 @@ std::string alarm_text(const ClockAlarm& a) {
     if (a.unset) return "unset";
     char text[64];
     auto m = [](const AlarmField& f) { return f.masked ? "*" : ""; };
-    std::snprintf(text, sizeof text, "%02d%s:%02d%s:%02d%s day %d%s", a.hours.value, m(a.hours), a.minutes.value,
-                  m(a.minutes), a.seconds.value, m(a.seconds), a.day_of_week.value, m(a.day_of_week));
+    std::snprintf(text, sizeof text, "%02d%s:%02d%s:%02d%s day %d%s", a.hours.value, m(a.hours),
+                  a.minutes.value, m(a.minutes), a.seconds.value, m(a.seconds), a.day_of_week.value,
+                  m(a.day_of_week));
     return text;
 }
 
@@ -72,7 +73,9 @@ nlohmann::ordered_json info_json(const InfoPages& pages) {
 std::string info_text(const InfoPages& pages) {
     const auto j = info_json(pages);
     std::string out;
-    auto line = [&out](const std::string& name, const std::string& value) { out += name + ": " + value + "\n"; };
+    auto line = [&out](const std::string& name, const std::string& value) {
+        out += name + ": " + value + "\n";
+    };
     for (const auto& [key, value] : j.items()) {
         if (key == "analog_readings") continue;
         line(key, value.is_string() ? value.get<std::string>() : value.dump());
@@ -83,8 +86,10 @@ std::string info_text(const InfoPages& pages) {
         for (int ch = 0; ch < 3; ++ch) {
             const std::string name = "channel_" + std::to_string(ch + 1);
             line(name + "_reading", volts_text(a[ch]));
-            line(name + "_low_threshold", volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch]));
-            line(name + "_high_threshold", volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch + 1]));
+            line(name + "_low_threshold",
+                 volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch]));
+            line(name + "_high_threshold",
+                 volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch + 1]));
         }
         line("analog_alarms", std::to_string(a[reg::kAnalogAlarms - reg::kAnalogReading1]));
     }

@@ -82,7 +82,8 @@ TEST(MissionControl, ExternalStartArmsOnceAndThenWaits) {
     rig.mission.request_external_start();
     rig.refresh();
     EXPECT_EQ(rig.mission.view().status, "Waiting for External Start");
-    EXPECT_EQ(rig.drain(), (Frames{"22 0E 40", "A5", "22 12 2C", "22 13 01", "22 0E 10", "22 0D 0A", "22 14 00", "55"}));
+    EXPECT_EQ(rig.drain(),
+              (Frames{"22 0E 40", "A5", "22 12 2C", "22 13 01", "22 0E 10", "22 0D 0A", "22 14 00", "55"}));
 
     rig.port.image[reg::kControl] = control::kStartEnable;  // the recorder is armed
     rig.port.image[reg::kStatus] = status::kMemoryCleared;
@@ -143,8 +144,11 @@ TEST(MissionControl, ThresholdWritesWrapToOneByte) {
         bool high;
         double celsius;
         const char* frame;
-    } cases[] = {{false, -45.0, "22 0B F6"}, {true, 100.0, "22 0C 18"}, {true, 87.5, "22 0C FF"},
-                 {false, -40.0, "22 0B 00"}, {false, 25.5, "22 0B 83"}};
+    } cases[] = {{false, -45.0, "22 0B F6"},
+                 {true, 100.0, "22 0C 18"},
+                 {true, 87.5, "22 0C FF"},
+                 {false, -40.0, "22 0B 00"},
+                 {false, 25.5, "22 0B 83"}};
     for (const auto& c : cases) {
         MissionRig rig;
         rig.mission.write_threshold(c.high, c.celsius);
@@ -160,14 +164,30 @@ TEST(MissionControl, SampleRateAndDelayFields) {
         MissionControl::FieldCheck delay;
         Frames delay_frames;
     } cases[] = {
-        {"255", MissionControl::FieldCheck::Ok, 255, MissionControl::FieldCheck::Ok, {"22 12 FF", "22 13 00"}},
-        {"256", MissionControl::FieldCheck::OutOfRange, 0, MissionControl::FieldCheck::Ok, {"22 12 00", "22 13 01"}},
-        {"65535", MissionControl::FieldCheck::OutOfRange, 0, MissionControl::FieldCheck::Ok, {"22 12 FF", "22 13 FF"}},
+        {"255",
+         MissionControl::FieldCheck::Ok,
+         255,
+         MissionControl::FieldCheck::Ok,
+         {"22 12 FF", "22 13 00"}},
+        {"256",
+         MissionControl::FieldCheck::OutOfRange,
+         0,
+         MissionControl::FieldCheck::Ok,
+         {"22 12 00", "22 13 01"}},
+        {"65535",
+         MissionControl::FieldCheck::OutOfRange,
+         0,
+         MissionControl::FieldCheck::Ok,
+         {"22 12 FF", "22 13 FF"}},
         {"65536", MissionControl::FieldCheck::OutOfRange, 0, MissionControl::FieldCheck::OutOfRange, {}},
         {"-1", MissionControl::FieldCheck::OutOfRange, 0, MissionControl::FieldCheck::OutOfRange, {}},
         {"abc", MissionControl::FieldCheck::OutOfRange, 0, MissionControl::FieldCheck::OutOfRange, {}},
         {"", MissionControl::FieldCheck::OutOfRange, 0, MissionControl::FieldCheck::OutOfRange, {}},
-        {" 12x", MissionControl::FieldCheck::Ok, 12, MissionControl::FieldCheck::Ok, {"22 12 0C", "22 13 00"}},
+        {" 12x",
+         MissionControl::FieldCheck::Ok,
+         12,
+         MissionControl::FieldCheck::Ok,
+         {"22 12 0C", "22 13 00"}},
     };
     for (const auto& c : cases) {
         MissionRig rig;

@@ -67,7 +67,8 @@ TEST(MissionOverSerial, StartNowRunsAndStopMissionStops) {
     m.prompter.messageAnswers = {QMessageBox::Ok};
     m.click(1033);
     ASSERT_EQ(m.prompter.messages.size(), 1u);
-    EXPECT_TRUE(m.prompter.messages[0].text.startsWith("Begining a New Mission")) << m.prompter.messages[0].text.toStdString();
+    EXPECT_TRUE(m.prompter.messages[0].text.startsWith("Begining a New Mission"))
+        << m.prompter.messages[0].text.toStdString();
     ASSERT_TRUE(m.tickUntil([&] { return m.status() == "Mission in Progress"; })) << m.status().toStdString();
     const long first = m.currentSample();
     ASSERT_TRUE(m.tickUntil([&] { return m.currentSample() > first + 1; }));

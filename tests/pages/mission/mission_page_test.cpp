@@ -1,4 +1,6 @@
 // The mission control page through its controls, against a recorder behind the port.
+#include "pages/mission/mission_page.h"
+
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -10,7 +12,6 @@
 #include <QRadioButton>
 
 #include "link/link_rig.h"
-#include "pages/mission/mission_page.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
 #include "support/scripted_prompter.h"
@@ -28,7 +29,8 @@ struct PageRig : test::LinkRig {
     std::unique_ptr<CPageFiveDialog> page;
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint8_t status = 0x00) {
-        port.image = model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+        port.image =
+            model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
         port.image[reg::kControl] = 0x00;
         port.image[reg::kStatus] = status;
         port.ring = &link.receive_ring();
@@ -108,9 +110,10 @@ TEST(MissionPage, StartNowAsksThenStarts) {
     EXPECT_EQ(rig.writesAfterCycle(),
               (Frames{"22 0E 40", "A5", "22 12 2C", "22 13 01", "22 0E 00", "22 0D 0A", "55"}));
     ASSERT_EQ(rig.prompter.messages.size(), 2u);
-    EXPECT_EQ(rig.prompter.messages[0].text,
-              "Begining a New Mission Clears the Datalog, Histogram, Current Sample, Temperature Alarm and Start "
-              "Time Stamp!");
+    EXPECT_EQ(
+        rig.prompter.messages[0].text,
+        "Begining a New Mission Clears the Datalog, Histogram, Current Sample, Temperature Alarm and Start "
+        "Time Stamp!");
     EXPECT_EQ(rig.prompter.messages[0].caption, "Begin Mission");
     EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
 }
@@ -174,33 +177,37 @@ TEST(MissionPage, StopMissionAsksWhileRunning) {
 
 TEST(MissionPage, ThresholdDialogSetsOrLeavesTheRegister) {
     PageRig rig;
-    rig.prompter.dialogAnswers = {
-        [](QDialog& d) {
-            ui::findCtrl<QLineEdit>(&d, 1001)->setText("212");
-            ui::findCtrl<QRadioButton>(&d, 1015)->setChecked(true);
-            ui::findCtrl<QPushButton>(&d, 1)->click();
-            return d.result();
-        },
-        [](QDialog& d) {
-            d.show();
-            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QCoreApplication::sendEvent(&d, &escape);
-            return d.result();
-        }};
+    rig.prompter.dialogAnswers = {[](QDialog& d) {
+                                      ui::findCtrl<QLineEdit>(&d, 1001)->setText("212");
+                                      ui::findCtrl<QRadioButton>(&d, 1015)->setChecked(true);
+                                      ui::findCtrl<QPushButton>(&d, 1)->click();
+                                      return d.result();
+                                  },
+                                  [](QDialog& d) {
+                                      d.show();
+                                      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                                      QCoreApplication::sendEvent(&d, &escape);
+                                      return d.result();
+                                  }};
     rig.ctrl<QPushButton>(1049)->click();
     rig.ctrl<QPushButton>(1048)->click();
-    EXPECT_EQ(rig.prompter.dialogTitles, (std::vector<QString>{"Enter Threshold Temperature", "Enter Threshold Temperature"}));
+    EXPECT_EQ(rig.prompter.dialogTitles,
+              (std::vector<QString>{"Enter Threshold Temperature", "Enter Threshold Temperature"}));
     EXPECT_EQ(rig.writesAfterCycle(), (Frames{"22 0C 18", "55"}));  // 212 F is 100 C: the code wraps
 }
 
 TEST(MissionPage, SettingsRefusedWhileAMissionRuns) {
     PageRig rig(RecorderModel::KT430, status::kMissionInProgress);
-    rig.prompter.dialogAnswers = {[](QDialog& d) { d.accept(); return d.result(); }};
+    rig.prompter.dialogAnswers = {[](QDialog& d) {
+        d.accept();
+        return d.result();
+    }};
     rig.ctrl<QPushButton>(1048)->click();
     rig.page->OnSetSampleDelay();
     rig.page->OnRollOver();
     ASSERT_EQ(rig.prompter.messages.size(), 3u);
-    for (const auto& m : rig.prompter.messages) EXPECT_EQ(m.text, "Mission In Progress!  Action Cannot be Completed.");
+    for (const auto& m : rig.prompter.messages)
+        EXPECT_EQ(m.text, "Mission In Progress!  Action Cannot be Completed.");
     EXPECT_EQ(rig.prompter.messages[0].caption, "Set Threshold");
     EXPECT_EQ(rig.prompter.messages[1].caption, "Set Sample Delay");
     EXPECT_EQ(rig.prompter.messages[2].caption, "Set RollOver");
