@@ -133,13 +133,15 @@ void CKT43xDlg::buildPages() {
         {main_ctrl::kDumpButton, 1060}};
     for (const auto& [id, icon] : icons) {
         m_Buttons[id]->SetIcon(icon, 16, 16);
-        m_Buttons[id]->setEnabled(true);
+        // A button whose page this version does not have yet stays disabled.
+        const int shows = pageFor(id);
+        m_Buttons[id]->setEnabled(!shows || page(shows));
     }
     // The user memory editor is not part of this version yet.
     m_Buttons[main_ctrl::kUserMemoryButton]->setEnabled(false);
     if (kt431) {
         m_Buttons[main_ctrl::kAdcButton]->SetIcon(1063, 16, 16);
-        m_Buttons[main_ctrl::kAdcButton]->setEnabled(true);
+        m_Buttons[main_ctrl::kAdcButton]->setEnabled(page(page_id::kAdcThresholds) != nullptr);
         m_Buttons[main_ctrl::kAdcButton]->show();
     }
 

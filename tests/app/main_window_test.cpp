@@ -61,6 +61,11 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         EXPECT_EQ(pageIds(window), c.pages);
         EXPECT_EQ(rig.link.model, c.adc ? RecorderModel::KT431 : RecorderModel::KT430);
         EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->GetState());
+        // Buttons of pages this version does not have yet cannot be pressed.
+        EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->isEnabled());
+        EXPECT_TRUE(window.button(main_ctrl::kDumpButton)->isEnabled());
+        EXPECT_FALSE(window.button(main_ctrl::kDateTimeButton)->isEnabled());
+        EXPECT_FALSE(window.button(main_ctrl::kUserMemoryButton)->isEnabled());
         EXPECT_EQ(window.button(main_ctrl::kAdcButton)->isVisibleTo(&window), c.adc);
         ASSERT_EQ(window.pageList()->count(), 5);
         EXPECT_EQ(window.pageList()->itemText(4), "Temperature Alarm Log");
