@@ -32,7 +32,7 @@ public:
 
     CIconButton* button(int ctrlId) const;
     QComboBox* pageList() const { return m_pPageList; }
-    bool portOpen() const { return m_bPortOpen; }
+    bool portOpen() const { return m_Link.port_open(); }
     const QString& lastImageFile() const { return m_strLastImageFile; }
 
 protected:
@@ -55,7 +55,6 @@ private:
     std::int32_t m_nDetectionFlag = kt43x::kCompletionIdle;
     kt43x::MemoryPage m_DetectionPage{};
     std::uint8_t m_DetectionPageNumber = kt43x::page::kAnalog;
-    bool m_bPortOpen = false;
     QString m_strLastImageFile;
 
     QWidget* m_pFrame;

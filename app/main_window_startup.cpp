@@ -43,7 +43,6 @@ bool CKT43xDlg::openPort(int port) {
                                "Select Serial Port", QMessageBox::Ok, QMessageBox::Critical);
         return false;
     }
-    m_bPortOpen = true;
     profile::storePort(port);
     return true;
 }
@@ -66,7 +65,7 @@ void CKT43xDlg::OnSelectSource() {
     m_Link.set_auto_poll(dialog.autoPoll());
     if (!dialog.imageFileChosen()) {
         showSourcePicture(false);
-        if (m_bPortOpen) {
+        if (m_Link.port_open()) {
             m_Link.set_source_mode(SourceMode::Device);
         } else if (askInterface() == CSelectInterfaceDlg::kCancelled) {
             m_Link.set_auto_poll(true);

@@ -22,8 +22,6 @@ public:
 
     void OnInitDialog() override;
     void OnTimer();  // timer 25
-    QTimer& timer() { return m_Timer; }
-    const kt43x::MissionControl& mission() const { return m_Mission; }
 
     void OnStartNow();
     void OnExternalStart();

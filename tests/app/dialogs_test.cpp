@@ -89,18 +89,6 @@ TEST(SelectInterface, EnterChoosesNothingAndEscapeCancels) {
     EXPECT_EQ(dialog.choice(), CSelectInterfaceDlg::kCancelled);
 }
 
-// Fills the Select Source dialog and presses OK, then Cancel if it is still open.
-std::function<int(QDialog&)> selectSource(bool imageFile, QString file, bool autoPoll) {
-    return [=](QDialog& dialog) {
-        ctrl<QRadioButton>(dialog, imageFile ? 1085 : 1084)->setChecked(true);
-        ctrl<QLineEdit>(dialog, 1086)->setText(file);
-        ctrl<QCheckBox>(dialog, 1091)->setChecked(autoPoll);
-        ctrl<QPushButton>(dialog, 1)->click();
-        if (dialog.result() != QDialog::Accepted) ctrl<QPushButton>(dialog, 2)->click();
-        return dialog.result();
-    };
-}
-
 struct SourceRig : ShellRig {
     std::unique_ptr<CKT43xDlg> window;
     SourceRig() {
@@ -117,7 +105,7 @@ TEST(SelectSource, WrongSizedFilesAreRefusedAndTheDialogStays) {
         SourceRig rig;
         const auto path = rig.folder.path / "bad.hex";
         std::ofstream(path, std::ios::binary) << std::string(size, '\x07');
-        rig.prompter.dialogAnswers = {selectSource(true, QString::fromStdString(path.string()), true)};
+        rig.prompter.dialogAnswers = {test::selectSource(true, QString::fromStdString(path.string()), true)};
         rig.window->OnSelectSource();
         ASSERT_EQ(rig.prompter.messages.size(), 1u);
         EXPECT_EQ(rig.prompter.messages[0].text, "Valid filename needed");
@@ -132,7 +120,7 @@ TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
     SourceRig rig;
     rig.writeImage("other.hex", test::kt431_mission_image());
     const QString path = QString::fromStdString((rig.folder.path / "other.hex").string());
-    rig.prompter.dialogAnswers = {selectSource(true, path, true)};
+    rig.prompter.dialogAnswers = {test::selectSource(true, path, true)};
     rig.window->OnSelectSource();
     EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
     EXPECT_EQ(rig.link.file_image(), test::kt431_mission_image());
@@ -171,7 +159,7 @@ TEST(SelectSource, FileUsedFillsTheNameFromTheFileDialog) {
 
 TEST(SelectSource, DeviceWithoutAPortAsksForOneAndCancelKeepsTheImage) {
     SourceRig rig;
-    rig.prompter.dialogAnswers = {selectSource(false, "", false), test::cancelInterface()};
+    rig.prompter.dialogAnswers = {test::selectSource(false, "", false), test::cancelInterface()};
     rig.window->OnSelectSource();
     EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
     EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);

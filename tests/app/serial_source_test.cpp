@@ -13,16 +13,6 @@
 namespace kt43x {
 namespace {
 
-std::function<int(QDialog&)> selectSource(bool imageFile, const QString& file, bool autoPoll) {
-    return [=](QDialog& dialog) {
-        ui::findCtrl<QRadioButton>(&dialog, imageFile ? 1085 : 1084)->setChecked(true);
-        ui::findCtrl<QLineEdit>(&dialog, 1086)->setText(file);
-        ui::findCtrl<QCheckBox>(&dialog, 1091)->setChecked(autoPoll);
-        ui::findCtrl<QPushButton>(&dialog, 1)->click();
-        return dialog.result();
-    };
-}
-
 struct PortShell {
     test::PtyPair recorder;  // outlives the link, so the port closes before its line hangs up
     test::ShellRig rig;
@@ -72,8 +62,9 @@ TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
 
     shell.rig.writeImage("other.hex", test::patterned_image());
     const QString file = QString::fromStdString((shell.rig.folder.path / "other.hex").string());
-    shell.rig.prompter.dialogAnswers = {selectSource(true, file, true), selectSource(false, file, true),
-                                        selectSource(false, file, false)};
+    shell.rig.prompter.dialogAnswers = {test::selectSource(true, file, true),
+                                        test::selectSource(false, file, true),
+                                        test::selectSource(false, file, false)};
     MemoryPage page{};
     std::uint8_t number = 5;
     std::int32_t flag = kCompletionIdle;

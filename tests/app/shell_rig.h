@@ -5,7 +5,11 @@
 #include <unistd.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <filesystem>
 
@@ -35,6 +39,18 @@ inline std::function<int(QDialog&)> chooseKT430() { return click({1007, 1004}); 
 inline std::function<int(QDialog&)> chooseKT431() { return click({1007, 1002}); }
 inline std::function<int(QDialog&)> chooseCom(int port) { return click({1006, port == 1 ? 1010 : 1011}); }
 inline std::function<int(QDialog&)> cancelInterface() { return click({2}); }
+
+// Fills the Select Source dialog and presses OK, then Cancel if it is still open.
+inline std::function<int(QDialog&)> selectSource(bool imageFile, const QString& file, bool autoPoll) {
+    return [=](QDialog& dialog) {
+        ui::findCtrl<QRadioButton>(&dialog, imageFile ? 1085 : 1084)->setChecked(true);
+        ui::findCtrl<QLineEdit>(&dialog, 1086)->setText(file);
+        ui::findCtrl<QCheckBox>(&dialog, 1091)->setChecked(autoPoll);
+        ui::findCtrl<QPushButton>(&dialog, 1)->click();
+        if (dialog.result() != QDialog::Accepted) ui::findCtrl<QPushButton>(&dialog, 2)->click();
+        return dialog.result();
+    };
+}
 
 struct ShellRig {
     TempFolder folder;

@@ -2,8 +2,8 @@
 
 #include <deque>
 
-#include "link_rig.h"
 #include "support/image_fixtures.h"
+#include "support/link_rig.h"
 
 namespace kt43x {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "link_rig.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
+#include "support/link_rig.h"
 
 namespace kt43x {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "link/crc16.h"
 #include "link/link.h"
-#include "link_rig.h"
 #include "support/image_fixtures.h"
+#include "support/link_rig.h"
 
 namespace kt43x {
 namespace {

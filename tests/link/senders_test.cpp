@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "link_rig.h"
+#include "support/link_rig.h"
 
 namespace kt43x {
 namespace {

@@ -2,12 +2,12 @@
 // and answers page reads from its image at once.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "link/serial_writer.h"
 #include "link/simulated_recorder.h"
+#include "link_trace.h"
 
 namespace kt43x::test {
 
@@ -17,15 +17,11 @@ struct AnsweringPort final : SerialWriter {
     ReceiveRing* ring = nullptr;
 
     bool queue_byte(std::uint8_t b) override {
-        char text[4];
-        std::snprintf(text, sizeof text, "%02X", b);
-        frames.push_back(text);
+        frames.push_back(frame_text({b}));
         return true;
     }
     bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
-        char text[16];
-        std::snprintf(text, sizeof text, "%02X %02X %02X", b0, b1, b2);
-        frames.push_back(text);
+        frames.push_back(frame_text({b0, b1, b2}));
         SimulatedRecorder(image, *ring).receive_frame(b0, b1, b2);
         return true;
     }

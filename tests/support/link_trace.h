@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -12,14 +13,25 @@
 
 namespace kt43x::test {
 
+// A frame as the traces write it: "22 0E 40", "A5".
+inline std::string frame_text(std::initializer_list<std::uint8_t> bytes) {
+    std::string text;
+    for (std::uint8_t b : bytes) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, text.empty() ? "%02X" : " %02X", b);
+        text += hex;
+    }
+    return text;
+}
+
 class LinkTrace final : public SerialWriter, public LinkClock {
 public:
     bool queue_byte(std::uint8_t b) override {
-        events.push_back(hex(b));
+        events.push_back(frame_text({b}));
         return true;
     }
     bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
-        events.push_back(hex(b0) + " " + hex(b1) + " " + hex(b2));
+        events.push_back(frame_text({b0, b1, b2}));
         return true;
     }
     std::uint32_t tick_count() override { return now; }
@@ -30,13 +42,6 @@ public:
 
     std::vector<std::string> events;
     std::uint32_t now = 5000;
-
-private:
-    static std::string hex(std::uint8_t b) {
-        char text[4];
-        std::snprintf(text, sizeof text, "%02X", b);
-        return text;
-    }
 };
 
 }  // namespace kt43x::test

@@ -11,9 +11,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "link/link_rig.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
+#include "support/link_rig.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
