@@ -1,5 +1,6 @@
 #include "device_memory.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace kt43x {
@@ -11,8 +12,12 @@ double temperature_celsius(std::uint8_t code) { return code * 0.5 - 40.0; }
 double celsius_to_fahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
 
 std::uint8_t temperature_code(double celsius) {
-    // Truncated to an int, then to a byte: -45 C wraps to 246 as the device expects.
-    return static_cast<std::uint8_t>(static_cast<int>((celsius + 40.0) * 2.0));
+    // Truncated, then wrapped to a byte: -45 C gives 246 as the device expects.
+    // The wrap is taken in floating point so no value overflows an int.
+    const double half_degrees = std::trunc((celsius + 40.0) * 2.0);
+    if (!std::isfinite(half_degrees)) return 0;
+    const double wrapped = std::fmod(half_degrees, 256.0);
+    return static_cast<std::uint8_t>(static_cast<int>(wrapped < 0 ? wrapped + 256.0 : wrapped));
 }
 
 std::string temperature_text(std::uint8_t code) {

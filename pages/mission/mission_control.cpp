@@ -111,6 +111,8 @@ void MissionControl::refresh() {
 
     if (rollover_request_) {
         link_.debug().print(0, "Flag_RollOver == 1");
+        // The register still shows the old state until the write has run.
+        view_.rollover_box = *rollover_request_;
         args_.rollover_control =
             *rollover_request_ ? control | control::kRollover : control & ~control::kRollover;
         link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.rollover_control, nullptr, nullptr, nullptr, nullptr);
@@ -203,6 +205,7 @@ void MissionControl::queue_channel_changes() {
             continue;
         }
         wanted = *channel_requests_[i] ? wanted | kChannelBits[i] : wanted & ~kChannelBits[i];
+        view_.channel_boxes[i] = *channel_requests_[i];
         channel_requests_[i].reset();
         changed = true;
     }
@@ -241,6 +244,8 @@ MissionControl::FieldCheck MissionControl::sample_rate_entered(const std::string
 }
 
 MissionControl::FieldCheck MissionControl::sample_delay_entered(const std::string& text) {
+    // The recorder takes no delay during a mission.
+    if (mission_running_) return FieldCheck::Ok;
     const auto value = leading_integer(text);
     if (!value || *value < 0 || *value > 65535) return FieldCheck::OutOfRange;
     write_sample_delay(static_cast<std::int32_t>(*value));

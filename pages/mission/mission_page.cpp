@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -248,9 +249,19 @@ void CPageFiveDialog::paintEvent(QPaintEvent* event) {
 }
 
 bool CPageFiveDialog::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == m_pSampleRate) OnSampleRateEdited();
-        if (watched == m_pSampleDelay) OnSampleDelayEdited();
+    // Only a focus loss the user caused takes the value: a field disabled by
+    // the refresh, or a context menu taking the focus, leaves it alone.
+    if (event->type() == QEvent::FocusOut && static_cast<QWidget*>(watched)->isEnabled()) {
+        switch (static_cast<QFocusEvent*>(event)->reason()) {
+            case Qt::TabFocusReason:
+            case Qt::BacktabFocusReason:
+            case Qt::MouseFocusReason:
+            case Qt::ShortcutFocusReason:
+                if (watched == m_pSampleRate) OnSampleRateEdited();
+                if (watched == m_pSampleDelay) OnSampleDelayEdited();
+                break;
+            default: break;
+        }
     }
     return CTabPageDialog::eventFilter(watched, event);
 }

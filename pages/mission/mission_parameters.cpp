@@ -1,7 +1,6 @@
 #include "mission_parameters.h"
 
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <limits>
 
@@ -27,11 +26,17 @@ std::optional<double> parse_temperature_entry(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return std::nullopt;
     text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
-    if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
+    // Plain decimals only (sign, digits, one point): an exponent would let
+    // eight characters name a value no register conversion can hold.
+    std::string_view digits = text;
+    if (!digits.empty() && (digits[0] == '+' || digits[0] == '-')) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789.") != std::string_view::npos ||
+        digits.find('.') != digits.rfind('.') || digits.find_first_of("0123456789") == std::string_view::npos)
+        return std::nullopt;
+    if (text[0] == '+') text.remove_prefix(1);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value))
-        return std::nullopt;
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 

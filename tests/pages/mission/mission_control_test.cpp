@@ -224,6 +224,29 @@ TEST(MissionControl, RollOverAndChannelChangesUseTheRegistersJustRead) {
     EXPECT_EQ(rig.drain(), (Frames{"22 0E 10", "22 29 00", "55"}));
 }
 
+TEST(MissionControl, BoxesKeepTheUsersChoiceWhileTheWriteIsOnItsWay) {
+    MissionRig rig(0x10);
+    rig.port.image[reg::kChannelEnable] = channel::kTemperature;
+    rig.refresh();
+    rig.mission.request_rollover(true);
+    rig.mission.request_channel(0, false);
+    rig.mission.request_channel(2, true);
+    rig.refresh();  // sends the writes; the pages it shows were read before them
+    EXPECT_TRUE(rig.mission.view().rollover_box);
+    EXPECT_EQ(rig.mission.view().channel_boxes, (std::array<bool, 4>{false, false, true, false}));
+    rig.drain();
+    rig.refresh();  // the recorder here ignores writes: from now on the boxes follow it again
+    EXPECT_FALSE(rig.mission.view().rollover_box);
+    EXPECT_EQ(rig.mission.view().channel_boxes, (std::array<bool, 4>{true, false, false, false}));
+}
+
+TEST(MissionControl, NoSampleDelayIsWrittenDuringAMission) {
+    MissionRig rig(0x00, status::kMissionInProgress);
+    rig.refresh();
+    EXPECT_EQ(rig.mission.sample_delay_entered("30"), MissionControl::FieldCheck::Ok);
+    EXPECT_EQ(rig.drain(), Frames{});
+}
+
 TEST(MissionControl, BoxesAndLampsFollowTheRegisters) {
     const struct {
         std::uint32_t samples;

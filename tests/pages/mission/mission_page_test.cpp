@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,6 +158,32 @@ TEST(MissionPage, FieldErrors) {
     EXPECT_EQ(rig.prompter.messages[1].text, "Sample Delay must be in the range from 0 to 65535");
     EXPECT_EQ(rig.prompter.messages[1].caption, "Sample Delay Out of Range");
     EXPECT_EQ(rig.writesAfterCycle(), (Frames{"55"}));
+}
+
+TEST(MissionPage, OnlyAFocusLossTheUserCausedTakesTheField) {
+    PageRig rig;
+    rig.page->show();
+    QApplication::setActiveWindow(rig.page.get());
+    auto* delay = rig.ctrl<QLineEdit>(1044);
+    delay->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(delay->hasFocus());
+    delay->setText("30");
+    rig.port.image[reg::kStatus] = status::kMissionInProgress;  // a mission starts meanwhile
+    EXPECT_EQ(rig.writesAfterCycle(), Frames{});                 // the refresh disables the field
+    EXPECT_FALSE(delay->isEnabled());
+    EXPECT_TRUE(rig.prompter.messages.empty());
+
+    rig.port.image[reg::kStatus] = 0;
+    rig.cycle();
+    auto* rate = rig.ctrl<QLineEdit>(1043);
+    rate->setText("999");
+    QFocusEvent menu(QEvent::FocusOut, Qt::PopupFocusReason);  // a context menu takes the focus
+    QCoreApplication::sendEvent(rate, &menu);
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    QFocusEvent tab(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(rate, &tab);
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Sample Rate Out of Range");
 }
 
 TEST(MissionPage, StopMissionAsksWhileRunning) {

@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(Table, ThresholdEntry,
                                          ThresholdCase{"-45", false, 246},
                                          // 1.0 C, just on a half-degree edge.
                                          ThresholdCase{"33.8", true, 82}, ThresholdCase{"98.6", true, 154},
-                                         ThresholdCase{"-40", true, 0}));
+                                         ThresholdCase{"-40", true, 0},
+                                         // The longest entries wrap like any other, without overflow
+                                         // (in single precision 99999999 is 1e8).
+                                         ThresholdCase{"99999999", false, 80},
+                                         ThresholdCase{"-9999999", false, 82}));
 
 TEST(ThresholdEntry, FahrenheitKeepsSinglePrecisionConstants) {
     EXPECT_EQ(fahrenheit_to_celsius_entry(32), 0.0);
@@ -55,7 +59,12 @@ struct ParseCase {
 TEST(ThresholdEntry, ReadsOneNumberFromTheFirstEightCharacters) {
     const ParseCase cases[] = {
         {"25.5", 25.5},          {"  -12.5 ", -12.5},       {"+5", 5.0},
-        {"1e2", 100.0},          {"123456789", 12345678.0},  // the ninth character is never read
+        {"123456789", 12345678.0},  // the ninth character is never read
+        {"5.", 5.0},             {".5", 0.5},
+        // Exponents would name values no conversion holds.
+        {"1e2", std::nullopt},   {"2e9", std::nullopt},     {"1e39", std::nullopt},
+        {"9e99", std::nullopt},  {"1.2.3", std::nullopt},   {".", std::nullopt},
+        {"0x10", std::nullopt},
         {"", std::nullopt},      {"   ", std::nullopt},     {"abc", std::nullopt},
         {"25.5C", std::nullopt}, {"1,5", std::nullopt},     {"+-5", std::nullopt},
         {"-", std::nullopt},     {"inf", std::nullopt},     {"nan", std::nullopt},
