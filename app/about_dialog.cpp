@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "prompter.h"
+#include "pages/common/prompter.h"
 #include "resources/pictures.h"
 #include "version_record.h"
 #include "widgets/ctrl_id.h"

@@ -1,11 +1,12 @@
 #include "device_not_found_dialog.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "prompter.h"
+#include "pages/common/prompter.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 
@@ -44,3 +45,5 @@ kt43x::DeviceNotFoundAnswer askDeviceNotFound() {
     return ui::prompter().runDialog(dialog) == QDialog::Accepted ? kt43x::DeviceNotFoundAnswer::Retry
                                                                  : kt43x::DeviceNotFoundAnswer::ExitProgram;
 }
+
+void leaveProgram() { QCoreApplication::exit(0); }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+#include "app_layer.h"
 
 #include "link/link.h"
 
@@ -14,3 +15,8 @@ public:
 
 // The engine's handler: runs the dialog through the prompter.
 kt43x::DeviceNotFoundAnswer askDeviceNotFound();
+
+// The close request after "Exit Program": ends every running modal loop (the
+// main window's and any dialog's above it), so the program ends from wherever
+// the question came.
+void leaveProgram();

@@ -7,7 +7,8 @@
 #include "link/link.h"
 #include "main_window.h"
 #include "output_window.h"
-#include "prompter.h"
+#include "pages/common/prompter.h"
+#include "pages/common/trace.h"
 
 namespace {
 
@@ -43,9 +44,11 @@ int main(int argc, char** argv) {
     {
         CKT43xDlg window(link);
         link.set_device_not_found_handler(askDeviceNotFound);
-        link.set_close_request_handler([&window] { QTimer::singleShot(0, &window, &QDialog::reject); });
+        link.set_close_request_handler(leaveProgram);
         link.set_trace_handler([](const char* text) { OutputWindow::appendLine(text); });
+        ui::setTraceSink([](const QString& line) { OutputWindow::appendLine(line); });
         if (window.OnInitDialog()) window.exec();
+        ui::setTraceSink(nullptr);
         link.set_trace_handler(nullptr);
         link.set_close_request_handler(nullptr);
     }

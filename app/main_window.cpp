@@ -5,10 +5,10 @@
 #include <QLabel>
 
 #include "about_dialog.h"
-#include "memory_to_file_dialog.h"
-#include "page_factory.h"
-#include "page_ids.h"
-#include "prompter.h"
+#include "main_window_ids.h"
+#include "page_table.h"
+#include "pages/common/page_ids.h"
+#include "pages/common/prompter.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
@@ -36,9 +36,6 @@ const ButtonPlace kButtons[] = {
     {main_ctrl::kSourceButton, "Select Source", {212, 42, 40, 42}},
     {main_ctrl::kAboutButton, "About", {260, 54, 38, 20}},
 };
-
-const char* const kPageListEntries[] = {"Mission Control", "Date/Time", "DataLog Graph", "Histogram Graph",
-                                        "Temperature Alarm Log"};
 
 constexpr QRect kFrame{34, 90, 579, 434};  // 386 x 267 dialog units
 constexpr QSize kWindowSize{648, 532};
@@ -96,53 +93,33 @@ void CKT43xDlg::showSourcePicture(bool imageFile) {
 }
 
 void CKT43xDlg::OnPollTimer() {
-    if (m_Link.device_not_found || m_Link.queue_hold) return;
-    m_Link.Cmd_Process();
-    if (m_bStartDetection && m_nDetectionFlag == kCompletionIdle) {
-        m_Link.Cmd_Insert(CMD_READ_PAGE, m_DetectionPage.data(), &m_DetectionPageNumber,
-                          &m_DetectionPageNumber, nullptr, &m_nDetectionFlag);
+    if (!m_Link.engine_tick()) return;
+    if (m_bStartDetection && m_Detection.idle()) {
+        m_Detection.queue(m_Link);
         m_bStartDetection = false;
     }
-    if (m_nDetectionFlag == kCompletionDone) {
-        m_nDetectionFlag = kCompletionIdle;
-        m_Link.model = detect_model(m_DetectionPage);
+    if (m_Detection.done()) {
+        m_Detection.set_idle();
+        m_Session.model = detect_model(m_Detection.page());
         m_PollTimer.stop();
         buildPages();
     }
 }
 
 void CKT43xDlg::buildPages() {
-    const bool kt431 = m_Link.model == RecorderModel::KT431;
-    for (const char* entry : kPageListEntries) m_pPageList->addItem(entry);
-    setWindowTitle(kt431 ? "KT431 Demo Software" : "KT430 Demo Software");
+    const auto model = m_Session.model;
+    for (int entry = 0; const PageRow* row = rowOfEntry(entry, model); ++entry) m_pPageList->addItem(row->entryText);
+    setWindowTitle(m_Session.kt431() ? "KT431 Demo Software" : "KT430 Demo Software");
 
-    const int order[] = {page_id::kDateTime,
-                         kt431 ? page_id::kAlarmLogKT431 : page_id::kAlarmLogKT430,
-                         kt431 ? page_id::kDatalogKT431 : page_id::kDatalogKT430,
-                         page_id::kUserMemoryObsolete,
-                         page_id::kMissionControl,
-                         page_id::kThresholdsObsolete,
-                         kt431 ? page_id::kHistogramKT431 : page_id::kHistogramKT430};
-    for (int id : order) CreatePage(id);
-    if (kt431) CreatePage(page_id::kAdcThresholds);
-
-    const std::pair<int, int> icons[] = {
-        {main_ctrl::kDateTimeButton, 141}, {main_ctrl::kAlarmLogButton, 1059},
-        {main_ctrl::kDatalogButton, 140},  {main_ctrl::kUserMemoryButton, 142},
-        {main_ctrl::kMissionButton, 138},  {main_ctrl::kHistogramButton, 144},
-        {main_ctrl::kDumpButton, 1060}};
-    for (const auto& [id, icon] : icons) {
-        m_Buttons[id]->SetIcon(icon, 16, 16);
-        // A button whose page this version does not have yet stays disabled.
-        const int shows = pageFor(id);
-        m_Buttons[id]->setEnabled(!shows || page(shows));
-    }
-    // The user memory editor is not part of this version yet.
-    m_Buttons[main_ctrl::kUserMemoryButton]->setEnabled(false);
-    if (kt431) {
-        m_Buttons[main_ctrl::kAdcButton]->SetIcon(1063, 16, 16);
-        m_Buttons[main_ctrl::kAdcButton]->setEnabled(page(page_id::kAdcThresholds) != nullptr);
-        m_Buttons[main_ctrl::kAdcButton]->show();
+    for (const auto& row : pageTable())
+        if (!row.dialog && row.existsOn(model)) CreatePage(row.dialogId);
+    for (const auto& row : pageTable()) {
+        if (!row.button || !row.existsOn(model)) continue;
+        CIconButton* button = m_Buttons[row.button];
+        button->SetIcon(row.icon, 16, 16);
+        // A button whose page or dialog this version does not have yet stays disabled.
+        button->setEnabled(row.dialog ? row.available() : page(row.dialogId) != nullptr);
+        button->show();
     }
 
     ShowPage(page_id::kMissionControl);
@@ -151,75 +128,44 @@ void CKT43xDlg::buildPages() {
     fill_builtin_image(m_Link.builtin_image());
 }
 
-CTabPageDialog* CKT43xDlg::CreatePageObject(int dialogId) { return createTabPage(dialogId, m_Link); }
-
-void CKT43xDlg::PageNotification(int dialogId, bool shown) {
-    const int first = main_ctrl::kDateTimeButton;
-    if (!shown) {
-        for (int id = first; id <= main_ctrl::kDumpButton; ++id) m_Buttons[id]->update();
-        return;
-    }
-    for (int id = first; id <= main_ctrl::kHistogramButton; ++id) m_Buttons[id]->SetState(false);
-    struct Entry {
-        int page, listIndex, button;
-    };
-    static constexpr Entry kEntries[] = {
-        {page_id::kDateTime, 1, main_ctrl::kDateTimeButton},
-        {page_id::kAlarmLogKT430, 4, main_ctrl::kAlarmLogButton},
-        {page_id::kAlarmLogKT431, 4, main_ctrl::kAlarmLogButton},
-        {page_id::kDatalogKT430, 2, main_ctrl::kDatalogButton},
-        {page_id::kDatalogKT431, 2, main_ctrl::kDatalogButton},
-        {page_id::kUserMemoryObsolete, 3, main_ctrl::kUserMemoryButton},
-        {page_id::kMissionControl, 0, main_ctrl::kMissionButton},
-        {page_id::kThresholdsObsolete, 2, main_ctrl::kSourceButton},
-        {page_id::kHistogramKT430, 3, main_ctrl::kHistogramButton},
-        {page_id::kHistogramKT431, 3, main_ctrl::kHistogramButton},
-    };
-    for (const auto& e : kEntries) {
-        if (e.page != dialogId) continue;
-        m_pPageList->setCurrentIndex(e.listIndex);
-        m_Buttons[e.button]->SetState(true);
-        return;
-    }
+CTabPageDialog* CKT43xDlg::CreatePageObject(int dialogId) {
+    const PageRow* row = rowOfDialog(dialogId);
+    return row && row->makePage ? row->makePage(m_Context) : nullptr;
 }
 
-int CKT43xDlg::pageFor(int ctrlId) const {
-    const bool kt431 = m_Link.model == RecorderModel::KT431;
-    switch (ctrlId) {
-        case main_ctrl::kDateTimeButton: return page_id::kDateTime;
-        case main_ctrl::kAlarmLogButton: return kt431 ? page_id::kAlarmLogKT431 : page_id::kAlarmLogKT430;
-        case main_ctrl::kDatalogButton: return kt431 ? page_id::kDatalogKT431 : page_id::kDatalogKT430;
-        case main_ctrl::kMissionButton: return page_id::kMissionControl;
-        case main_ctrl::kHistogramButton: return kt431 ? page_id::kHistogramKT431 : page_id::kHistogramKT430;
-        case main_ctrl::kAdcButton: return page_id::kAdcThresholds;
-        default: return 0;
+void CKT43xDlg::PageNotification(int dialogId, bool shown) {
+    if (!shown) {
+        for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kDumpButton; ++id) m_Buttons[id]->update();
+        return;
     }
+    for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kHistogramButton; ++id)
+        m_Buttons[id]->SetState(false);
+    const PageRow* row = rowOfDialog(dialogId);
+    if (!row) return;
+    if (row->selectedEntry >= 0) m_pPageList->setCurrentIndex(row->selectedEntry);
+    if (row->pushedButton) m_Buttons[row->pushedButton]->SetState(true);
 }
 
 void CKT43xDlg::OnButton(int ctrlId) {
     switch (ctrlId) {
         case main_ctrl::kSourceButton: OnSelectSource(); return;
-        case main_ctrl::kDumpButton: {
-            CMemoryToFile dump(m_Link, this);
-            ui::prompter().runDialog(dump);
-            return;
-        }
         case main_ctrl::kAboutButton: {
             CAboutDlg about(this);
             ui::prompter().runDialog(about);
             return;
         }
-        default:
-            if (const int page = pageFor(ctrlId)) ShowPage(page);
+        default: break;
     }
+    const PageRow* row = rowOfButton(ctrlId, m_Session.model);
+    if (!row) return;
+    if (!row->dialog)
+        ShowPage(row->dialogId);
+    else if (row->runDialog)
+        row->runDialog(m_Context, this);
 }
 
 void CKT43xDlg::OnPageListSelection(int index) {
-    static constexpr int kButtonOfEntry[] = {main_ctrl::kMissionButton, main_ctrl::kDateTimeButton,
-                                             main_ctrl::kDatalogButton, main_ctrl::kHistogramButton,
-                                             main_ctrl::kAlarmLogButton};
-    if (index >= 0 && index < static_cast<int>(std::size(kButtonOfEntry)))
-        ShowPage(pageFor(kButtonOfEntry[index]));
+    if (const PageRow* row = rowOfEntry(index, m_Session.model)) ShowPage(row->dialogId);
 }
 
 void CKT43xDlg::keyPressEvent(QKeyEvent* event) {

@@ -7,8 +7,10 @@
 #include <map>
 #include <optional>
 
-#include "link/link.h"
+#include "app_layer.h"
+#include "link/link_requests.h"
 #include "page_host.h"
+#include "pages/common/session.h"
 
 class CIconButton;
 class QComboBox;
@@ -31,6 +33,7 @@ public:
     void OnSelectSource();
 
     CIconButton* button(int ctrlId) const;
+    Session& session() { return m_Session; }
     QComboBox* pageList() const { return m_pPageList; }
     bool portOpen() const { return m_Link.port_open(); }
     const QString& lastImageFile() const { return m_strLastImageFile; }
@@ -47,14 +50,13 @@ private:
     void useDefaultImage(kt43x::RecorderModel model);
     void buildPages();
     void showSourcePicture(bool imageFile);
-    int pageFor(int ctrlId) const;
 
     kt43x::Link& m_Link;
+    Session m_Session;
+    PageContext m_Context{m_Link, m_Session};
     QTimer m_PollTimer;
     bool m_bStartDetection = false;
-    std::int32_t m_nDetectionFlag = kt43x::kCompletionIdle;
-    kt43x::MemoryPage m_DetectionPage{};
-    std::uint8_t m_DetectionPageNumber = kt43x::page::kAnalog;
+    kt43x::PageRead m_Detection{kt43x::page::kAnalog, kt43x::page::kAnalog};
     QString m_strLastImageFile;
 
     QWidget* m_pFrame;

@@ -4,7 +4,7 @@
 #include "link/image_file.h"
 #include "main_window.h"
 #include "profile.h"
-#include "prompter.h"
+#include "pages/common/prompter.h"
 #include "select_interface_dialog.h"
 #include "select_source_dialog.h"
 #include "widgets/icon_button.h"
@@ -81,5 +81,5 @@ void CKT43xDlg::OnSelectSource() {
                                    QMessageBox::Warning);
         }
     }
-    m_Link.source_changed = true;
+    m_Session.source_changed = true;
 }

@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "link/image_file.h"
-#include "prompter.h"
+#include "pages/common/prompter.h"
 #include "resources/pictures.h"
-#include "save_file_dialog.h"
+#include "pages/common/save_file_dialog.h"
 #include "widgets/ctrl_id.h"
 
 CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent)
@@ -70,6 +70,10 @@ void CMemoryToFile::done(int result) {
     QDialog::done(result);
 }
 
+void CMemoryToFile::reject() {
+    if (!m_bReading) QDialog::reject();
+}
+
 void CMemoryToFile::OnSaveMemoryToFile() {
     if (ui::prompter().message(
             this,
@@ -86,6 +90,7 @@ void CMemoryToFile::OnSaveMemoryToFile() {
     }
     m_pCancel->setEnabled(false);
     m_pSave->setEnabled(false);
+    m_bReading = true;
     m_Dump.begin();
 }
 
@@ -96,6 +101,7 @@ void CMemoryToFile::OnTimer() {
 }
 
 void CMemoryToFile::finish() {
+    m_bReading = false;
     if (kt43x::save_image_file(m_strPath.toStdString(), m_Dump.image()) != 0) {
         ui::prompter().message(this, "Could not write " + m_strPath + ". The memory image was not saved.",
                                "Hex Memory Image to File", QMessageBox::Ok, QMessageBox::Critical);

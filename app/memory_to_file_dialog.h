@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include "app_layer.h"
 
 #include "link/memory_dump.h"
 
@@ -22,6 +23,8 @@ public:
     QTimer& timer() { return m_Timer; }
 
     void done(int result) override;
+    // Neither Escape nor the close box ends a dump that is reading.
+    void reject() override;
 
 private:
     void finish();
@@ -30,6 +33,7 @@ private:
     kt43x::MemoryDump m_Dump;
     QTimer m_Timer;
     QString m_strPath;
+    bool m_bReading = false;
     QProgressBar* m_pProgress;
     QPushButton* m_pSave;
     QPushButton* m_pCancel;

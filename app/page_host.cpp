@@ -1,26 +1,5 @@
 #include "page_host.h"
 
-#include <QKeyEvent>
-#include <QLabel>
-
-CTabPageDialog::CTabPageDialog(int dialogId, int pageNumber, QWidget* parent)
-    : QDialog(parent, Qt::Widget), m_nDialogId(dialogId) {
-    auto* number = new QLabel(QString::number(pageNumber), this);
-    number->hide();
-    setVisible(false);
-    setEnabled(false);
-}
-
-void CTabPageDialog::OnInitDialog() { m_bActive = false; }
-
-void CTabPageDialog::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Escape: event->accept(); return;
-        default: QDialog::keyPressEvent(event);
-    }
-}
 
 CPageHostDialog::CPageHostDialog(QWidget* parent) : QDialog(parent) {}
 

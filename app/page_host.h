@@ -1,40 +1,14 @@
-// The host of the tab pages and the base of every tab page. Pages are made
-// once, then only shown and hidden; the host tells each page whether it is
-// the active one, and a page's timer works only while it is.
+// The host of the tab pages. Pages are made once, then only shown and
+// hidden; the host tells each page whether it is the active one, and a
+// page's timer works only while it is.
 #pragma once
 
 #include <QDialog>
 #include <QPointer>
 #include <list>
 
-class CPageHostDialog;
-
-class CTabPageDialog : public QDialog {
-    Q_OBJECT
-public:
-    // pageNumber: the tab page number its template names in a hidden label ("1" to "11").
-    CTabPageDialog(int dialogId, int pageNumber, QWidget* parent = nullptr);
-
-    int dialogId() const { return m_nDialogId; }
-    bool IsActive() const { return m_bActive; }
-
-    virtual void OnInitDialog();  // sets up the controls and starts the page's timer
-    virtual void Activate() { m_bActive = true; }
-    virtual void Deactivate() { m_bActive = false; }
-    virtual void PageCreated() {}
-    virtual void PageDestroying() {}
-
-    // Enter and Escape inside a page never end it.
-    void accept() override {}
-    void reject() override {}
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    int m_nDialogId;
-    bool m_bActive = false;
-};
+#include "app_layer.h"
+#include "pages/common/tab_page.h"
 
 class CPageHostDialog : public QDialog {
     Q_OBJECT

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 
 #include "link/image_file.h"
-#include "prompter.h"
+#include "pages/common/prompter.h"
 #include "resources/pictures.h"
-#include "save_file_dialog.h"
+#include "pages/common/save_file_dialog.h"
 #include "widgets/ctrl_id.h"
 
 namespace {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace kt43x {
 
@@ -44,7 +45,8 @@ struct CalendarRecord {
 };
 
 // Arguments are addresses: the engine reads the values behind them when the
-// command runs, so callers keep them in storage that outlives the command.
+// command runs. Requests (link_requests.h) hand the entry a share of the
+// storage they point into, so it outlives a caller that goes away.
 struct CommandEntry {
     std::int32_t code = 0;
     void* arg1 = nullptr;
@@ -58,6 +60,7 @@ struct CommandEntry {
     std::int32_t current_page = 0;
     std::int32_t last_page = 0;
     std::uint8_t* destination = nullptr;
+    std::shared_ptr<void> storage;
 };
 
 const char* command_name(std::int32_t code);  // nullptr for a code outside the table

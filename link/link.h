@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "command.h"
@@ -83,19 +82,22 @@ public:
 
     // Command ring. Returns false, and leaves the completion flag alone, when
     // the ring is full or the code is not a command; nothing is overwritten.
+    // storage, when given, is kept until the command has run: the arguments point into it.
     bool Cmd_Insert(std::int32_t code, void* arg1, void* arg2, void* arg3, std::int32_t* arg4,
-                    std::int32_t* completion);
+                    std::int32_t* completion, std::shared_ptr<void> storage = nullptr);
     void Cmd_Process();
     std::size_t pending_commands() const;
 
     // Guard flags: timers leave the engine alone while either is set.
     bool device_not_found = false;
     bool queue_hold = false;
+    // Set once the user chose to leave the program: nothing drives the engine again.
+    bool closing = false;
 
-    // Session state the pages share: the model found at start, and the
-    // request to read again after the source changed.
-    std::optional<RecorderModel> model;
-    bool source_changed = false;
+    // One tick of a caller that drives the engine: false, with nothing done,
+    // while a guard flag is set (the queue hold stops only those that do not
+    // hold it themselves); else one engine step.
+    bool engine_tick(bool holds_queue = false);
 
     // Asked with the device-not-found flag raised after three failed attempts at a page.
     void set_device_not_found_handler(std::function<DeviceNotFoundAnswer()> handler) {

@@ -34,7 +34,7 @@ const char* state_name(std::int32_t state) {
 std::size_t Link::pending_commands() const { return (write_index_ + kRingSize - read_index_) % kRingSize; }
 
 bool Link::Cmd_Insert(std::int32_t code, void* arg1, void* arg2, void* arg3, std::int32_t* arg4,
-                      std::int32_t* completion) {
+                      std::int32_t* completion, std::shared_ptr<void> storage) {
     const char* name = command_name(code);
     if (!name) {
         debug_.print(3, "Cmd_Insert refused unknown command %d", code);
@@ -58,8 +58,15 @@ bool Link::Cmd_Insert(std::int32_t code, void* arg1, void* arg2, void* arg3, std
     entry.completion = completion;
     entry.state = STATE_PREPROCESSING;
     entry.retries = 0;
+    entry.storage = std::move(storage);
     if (completion) *completion = kCompletionPending;
     write_index_ = next;
+    return true;
+}
+
+bool Link::engine_tick(bool holds_queue) {
+    if (closing || device_not_found || (queue_hold && !holds_queue)) return false;
+    Cmd_Process();
     return true;
 }
 
@@ -73,7 +80,10 @@ void Link::Cmd_Process() {
         run_single_step_command(entry);
 
     if (entry.retries >= kRetriesBeforeQuestion) ask_device_not_found(entry);
-    if (entry.state == STATE_DONE) read_index_ = (read_index_ + 1) % kRingSize;
+    if (entry.state == STATE_DONE) {
+        entry.storage.reset();
+        read_index_ = (read_index_ + 1) % kRingSize;
+    }
 }
 
 void Link::run_single_step_command(CommandEntry& entry) {
@@ -159,7 +169,10 @@ void Link::ask_device_not_found(CommandEntry& entry) {
     device_not_found = true;
     const DeviceNotFoundAnswer answer =
         device_not_found_handler_ ? device_not_found_handler_() : DeviceNotFoundAnswer::Retry;
-    if (answer == DeviceNotFoundAnswer::ExitProgram && close_request_handler_) close_request_handler_();
+    if (answer == DeviceNotFoundAnswer::ExitProgram) {
+        closing = true;
+        if (close_request_handler_) close_request_handler_();
+    }
     device_not_found = false;
     entry.retries = 0;
 }

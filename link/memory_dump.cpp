@@ -4,32 +4,21 @@
 
 namespace kt43x {
 
-namespace {
-// Argument of the clean-up command, which may run after the dump is gone:
-// it must live as long as the process.
-std::uint8_t control_snapshot = 0;
-}  // namespace
-
 void MemoryDump::begin() {
-    link_.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &end_mission_flag_);
+    queue_end_mission(link_);
     start_request_ = true;
 }
 
 bool MemoryDump::tick() {
     link_.debug().print(1, "CMemoryToFile tick");
-    if (link_.device_not_found) return false;
-    link_.Cmd_Process();
-    if (start_request_ && dump_flag_ == kCompletionIdle) {
-        progress_ = -1;
-        link_.Cmd_Insert(CMD_READ_PAGE, image_.data(), &first_page_, &last_page_, &progress_, &dump_flag_);
-    }
-    if (dump_flag_ != kCompletionDone) return false;
-    dump_flag_ = kCompletionIdle;
+    if (!link_.engine_tick(true)) return false;
+    if (start_request_ && read_.idle()) read_.queue(link_);
+    if (!read_.done()) return false;
+    read_.set_idle();
     start_request_ = false;
+    std::copy(read_.bytes().begin(), read_.bytes().end(), image_.begin());
     // Each dump writes back its own control register, never an older one.
-    control_snapshot = image_[reg::kControl];
-    if (!(image_[reg::kStatus] & status::kMemoryCleared))
-        link_.Cmd_Insert(CMD_CLEAR_STENABLE, &control_snapshot, nullptr, nullptr, nullptr, nullptr);
+    if (!(image_[reg::kStatus] & status::kMemoryCleared)) queue_clear_start_enable(link_, image_[reg::kControl]);
     return true;
 }
 
@@ -47,6 +36,9 @@ bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms, const 
     return false;
 }
 
-int MemoryDump::progress_bar() const { return progress_ < 0 ? 0 : std::min(progress_ + 1, kProgressMaximum); }
+int MemoryDump::progress_bar() const {
+    const int last = read_.last_arrived();
+    return last < 0 ? 0 : std::min(last + 1, kProgressMaximum);
+}
 
 }  // namespace kt43x

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link.h"
+#include "link_requests.h"
 
 namespace kt43x {
 
@@ -27,12 +28,8 @@ public:
 private:
     Link& link_;
     DeviceMemoryImage image_{};
-    std::int32_t dump_flag_ = kCompletionIdle;
-    std::int32_t end_mission_flag_ = kCompletionIdle;
-    std::int32_t progress_ = -1;
+    PageRead read_{0, kPageCount - 1};
     bool start_request_ = false;
-    std::uint8_t first_page_ = 0;
-    std::uint8_t last_page_ = kPageCount - 1;
 };
 
 // Drives a begun dump on a fixed tick of the link's clock, as the dump

@@ -33,22 +33,26 @@ std::string number_text(unsigned long value) {
 
 }  // namespace
 
-bool MissionControl::step() {
-    link_.Cmd_Process();
-    if (refresh_flag_ == kCompletionIdle) {
-        link_.Cmd_Insert(CMD_READ_PAGE, serial_.data(), &page_serial_, &page_serial_, nullptr, nullptr);
-        link_.Cmd_Insert(CMD_READ_PAGE, analog_.data(), &page_analog_, &page_analog_, nullptr, nullptr);
-        link_.Cmd_Insert(CMD_READ_PAGE, registers_.data(), &page_registers_, &page_registers_, nullptr,
-                         &refresh_flag_);
+void queue_alarm_clears(Link& link, std::uint8_t status, bool& clear_low, bool& clear_high) {
+    if (clear_low) queue_status_register(link, status & ~status::kLowAlarm);
+    if (clear_high) queue_status_register(link, status & ~status::kHighAlarm);
+    clear_low = clear_high = false;
+}
+
+bool MissionControl::refresh_cycle() {
+    // Only the last read carries the flag: the three arrive in order.
+    if (registers_.idle()) {
+        serial_.queue(link_);
+        analog_.queue(link_);
+        registers_.queue(link_);
     }
     bool refreshed = false;
-    if (refresh_flag_ == kCompletionDone) {
+    if (registers_.done()) {
         refresh();
-        refresh_flag_ = kCompletionIdle;
+        registers_.set_idle();
         refreshed = true;
     }
-    if (!mission_running_ && refresh_flag_ == kCompletionIdle)
-        link_.Cmd_Insert(CMD_READ_TEMPERATURE, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!mission_running_ && registers_.idle()) queue_read_temperature(link_);
     return refreshed;
 }
 
@@ -65,7 +69,7 @@ void MissionControl::set_enabled(std::initializer_list<int> ids, bool on) {
 
 void MissionControl::refresh() {
     using namespace mission_ctrl;
-    const auto& r = registers_;
+    const auto r = registers_.page();
     const std::uint8_t control = r[reg::kControl];
     const std::uint8_t status = r[reg::kStatus];
     const std::uint32_t mission_samples =
@@ -95,7 +99,7 @@ void MissionControl::refresh() {
         set_enabled({kStopMission}, false);
         if (!(control & control::kStartEnable)) view_.status = "Idle";
     }
-    view_.serial = serial_number_text(serial_);
+    view_.serial = serial_number_text(serial_.page());
     view_.memory_cleared_lamp = (status & status::kMemoryCleared) != 0;
     view_.low_battery_lamp = (status & status::kLowBattery) != 0;
     view_.current_sample = number_text(mission_samples);
@@ -113,9 +117,8 @@ void MissionControl::refresh() {
         link_.debug().print(0, "Flag_RollOver == 1");
         // The register still shows the old state until the write has run.
         view_.rollover_box = *rollover_request_;
-        args_.rollover_control =
-            *rollover_request_ ? control | control::kRollover : control & ~control::kRollover;
-        link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.rollover_control, nullptr, nullptr, nullptr, nullptr);
+        queue_control_register(link_, *rollover_request_ ? control | control::kRollover
+                                                         : control & ~control::kRollover);
         rollover_request_.reset();
     } else {
         view_.rollover_box = (control & control::kRollover) != 0;
@@ -123,8 +126,7 @@ void MissionControl::refresh() {
     queue_channel_changes();
 
     if (clear_memory_) {
-        args_.clear_snapshot = control;
-        link_.Cmd_Insert(CMD_CLEAR_MEMORY, &args_.clear_snapshot, nullptr, nullptr, nullptr, nullptr);
+        queue_clear_memory(link_, control);
         clear_memory_ = external_start_ = false;
         set_enabled(settings, true);
         set_enabled({kStopMission}, false);
@@ -132,17 +134,12 @@ void MissionControl::refresh() {
     if (external_start_) {
         external_start_ = false;
         if (!(control & control::kStartEnable)) {
-            args_.external_snapshot = control;
-            args_.delay = decode_sample_delay(r);
-            args_.external_control = control | control::kStartEnable;
-            link_.Cmd_Insert(CMD_CLEAR_MEMORY, &args_.external_snapshot, nullptr, nullptr, nullptr, nullptr);
-            link_.Cmd_Insert(CMD_SAMPLE_DELAY, &args_.delay, nullptr, nullptr, nullptr, nullptr);
-            link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.external_control, nullptr, nullptr, nullptr,
-                             nullptr);
+            queue_clear_memory(link_, control);
+            queue_sample_delay(link_, decode_sample_delay(r));
+            queue_control_register(link_, control | control::kStartEnable);
             rate_edited_ = false;
-            args_.rate = sample_rate_;
-            link_.Cmd_Insert(CMD_BEGIN_MISSION_SOFTWARE, &args_.rate, nullptr, nullptr, nullptr, nullptr);
-            link_.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &stop_flag_);
+            queue_begin_mission(link_, sample_rate_);
+            queue_end_mission(link_, &stop_);
         }
         view_.status = "Waiting for External Start";
         set_enabled(
@@ -151,26 +148,18 @@ void MissionControl::refresh() {
         set_enabled({kClearMemory}, true);
     }
     if (start_now_) {
-        args_.start_snapshot = control;
-        args_.delay = decode_sample_delay(r);
-        args_.start_control = control & ~control::kStartEnable;
-        link_.Cmd_Insert(CMD_CLEAR_MEMORY, &args_.start_snapshot, nullptr, nullptr, nullptr, nullptr);
+        queue_clear_memory(link_, control);
         view_.status = "Memory Cleared";
-        link_.Cmd_Insert(CMD_SAMPLE_DELAY, &args_.delay, nullptr, nullptr, nullptr, nullptr);
-        link_.Cmd_Insert(CMD_CONTROL_REGISTER, &args_.start_control, nullptr, nullptr, nullptr, nullptr);
+        queue_sample_delay(link_, decode_sample_delay(r));
+        queue_control_register(link_, control & ~control::kStartEnable);
         start_now_ = rate_edited_ = false;
-        args_.rate = sample_rate_;
-        link_.Cmd_Insert(CMD_BEGIN_MISSION_SOFTWARE, &args_.rate, nullptr, nullptr, nullptr, nullptr);
+        queue_begin_mission(link_, sample_rate_);
         view_.status = "Starting Mission";
     }
-    if (stop_flag_ == kCompletionDone) {
+    if (stop_.done()) {
         if (!(control & control::kStartEnable)) view_.status = "Mission Stopped";
-        stop_flag_ = kCompletionIdle;
-        if (!(status & status::kMemoryCleared)) {
-            args_.after_stop_snapshot = control;
-            link_.Cmd_Insert(CMD_CLEAR_STENABLE, &args_.after_stop_snapshot, nullptr, nullptr, nullptr,
-                             nullptr);
-        }
+        stop_.set_idle();
+        if (!(status & status::kMemoryCleared)) queue_clear_start_enable(link_, control);
     }
 
     view_.temperature = r[reg::kTemperature];
@@ -181,27 +170,18 @@ void MissionControl::refresh() {
     view_.high_threshold = temperature_text(high_code_);
     view_.low_alarm_lamp = (status & status::kLowAlarm) != 0;
     view_.high_alarm_lamp = (status & status::kHighAlarm) != 0;
-    if (clear_low_alarm_) {
-        args_.low_alarm_status = status & ~status::kLowAlarm;
-        link_.Cmd_Insert(CMD_STATUS_REGISTER, &args_.low_alarm_status, nullptr, nullptr, nullptr, nullptr);
-        clear_low_alarm_ = false;
-    }
-    if (clear_high_alarm_) {
-        args_.high_alarm_status = status & ~status::kHighAlarm;
-        link_.Cmd_Insert(CMD_STATUS_REGISTER, &args_.high_alarm_status, nullptr, nullptr, nullptr, nullptr);
-        clear_high_alarm_ = false;
-    }
+    queue_alarm_clears(link_, status, clear_low_alarm_, clear_high_alarm_);
 }
 
 // Boxes without a change follow the register; all changes of one refresh go
 // out as one write, so a second box does not undo the first.
 void MissionControl::queue_channel_changes() {
-    const std::uint8_t enable = analog_[reg::kChannelEnable - reg::kAnalogReading1];
+    const std::uint8_t enable = analog_.page()[reg::kChannelEnable - reg::kAnalogReading1];
     std::uint8_t wanted = enable;
     bool changed = false;
     for (std::size_t i = 0; i < kChannelBits.size(); ++i) {
         if (!channel_requests_[i]) {
-            channel_states_[i] = view_.channel_boxes[i] = (enable & kChannelBits[i]) != 0;
+            session_.channel_states[i] = view_.channel_boxes[i] = (enable & kChannelBits[i]) != 0;
             continue;
         }
         wanted = *channel_requests_[i] ? wanted | kChannelBits[i] : wanted & ~kChannelBits[i];
@@ -210,8 +190,7 @@ void MissionControl::queue_channel_changes() {
         changed = true;
     }
     if (!changed) return;
-    args_.channels = wanted;
-    link_.Cmd_Insert(CMD_WRITE_REGISTER, &args_.channel_address, &args_.channels, nullptr, nullptr, nullptr);
+    queue_write_register(link_, reg::kChannelEnable, wanted);
 }
 
 MissionControl::StartCheck MissionControl::check_start() const {
@@ -223,7 +202,7 @@ MissionControl::StartCheck MissionControl::check_start() const {
 
 void MissionControl::stop_mission() {
     view_.status = "Stopping Mission";
-    link_.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &stop_flag_);
+    queue_end_mission(link_, &stop_);
 }
 
 void MissionControl::clear_memory() {
@@ -253,21 +232,18 @@ MissionControl::FieldCheck MissionControl::sample_delay_entered(const std::strin
 }
 
 void MissionControl::write_sample_delay(std::int32_t minutes) {
-    args_.typed_delay = minutes;
-    link_.Cmd_Insert(CMD_SAMPLE_DELAY, &args_.typed_delay, nullptr, nullptr, nullptr, nullptr);
+    queue_sample_delay(link_, minutes);
 }
 
 std::int32_t MissionControl::delay_for_dialog(const std::string& field_text) const {
     const auto value = leading_integer(field_text);
-    return value ? static_cast<std::int32_t>(*value) : decode_sample_delay(registers_);
+    return value ? static_cast<std::int32_t>(*value) : decode_sample_delay(registers_.page());
 }
 
 void MissionControl::write_threshold(bool high, double celsius) {
     const std::uint8_t code = temperature_code(celsius);
     (high ? high_code_ : low_code_) = code;
-    (high ? args_.high_code : args_.low_code) = code;
-    link_.Cmd_Insert(CMD_WRITE_REGISTER, high ? &args_.high_address : &args_.low_address,
-                     high ? &args_.high_code : &args_.low_code, nullptr, nullptr, nullptr);
+    queue_write_register(link_, high ? reg::kHighThreshold : reg::kLowThreshold, code);
 }
 
 }  // namespace kt43x

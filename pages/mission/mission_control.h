@@ -7,8 +7,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include "pages/common/pages_layer.h"
 
 #include "link/link.h"
+#include "link/link_requests.h"
+#include "pages/common/session.h"
 
 namespace kt43x {
 
@@ -16,9 +19,23 @@ namespace kt43x {
 namespace mission_ctrl {
 inline constexpr int kStartNow = 1033, kExternalStart = 1034, kStopMission = 1035, kClearMemory = 1036;
 inline constexpr int kRollOver = 1029, kSampleRate = 1043, kSampleDelay = 1044, kSetDelay = 1053;
+inline constexpr int kSetDelayPicture = 1076;
 inline constexpr int kChannelsLabel = 1094;
 inline constexpr std::array<int, 4> kChannelBoxes = {1097, 1014, 1015, 1018};
+inline constexpr int kStatus = 1032, kSerial = 1040, kStartStamp = 1041;
+inline constexpr int kCurrentSample = 1030, kSamplesRecorded = 1031;
+inline constexpr int kLowThreshold = 1046, kHighThreshold = 1047, kSetLow = 1048, kSetHigh = 1049;
+inline constexpr int kClearLowAlarm = 1050, kClearHighAlarm = 1013;
+inline constexpr int kMissionLamp = 1037, kMemoryClearedLamp = 1020, kRollOverLamp = 1021;
+inline constexpr int kLowBatteryLamp = 1022, kLowAlarmLamp = 1051, kHighAlarmLamp = 1038;
+inline constexpr int kHelp = 57670;
+// Placeholders of the template with no part to play.
+inline constexpr std::array<int, 6> kUnused = {1039, 1053, 1078, 1079, 1027, 1028};
 }  // namespace mission_ctrl
+
+// The alarm "Clr" requests of a refresh: one status write each, each from
+// the status just read with only its own flag cleared. Clears the requests.
+void queue_alarm_clears(Link& link, std::uint8_t status, bool& clear_low, bool& clear_high);
 
 struct MissionView {
     std::string status;
@@ -44,11 +61,11 @@ public:
     enum class StartCheck { Ok, ThresholdsNotOrdered, ZeroRate };
     enum class FieldCheck { Ok, OutOfRange };
 
-    explicit MissionControl(Link& link) : link_(link) {}
+    MissionControl(Link& link, Session& session) : link_(link), session_(session) {}
 
-    // One tick of the page's timer while it is active and the queue is free.
-    // True when it refreshed, so the view has news.
-    bool step();
+    // The page's cycle, after the engine step of a tick while the page is
+    // active and the queue is free. True when it refreshed, so the view has news.
+    bool refresh_cycle();
     // The display as the first active tick leaves it.
     void reset();
     const MissionView& view() const { return view_; }
@@ -72,8 +89,6 @@ public:
     // For the sample delay dialog: the recorder's clock, and the delay the field holds.
     const DeviceDateTime& device_clock() const { return device_clock_; }
     std::int32_t delay_for_dialog(const std::string& field_text) const;
-    // The channel-enable bits as last shown, which the KT431 datalog page reads.
-    const std::array<bool, 4>& channel_states() const { return channel_states_; }
     std::uint8_t sample_rate_value() const { return sample_rate_; }
 
 private:
@@ -84,12 +99,12 @@ private:
     void set_enabled(std::initializer_list<int> ids, bool on);
 
     Link& link_;
+    Session& session_;
     MissionView view_;
 
-    std::int32_t refresh_flag_ = kCompletionIdle;
-    MemoryPage registers_{}, analog_{}, serial_{};
-    std::uint8_t page_registers_ = page::kRegisters, page_analog_ = page::kAnalog,
-                 page_serial_ = page::kSerial;
+    PageRead registers_{page::kRegisters, page::kRegisters};
+    PageRead analog_{page::kAnalog, page::kAnalog};
+    PageRead serial_{page::kSerial, page::kSerial};
     DeviceDateTime device_clock_;
 
     std::uint8_t sample_rate_ = 9;
@@ -97,25 +112,12 @@ private:
     bool rate_edited_ = false;
     std::uint8_t low_code_ = 0, high_code_ = 0;
     bool mission_running_ = false;
-    std::array<bool, 4> channel_states_{};
 
     bool start_now_ = false, external_start_ = false, clear_memory_ = false;
     bool clear_low_alarm_ = false, clear_high_alarm_ = false;
     std::optional<bool> rollover_request_;
     std::array<std::optional<bool>, 4> channel_requests_{};
-    std::int32_t stop_flag_ = kCompletionIdle;
-
-    // Each queued write reads its argument when it runs: one byte per write.
-    struct Arguments {
-        std::uint8_t clear_snapshot = 0, external_snapshot = 0, start_snapshot = 0, after_stop_snapshot = 0;
-        std::int32_t delay = 0, typed_delay = 0;
-        std::uint8_t external_control = 0, start_control = 0, rollover_control = 0;
-        std::uint8_t rate = 0;
-        std::uint8_t channel_address = reg::kChannelEnable, channels = 0;
-        std::uint8_t low_alarm_status = 0, high_alarm_status = 0;
-        std::uint8_t low_address = reg::kLowThreshold, high_address = reg::kHighThreshold;
-        std::uint8_t low_code = 0, high_code = 0;
-    } args_;
+    Completion stop_;
 };
 
 }  // namespace kt43x

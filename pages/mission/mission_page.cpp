@@ -9,14 +9,15 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/output_window.h"
-#include "app/page_ids.h"
-#include "app/prompter.h"
+#include "pages/common/page_ids.h"
+#include "pages/common/prompter.h"
+#include "painted_temperature.h"
 #include "sample_delay_dialog.h"
 #include "threshold_dialog.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/lamp_ctrl.h"
+#include "widgets/value_label.h"
 
 using namespace kt43x;
 using namespace kt43x::mission_ctrl;
@@ -25,7 +26,6 @@ namespace {
 
 constexpr const char* kInProgress = "Mission In Progress!  Action Cannot be Completed.";
 constexpr QRect kTemperatureBox{345, 35, 200, 80};
-const QColor kTemperatureBackground(192, 192, 192);
 
 QLabel* label(const QString& text, const QRect& where, QWidget* parent) {
     auto* l = new QLabel(text, parent);
@@ -50,19 +50,20 @@ QPushButton* button(int id, const QString& text, const QRect& where, QWidget* pa
 
 }  // namespace
 
-CPageFiveDialog::CPageFiveDialog(Link& link, QWidget* parent)
-    : CTabPageDialog(page_id::kMissionControl, 5, parent), m_Link(link), m_Mission(link) {}
+CPageFiveDialog::CPageFiveDialog(PageContext& context, QWidget* parent)
+    : CTabPageDialog(page_id::kMissionControl, 5, parent),
+      m_Context(context),
+      m_Mission(context.link, context.session) {}
 
 void CPageFiveDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
-    connect(&m_Timer, &QTimer::timeout, this, &CPageFiveDialog::OnTimer);
-    m_Timer.start(100);
-    m_Lamps[1051]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
-    m_Lamps[1038]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
-    ui::findCtrl<QLabel>(this, 1046)->setText("0");
-    ui::findCtrl<QLabel>(this, 1047)->setText("0");
-    const bool kt431 = m_Link.model == RecorderModel::KT431;
+    StartPageTimer(m_Context.link, 100, {.debug = "Page5 tick", .output = "PAGE 5 REFRESH"});
+    m_Lamps[kLowAlarmLamp]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
+    m_Lamps[kHighAlarmLamp]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
+    m_pLowThreshold->SetValue("0");
+    m_pHighThreshold->SetValue("0");
+    const bool kt431 = m_Context.session.kt431();
     for (QCheckBox* box : m_Channels) box->setVisible(kt431);
     ui::findCtrl(this, kChannelsLabel)->setVisible(kt431);
 }
@@ -70,36 +71,35 @@ void CPageFiveDialog::OnInitDialog() {
 void CPageFiveDialog::buildControls() {
     auto* statusGroup = new QGroupBox("Status", this);
     statusGroup->setGeometry(10, 4, 260, 52);
-    m_pStatus = ui::withCtrlId(new QLabel(statusGroup), 1032);
+    m_pStatus = ui::withCtrlId(new CValueLabel("Status", statusGroup), kStatus);
     m_pStatus->setGeometry(10, 20, 240, 24);
     m_pStatus->setAlignment(Qt::AlignCenter);
     QFont bold = m_pStatus->font();
     bold.setBold(true);
     m_pStatus->setFont(bold);
-    m_pStatus->setAccessibleName("Status");
 
     struct LampRow {
         int id;
         const char* text;
         int y;
     };
-    const LampRow lamps[] = {{1037, "Mission in Progress", 64}, {1020, "Memory Cleared", 86},
-                             {1021, "Roll Over Flag", 108},     {1022, "Low Battery", 130},
-                             {1051, "Lo Alarm", 146},           {1038, "Hi Alarm", 176}};
+    const LampRow lamps[] = {{kMissionLamp, "Mission in Progress", 64}, {kMemoryClearedLamp, "Memory Cleared", 86},
+                             {kRollOverLamp, "Roll Over Flag", 108},    {kLowBatteryLamp, "Low Battery", 130},
+                             {kLowAlarmLamp, "Lo Alarm", 146},          {kHighAlarmLamp, "Hi Alarm", 176}};
     for (const auto& l : lamps) {
         auto* lamp = ui::withCtrlId(new CLampCtrl(this), l.id);
         lamp->setGeometry(12, l.y, 18, 18);
         lamp->SetLabel(l.text);
         auto* text = label(l.text, {36, l.y, 150, 18}, this);
         m_Lamps[l.id] = lamp;
-        if (l.id == 1022) {  // the recorder's battery flag is not shown
+        if (l.id == kLowBatteryLamp) {  // the recorder's battery flag is not shown
             lamp->hide();
             text->hide();
         }
     }
-    connect(button(1050, "Clr", {200, 143, 60, 24}, this), &QPushButton::clicked, this,
+    connect(button(kClearLowAlarm, "Clr", {200, 143, 60, 24}, this), &QPushButton::clicked, this,
             [this] { m_Mission.request_clear_low_alarm(); });
-    connect(button(1013, "Clr", {200, 173, 60, 24}, this), &QPushButton::clicked, this,
+    connect(button(kClearHighAlarm, "Clr", {200, 173, 60, 24}, this), &QPushButton::clicked, this,
             [this] { m_Mission.request_clear_high_alarm(); });
 
     connect(button(kStartNow, "Start Now", {10, 210, 125, 30}, this), &QPushButton::clicked, this,
@@ -112,18 +112,17 @@ void CPageFiveDialog::buildControls() {
             &CPageFiveDialog::OnClearMemory);
 
     label("Current Sample", {10, 292, 130, 22}, this);
-    readOnly(1030, {145, 290, 125, 24}, "Current Sample", this);
+    readOnly(kCurrentSample, {145, 290, 125, 24}, "Current Sample", this);
     label("Samples Recorded", {10, 322, 130, 22}, this);
-    readOnly(1031, {145, 320, 125, 24}, "Samples Recorded", this);
+    readOnly(kSamplesRecorded, {145, 320, 125, 24}, "Samples Recorded", this);
     label("Start Date / Time Stamp", {10, 352, 200, 22}, this);
-    readOnly(1041, {10, 374, 260, 24}, "Start Date / Time Stamp", this);
+    readOnly(kStartStamp, {10, 374, 260, 24}, "Start Date / Time Stamp", this);
     auto* serialGroup = new QGroupBox("Device Serial Number", this);
     serialGroup->setGeometry(290, 366, 280, 52);
-    auto* serial = ui::withCtrlId(new QLabel(serialGroup), 1040);
-    serial->setGeometry(10, 20, 260, 24);
-    serial->setAlignment(Qt::AlignCenter);
-    serial->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    serial->setAccessibleName("Device Serial Number");
+    m_pSerial = ui::withCtrlId(new CValueLabel("Device Serial Number", serialGroup), kSerial);
+    m_pSerial->setGeometry(10, 20, 260, 24);
+    m_pSerial->setAlignment(Qt::AlignCenter);
+    m_pSerial->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     m_pTemperature = new QLabel(this);  // read by screen readers; the picture is painted
     m_pTemperature->setGeometry(kTemperatureBox);
@@ -132,16 +131,14 @@ void CPageFiveDialog::buildControls() {
     label("Temperature", {345, 14, 200, 20}, this);
 
     label("Lo Threshold", {290, 126, 90, 24}, this);
-    auto* low = ui::withCtrlId(new QLabel(this), 1046);
-    low->setGeometry(380, 126, 130, 24);
-    low->setAccessibleName("Lo Threshold");
-    connect(button(1048, "Set", {515, 124, 55, 26}, this), &QPushButton::clicked, this,
+    m_pLowThreshold = ui::withCtrlId(new CValueLabel("Lo Threshold", this), kLowThreshold);
+    m_pLowThreshold->setGeometry(380, 126, 130, 24);
+    connect(button(kSetLow, "Set", {515, 124, 55, 26}, this), &QPushButton::clicked, this,
             [this] { OnSetThreshold(false); });
     label("Hi Threshold", {290, 156, 90, 24}, this);
-    auto* high = ui::withCtrlId(new QLabel(this), 1047);
-    high->setGeometry(380, 156, 130, 24);
-    high->setAccessibleName("Hi Threshold");
-    connect(button(1049, "Set", {515, 154, 55, 26}, this), &QPushButton::clicked, this,
+    m_pHighThreshold = ui::withCtrlId(new CValueLabel("Hi Threshold", this), kHighThreshold);
+    m_pHighThreshold->setGeometry(380, 156, 130, 24);
+    connect(button(kSetHigh, "Set", {515, 154, 55, 26}, this), &QPushButton::clicked, this,
             [this] { OnSetThreshold(true); });
 
     label("Sample Rate (minutes)", {290, 194, 170, 24}, this);
@@ -153,7 +150,7 @@ void CPageFiveDialog::buildControls() {
     m_pSampleDelay->setGeometry(460, 224, 70, 26);
     m_pSampleDelay->setAccessibleName("Sample Delay (minutes)");
     for (QLineEdit* field : {m_pSampleRate, m_pSampleDelay}) field->installEventFilter(this);
-    auto* delayButton = ui::withCtrlId(new CIconButton(this), 1076);
+    auto* delayButton = ui::withCtrlId(new CIconButton(this), kSetDelayPicture);
     delayButton->setGeometry(538, 222, 32, 30);
     delayButton->SetIcon(141, 16, 16);
     delayButton->SetName("Set the Sample Delay");
@@ -173,43 +170,43 @@ void CPageFiveDialog::buildControls() {
         connect(m_Channels[i], &QCheckBox::clicked, this, [this, i] { OnChannel(i); });
     }
 
-    auto* help = button(57670, "?", {545, 4, 26, 24}, this);
+    auto* help = button(kHelp, "?", {545, 4, 26, 24}, this);
     help->setAccessibleName("Help");
-    for (int id : {1039, 1053, 1078, 1079, 1027, 1028}) ui::withCtrlId(new QWidget(this), id)->hide();
+    for (int id : kUnused) ui::withCtrlId(new QWidget(this), id)->hide();
 }
 
-void CPageFiveDialog::OnTimer() {
-    if (!IsActive()) return;
-    m_Link.debug().print(1, "Page5 tick");
-    if (m_bResetRequest) {
-        m_bResetRequest = false;
-        m_Mission.reset();
-        showView();
-        return;
-    }
-    if (m_Link.device_not_found || m_Link.queue_hold) return;
-    if (m_Mission.step()) showView();
-    OutputWindow::appendLine("PAGE 5 REFRESH");
+// The first active tick only resets the display; it runs even while the queue is held.
+bool CPageFiveDialog::OnActiveTick() {
+    if (!m_bResetRequest) return true;
+    m_bResetRequest = false;
+    m_Mission.reset();
+    showView();
+    return false;
+}
+
+void CPageFiveDialog::RefreshCycle() {
+    if (m_Mission.refresh_cycle()) showView();
 }
 
 void CPageFiveDialog::showView() {
     const MissionView& v = m_Mission.view();
-    m_pStatus->setText(QString::fromStdString(v.status));
-    ui::findCtrl<QLineEdit>(this, 1041)->setText(QString::fromStdString(v.start_stamp));
-    ui::findCtrl<QLabel>(this, 1040)->setText(QString::fromStdString(v.serial));
-    ui::findCtrl<QLineEdit>(this, 1030)->setText(QString::fromStdString(v.current_sample));
-    ui::findCtrl<QLineEdit>(this, 1031)->setText(QString::fromStdString(v.samples_recorded));
+    m_pStatus->SetValue(QString::fromStdString(v.status));
+    ui::findCtrl<QLineEdit>(this, kStartStamp)->setText(QString::fromStdString(v.start_stamp));
+    m_pSerial->SetValue(QString::fromStdString(v.serial));
+    ui::findCtrl<QLineEdit>(this, kCurrentSample)->setText(QString::fromStdString(v.current_sample));
+    ui::findCtrl<QLineEdit>(this, kSamplesRecorded)->setText(QString::fromStdString(v.samples_recorded));
     if (!v.low_threshold.empty()) {
-        ui::findCtrl<QLabel>(this, 1046)->setText(QString::fromStdString(v.low_threshold));
-        ui::findCtrl<QLabel>(this, 1047)->setText(QString::fromStdString(v.high_threshold));
+        m_pLowThreshold->SetValue(QString::fromStdString(v.low_threshold));
+        m_pHighThreshold->SetValue(QString::fromStdString(v.high_threshold));
     }
     if (!m_pSampleRate->hasFocus() && !v.sample_rate.empty())
         m_pSampleRate->setText(QString::fromStdString(v.sample_rate));
     if (!m_pSampleDelay->hasFocus() && !v.sample_delay.empty())
         m_pSampleDelay->setText(QString::fromStdString(v.sample_delay));
-    const std::pair<int, bool> lamps[] = {{1037, v.mission_lamp},   {1020, v.memory_cleared_lamp},
-                                          {1021, v.rollover_lamp},  {1022, v.low_battery_lamp},
-                                          {1051, v.low_alarm_lamp}, {1038, v.high_alarm_lamp}};
+    const std::pair<int, bool> lamps[] = {
+        {kMissionLamp, v.mission_lamp},   {kMemoryClearedLamp, v.memory_cleared_lamp},
+        {kRollOverLamp, v.rollover_lamp}, {kLowBatteryLamp, v.low_battery_lamp},
+        {kLowAlarmLamp, v.low_alarm_lamp}, {kHighAlarmLamp, v.high_alarm_lamp}};
     for (const auto& [id, lit] : lamps)
         m_Lamps[id]->Set(CLampCtrl::kRed, lit ? lamp::kLit : lamp::kDark, CLampCtrl::kRound);
     m_pRollOver->setChecked(v.rollover_box);
@@ -229,23 +226,10 @@ void CPageFiveDialog::paintEvent(QPaintEvent* event) {
     CTabPageDialog::paintEvent(event);
     if (!m_Mission.view().read) return;
     QPainter painter(this);
-    QFont font("Times New Roman");
-    font.setPixelSize(38);
-    painter.setFont(font);
     const double c = temperature_celsius(m_Mission.view().temperature);
-    const QString lines[] = {QString::asprintf(" %3.1f F  ", celsius_to_fahrenheit(c)),
-                             QString::asprintf(" %3.1f C  ", c)};
-    const QPoint origins[] = {{349, 39}, {349, 69}};
-    // The two lines are closer than the font is high: lay both backgrounds
-    // before either text, so neither cuts into the other.
-    QRect boxes[2];
-    for (int i = 0; i < 2; ++i) {
-        boxes[i] = QRect(origins[i], QSize(painter.fontMetrics().horizontalAdvance(lines[i]),
-                                           painter.fontMetrics().height()));
-        painter.fillRect(boxes[i], kTemperatureBackground);
-    }
-    painter.setPen(Qt::black);
-    for (int i = 0; i < 2; ++i) painter.drawText(boxes[i], Qt::AlignLeft | Qt::AlignTop, lines[i]);
+    const PaintedLine lines[] = {{{349, 39}, QString::asprintf(" %3.1f F  ", celsius_to_fahrenheit(c))},
+                                 {{349, 69}, QString::asprintf(" %3.1f C  ", c)}};
+    paintTemperature(painter, 38, lines);
 }
 
 bool CPageFiveDialog::eventFilter(QObject* watched, QEvent* event) {

@@ -3,13 +3,14 @@
 // their parameters.
 #pragma once
 
-#include <QTimer>
 #include <map>
+#include "pages/common/pages_layer.h"
 
-#include "app/page_host.h"
 #include "mission_control.h"
+#include "pages/common/tab_page.h"
 
 class CLampCtrl;
+class CValueLabel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -18,10 +19,9 @@ class QPushButton;
 class CPageFiveDialog : public CTabPageDialog {
     Q_OBJECT
 public:
-    CPageFiveDialog(kt43x::Link& link, QWidget* parent = nullptr);
+    explicit CPageFiveDialog(PageContext& context, QWidget* parent = nullptr);
 
-    void OnInitDialog() override;
-    void OnTimer();  // timer 25
+    void OnInitDialog() override;  // starts timer 25
 
     void OnStartNow();
     void OnExternalStart();
@@ -35,6 +35,8 @@ public:
     void OnChannel(int index);
 
 protected:
+    bool OnActiveTick() override;
+    void RefreshCycle() override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -44,12 +46,14 @@ private:
     bool confirmStart();
     bool refuseWhileRunning(const char* title);
 
-    kt43x::Link& m_Link;
+    PageContext& m_Context;
     kt43x::MissionControl m_Mission;
-    QTimer m_Timer;
     bool m_bResetRequest = true;
     std::map<int, CLampCtrl*> m_Lamps;
-    QLabel* m_pStatus = nullptr;
+    CValueLabel* m_pStatus = nullptr;
+    CValueLabel* m_pSerial = nullptr;
+    CValueLabel* m_pLowThreshold = nullptr;
+    CValueLabel* m_pHighThreshold = nullptr;
     QLabel* m_pTemperature = nullptr;  // the painted temperature, for screen readers
     QLineEdit* m_pSampleRate = nullptr;
     QLineEdit* m_pSampleDelay = nullptr;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include "pages/common/pages_layer.h"
 
 #include "link/device_memory.h"
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <cstdint>
+#include "pages/common/pages_layer.h"
 
 #include "link/device_memory.h"
 

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/prompter.h"
+#include "pages/common/prompter.h"
 #include "mission_parameters.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"

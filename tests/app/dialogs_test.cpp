@@ -13,7 +13,7 @@
 #include "app/device_not_found_dialog.h"
 #include "app/memory_to_file_dialog.h"
 #include "app/output_window.h"
-#include "app/save_file_dialog.h"
+#include "pages/common/save_file_dialog.h"
 #include "app/select_source_dialog.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
@@ -111,7 +111,7 @@ TEST(SelectSource, WrongSizedFilesAreRefusedAndTheDialogStays) {
         EXPECT_EQ(rig.prompter.messages[0].text, "Valid filename needed");
         EXPECT_EQ(rig.prompter.messages[0].caption, "Using Data file as source");
         EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
-        EXPECT_FALSE(rig.link.source_changed);
+        EXPECT_FALSE(rig.window->session().source_changed);
         EXPECT_EQ(rig.link.file_image(), test::kt430_mission_image());
     }
 }
@@ -125,7 +125,7 @@ TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
     EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
     EXPECT_EQ(rig.link.file_image(), test::kt431_mission_image());
     EXPECT_EQ(rig.window->lastImageFile(), path);
-    EXPECT_TRUE(rig.link.source_changed);
+    EXPECT_TRUE(rig.window->session().source_changed);
 
     // The next time the dialog opens it shows the current source.
     rig.prompter.dialogAnswers = {[&](QDialog& dialog) {
@@ -133,9 +133,9 @@ TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
         EXPECT_EQ(ctrl<QLineEdit>(dialog, 1086)->text(), path);
         return QDialog::Rejected;
     }};
-    rig.link.source_changed = false;
+    rig.window->session().source_changed = false;
     rig.window->OnSelectSource();
-    EXPECT_FALSE(rig.link.source_changed);
+    EXPECT_FALSE(rig.window->session().source_changed);
     EXPECT_EQ(rig.prompter.unexpected, 0);
 }
 
@@ -164,7 +164,7 @@ TEST(SelectSource, DeviceWithoutAPortAsksForOneAndCancelKeepsTheImage) {
     EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
     EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
     EXPECT_TRUE(rig.link.auto_poll());
-    EXPECT_TRUE(rig.link.source_changed);
+    EXPECT_TRUE(rig.window->session().source_changed);
 }
 
 TEST(DeviceNotFound, RetryExitProgramAndEscape) {

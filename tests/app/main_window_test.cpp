@@ -7,7 +7,8 @@
 #include <QLabel>
 #include <fstream>
 
-#include "app/page_ids.h"
+#include "app/main_window_ids.h"
+#include "pages/common/page_ids.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
 #include "widgets/icon_button.h"
@@ -59,7 +60,7 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         EXPECT_FALSE(window.pollTimer().isActive());
         EXPECT_EQ(window.windowTitle(), c.title);
         EXPECT_EQ(pageIds(window), c.pages);
-        EXPECT_EQ(rig.link.model, c.adc ? RecorderModel::KT431 : RecorderModel::KT430);
+        EXPECT_EQ(window.session().model, c.adc ? RecorderModel::KT431 : RecorderModel::KT430);
         EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->GetState());
         // Buttons of pages this version does not have yet cannot be pressed.
         EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->isEnabled());
@@ -96,7 +97,7 @@ TEST(StartUp, WrongSizedDefaultImageDoesNotChangeTheFileImage) {
     ASSERT_EQ(rig.prompter.messages.size(), 1u);
     EXPECT_EQ(rig.prompter.messages[0].text, "Error cannot find default KT431 image file");
     ShellRig::detect(window);
-    EXPECT_EQ(rig.link.model, RecorderModel::KT430);  // all zero: no analog registers
+    EXPECT_EQ(window.session().model, RecorderModel::KT430);  // all zero: no analog registers
 }
 
 TEST(StartUp, CancelEndsTheProgramWithoutAnyRead) {
@@ -106,7 +107,7 @@ TEST(StartUp, CancelEndsTheProgramWithoutAnyRead) {
     EXPECT_FALSE(window.OnInitDialog());
     EXPECT_FALSE(window.pollTimer().isActive());
     EXPECT_EQ(rig.link.pending_commands(), 0u);
-    EXPECT_FALSE(rig.link.model.has_value());
+    EXPECT_FALSE(window.session().model.has_value());
 }
 
 TEST(StartUp, PortThatCannotOpenAsksAgain) {

@@ -58,7 +58,7 @@ TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
     shell.window.OnPollTimer();
     shell.serveOnePage([&] { shell.window.OnPollTimer(); });
     test::ShellRig::detect(shell.window);
-    ASSERT_TRUE(shell.rig.link.model.has_value());
+    ASSERT_TRUE(shell.window.session().model.has_value());
 
     shell.rig.writeImage("other.hex", test::patterned_image());
     const QString file = QString::fromStdString((shell.rig.folder.path / "other.hex").string());

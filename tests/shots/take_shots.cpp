@@ -66,8 +66,9 @@ void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt
     port.ring = &link.receive_ring();
     link.set_auto_poll(true);
     link.attach_serial(&port);
-    link.model = model;
-    CPageFiveDialog page(link);
+    Session session{.model = model};
+    PageContext context{link, session};
+    CPageFiveDialog page(context);
     page.OnInitDialog();
     page.setEnabled(true);
     page.Activate();

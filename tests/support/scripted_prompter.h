@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/prompter.h"
+#include "pages/common/prompter.h"
 
 namespace kt43x::test {
 

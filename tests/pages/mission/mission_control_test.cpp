@@ -14,7 +14,8 @@ using Frames = std::vector<std::string>;
 // The page's logic against a recorder behind the port, stepped tick by tick.
 struct MissionRig : test::LinkRig {
     test::AnsweringPort port;
-    MissionControl mission{link};
+    Session session;
+    MissionControl mission{link, session};
 
     explicit MissionRig(std::uint8_t control = 0x00, std::uint8_t status = 0x00) {
         port.image = test::kt430_mission_image();
@@ -25,11 +26,16 @@ struct MissionRig : test::LinkRig {
         link.set_auto_poll(true);
         link.attach_serial(&port);
     }
+    // One tick of the page: an engine step, then the page's cycle.
+    bool step() {
+        link.engine_tick();
+        return mission.refresh_cycle();
+    }
     // Ticks until a refresh has happened, then returns the writes sent meanwhile.
     Frames refresh() {
         port.frames.clear();
         for (int i = 0; i < 20; ++i)
-            if (mission.step()) break;
+            if (step()) break;
         return port.writes();
     }
     // Ticks until the queue has run dry and returns what was written.
@@ -42,13 +48,13 @@ struct MissionRig : test::LinkRig {
 
 TEST(MissionControl, CycleReadsThreePagesThenConverts) {
     MissionRig rig;
-    rig.mission.step();
+    rig.step();
     EXPECT_EQ(rig.link.pending_commands(), 3u);
-    for (int i = 0; i < 20 && !rig.mission.step(); ++i) {
+    for (int i = 0; i < 20 && !rig.step(); ++i) {
     }
     EXPECT_EQ(rig.port.frames, (Frames{"33 02 00", "33 00 20", "33 00 00"}));
     rig.port.frames.clear();
-    rig.mission.step();  // a new cycle: the convert runs first, then the reads are asked for
+    rig.step();  // a new cycle: the convert runs first, then the reads are asked for
     EXPECT_EQ(rig.port.frames, (Frames{"55"}));
     EXPECT_EQ(rig.mission.view().status, "Idle");
     EXPECT_EQ(rig.mission.view().serial, "01 02 0A 0B 0C 0D 0E 0F ");
@@ -60,7 +66,7 @@ TEST(MissionControl, NoConvertWhileAMissionRuns) {
     MissionRig rig(0x00, status::kMissionInProgress);
     rig.refresh();
     rig.port.frames.clear();
-    rig.mission.step();
+    rig.step();
     EXPECT_EQ(rig.port.frames, Frames{});
     EXPECT_EQ(rig.mission.view().status, "Mission in Progress");
     EXPECT_FALSE(rig.mission.view().enabled.at(mission_ctrl::kStartNow));
@@ -264,7 +270,7 @@ TEST(MissionControl, BoxesAndLampsFollowTheRegisters) {
     }
     MissionRig kt430;  // page 1 of a KT430 is all zero: every channel state is off
     kt430.refresh();
-    EXPECT_EQ(kt430.mission.channel_states(), (std::array<bool, 4>{false, false, false, false}));
+    EXPECT_EQ(kt430.session.channel_states, (std::array<bool, 4>{false, false, false, false}));
 }
 
 }  // namespace

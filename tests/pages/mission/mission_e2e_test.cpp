@@ -23,15 +23,16 @@ struct EmulatedMission {
     DebugChannel quiet{"/nonexistent/kt43x-test"};
     std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
     test::ScriptedPrompter prompter;
+    Session session{.model = RecorderModel::KT430};
+    PageContext context{*link, session};
     std::unique_ptr<CPageFiveDialog> page;
 
     EmulatedMission() {
         link->set_source_mode(SourceMode::Device);
         link->set_auto_poll(true);
-        link->model = RecorderModel::KT430;
         const std::string port = emulator.first_line();
         if (port.empty() || link->InitComPort(port) != 1) return;
-        page = std::make_unique<CPageFiveDialog>(*link);
+        page = std::make_unique<CPageFiveDialog>(context);
         page->OnInitDialog();
         page->setEnabled(true);
         page->Activate();

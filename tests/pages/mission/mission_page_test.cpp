@@ -28,6 +28,8 @@ using Frames = std::vector<std::string>;
 struct PageRig : test::LinkRig {
     test::AnsweringPort port;
     test::ScriptedPrompter prompter;
+    Session session;
+    PageContext context{link, session};
     std::unique_ptr<CPageFiveDialog> page;
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint8_t status = 0x00) {
@@ -39,8 +41,8 @@ struct PageRig : test::LinkRig {
         link.set_source_mode(SourceMode::Device);
         link.set_auto_poll(true);
         link.attach_serial(&port);
-        link.model = model;
-        page = std::make_unique<CPageFiveDialog>(link);
+        session.model = model;
+        page = std::make_unique<CPageFiveDialog>(context);
         page->OnInitDialog();
         page->setEnabled(true);  // as the host does when it places the page
         page->Activate();

@@ -2,7 +2,8 @@
 // pages but never shown.
 #pragma once
 
-#include "app/page_host.h"
+#include "pages/common/tab_page.h"
+#include "pages/common/pages_layer.h"
 
 class CPageFourDialog : public CTabPageDialog {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 #include <vector>
+#include "pages/common/pages_layer.h"
 
 class QPrinter;
 
@@ -19,6 +20,10 @@ struct FileFilter {
     QString label;    // "Text files *.txt"
     QString pattern;  // "*.txt"
 };
+
+// The filter as the file dialog lists it: "label (pattern)". A pattern of
+// "*.*" becomes "*", since names here need no dot ("dump" is a file too).
+QString nameFilter(const FileFilter& filter);
 
 struct FileRequest {
     QString title;

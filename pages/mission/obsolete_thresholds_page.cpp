@@ -1,31 +1,31 @@
-#include "page_six.h"
+#include "obsolete_thresholds_page.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 
-#include "app/page_ids.h"
-#include "app/prompter.h"
+#include "mission_control.h"
+#include "painted_temperature.h"
+#include "pages/common/page_ids.h"
+#include "pages/common/prompter.h"
 #include "threshold_dialog.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
 
 using namespace kt43x;
+using namespace kt43x::mission_ctrl;
 
 namespace {
 
 constexpr QPoint kTemperatureOrigin{225, 95};
-const QColor kTemperatureBackground(192, 192, 192);
 
 QString thresholdText(std::uint8_t code) { return QString::asprintf("%d C", code / 2 - 40); }
 
 }  // namespace
 
-CPageSixDialog::CPageSixDialog(Link& link, QWidget* parent)
-    : CTabPageDialog(page_id::kThresholdsObsolete, 6, parent), m_Link(link) {
-    connect(&m_Timer, &QTimer::timeout, this, &CPageSixDialog::OnTimer);
-}
+CPageSixDialog::CPageSixDialog(PageContext& context, QWidget* parent)
+    : CTabPageDialog(page_id::kThresholdsObsolete, 6, parent), m_Link(context.link) {}
 
 void CPageSixDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
@@ -44,8 +44,8 @@ void CPageSixDialog::OnInitDialog() {
         connect(set, &QPushButton::clicked, this, [this, high] { OnSetThreshold(high); });
         return text;
     };
-    m_pLowThreshold = threshold(60, "Lo Threshold", 1046, 1048, false);
-    m_pHighThreshold = threshold(92, "Hi Threshold", 1047, 1049, true);
+    m_pLowThreshold = threshold(60, "Lo Threshold", kLowThreshold, kSetLow, false);
+    m_pHighThreshold = threshold(92, "Hi Threshold", kHighThreshold, kSetHigh, true);
 
     auto alarm = [this](int y, const char* name, int lampId, int clearId, void (CPageSixDialog::*onClear)()) {
         auto* lamp = ui::withCtrlId(new CLampCtrl(this), lampId);
@@ -59,46 +59,33 @@ void CPageSixDialog::OnInitDialog() {
         connect(clear, &QPushButton::clicked, this, onClear);
         return lamp;
     };
-    m_pLowAlarm = alarm(140, "Lo Alarm", 1051, 1050, &CPageSixDialog::OnClearLowAlarm);
-    m_pHighAlarm = alarm(172, "Hi Alarm", 1038, 1013, &CPageSixDialog::OnClearHighAlarm);
+    m_pLowAlarm = alarm(140, "Lo Alarm", kLowAlarmLamp, kClearLowAlarm, &CPageSixDialog::OnClearLowAlarm);
+    m_pHighAlarm = alarm(172, "Hi Alarm", kHighAlarmLamp, kClearHighAlarm, &CPageSixDialog::OnClearHighAlarm);
 
     setAccessibleDescription(TemperatureDescription());
-    m_Timer.start(100);
+    StartPageTimer(m_Link, 100);
 }
 
-void CPageSixDialog::OnTimer() {
-    if (!IsActive() || m_Link.device_not_found || m_Link.queue_hold) return;
-    m_Link.Cmd_Process();
-    if (m_nRefresh == kCompletionIdle)
-        m_Link.Cmd_Insert(CMD_READ_PAGE, m_Registers.data(), &m_nRegisterPage, &m_nRegisterPage, nullptr,
-                          &m_nRefresh);
-    if (m_nRefresh == kCompletionDone) {
+void CPageSixDialog::RefreshCycle() {
+    if (m_Registers.idle()) m_Registers.queue(m_Link);
+    if (m_Registers.done()) {
         Refresh();
-        m_nRefresh = kCompletionIdle;
+        m_Registers.set_idle();
     }
-    if (!m_bMissionRunning && m_nRefresh == kCompletionIdle)
-        m_Link.Cmd_Insert(CMD_READ_TEMPERATURE, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (!m_bMissionRunning && m_Registers.idle()) queue_read_temperature(m_Link);
 }
 
 void CPageSixDialog::Refresh() {
-    const std::uint8_t status = m_Registers[reg::kStatus];
+    const auto registers = m_Registers.page();
+    const std::uint8_t status = registers[reg::kStatus];
     m_bMissionRunning = (status & status::kMissionInProgress) != 0;
-    m_pLowThreshold->setText(thresholdText(m_Registers[reg::kLowThreshold]));
-    m_pHighThreshold->setText(thresholdText(m_Registers[reg::kHighThreshold]));
+    m_pLowThreshold->setText(thresholdText(registers[reg::kLowThreshold]));
+    m_pHighThreshold->setText(thresholdText(registers[reg::kHighThreshold]));
     m_pLowAlarm->Set(CLampCtrl::kRed, (status & status::kLowAlarm) ? lamp::kLit : lamp::kDark,
                      CLampCtrl::kRound);
     m_pHighAlarm->Set(CLampCtrl::kRed, (status & status::kHighAlarm) ? lamp::kLit : lamp::kDark,
                       CLampCtrl::kRound);
-    if (m_bClearLowAlarm) {
-        m_nLowAlarmStatus = status & ~status::kLowAlarm;
-        m_Link.Cmd_Insert(CMD_STATUS_REGISTER, &m_nLowAlarmStatus, nullptr, nullptr, nullptr, nullptr);
-        m_bClearLowAlarm = false;
-    }
-    if (m_bClearHighAlarm) {
-        m_nHighAlarmStatus = status & ~status::kHighAlarm;
-        m_Link.Cmd_Insert(CMD_STATUS_REGISTER, &m_nHighAlarmStatus, nullptr, nullptr, nullptr, nullptr);
-        m_bClearHighAlarm = false;
-    }
+    queue_alarm_clears(m_Link, status, m_bClearLowAlarm, m_bClearHighAlarm);
     setAccessibleDescription(TemperatureDescription());
     update();
 }
@@ -111,14 +98,12 @@ void CPageSixDialog::OnSetThreshold(bool high) {
     }
     CThresholdTempDlg dialog(this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
-    std::uint8_t& code = high ? m_nHighCode : m_nLowCode;
-    code = temperature_code(dialog.Celsius());
-    m_Link.Cmd_Insert(CMD_WRITE_REGISTER, high ? &m_nHighAddress : &m_nLowAddress, &code, nullptr, nullptr,
-                      nullptr);
+    queue_write_register(m_Link, high ? reg::kHighThreshold : reg::kLowThreshold,
+                         temperature_code(dialog.Celsius()));
 }
 
 QString CPageSixDialog::TemperatureText() const {
-    return QString::asprintf(" %3.1f C  ", temperature_celsius(m_Registers[reg::kTemperature]));
+    return QString::asprintf(" %3.1f C  ", temperature_celsius(m_Registers.page()[reg::kTemperature]));
 }
 
 // The painted temperature, for those who cannot see the pixels.
@@ -129,13 +114,6 @@ QString CPageSixDialog::TemperatureDescription() const {
 void CPageSixDialog::paintEvent(QPaintEvent* event) {
     CTabPageDialog::paintEvent(event);
     QPainter painter(this);
-    QFont font("Times New Roman");
-    font.setPixelSize(48);
-    painter.setFont(font);
-    const QString text = TemperatureText();
-    const QRect box(kTemperatureOrigin,
-                    QSize(painter.fontMetrics().horizontalAdvance(text), painter.fontMetrics().height()));
-    painter.fillRect(box, kTemperatureBackground);
-    painter.setPen(Qt::black);
-    painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+    const PaintedLine line[] = {{kTemperatureOrigin, TemperatureText()}};
+    paintTemperature(painter, 48, line);
 }

@@ -1,6 +1,6 @@
 // Tab page 6 stepped by hand against a recorder on a stand-in serial port
 // that answers page reads from an image and records every frame.
-#include "pages/mission/page_six.h"
+#include "pages/mission/obsolete_thresholds_page.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,9 @@ struct PageSixRig {
     Link link{clock, quiet};
     RecorderOnPort port{link.receive_ring()};
     test::ScriptedPrompter prompter;
-    CPageSixDialog page{link};
+    Session session;
+    PageContext context{link, session};
+    CPageSixDialog page{context};
 
     explicit PageSixRig(std::uint8_t status = status::kLowAlarm | status::kHighAlarm) {
         link.set_source_mode(SourceMode::Device);

@@ -25,7 +25,7 @@ public:
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         QStringList filters;
-        for (const auto& f : request.filters) filters << QStringLiteral("%1 (%2)").arg(f.label, f.pattern);
+        for (const auto& f : request.filters) filters << nameFilter(f);
         dialog.setNameFilters(filters);
         dialog.setDefaultSuffix(request.defaultExtension);
         dialog.selectFile(request.initialName);
@@ -49,6 +49,10 @@ QtPrompter& qtPrompter() {
 Prompter* installed = nullptr;
 
 }  // namespace
+
+QString nameFilter(const FileFilter& filter) {
+    return QStringLiteral("%1 (%2)").arg(filter.label, filter.pattern == "*.*" ? "*" : filter.pattern);
+}
 
 Prompter& prompter() { return installed ? *installed : qtPrompter(); }
 

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <vector>
+#include "pages/common/pages_layer.h"
 
 #include "prompter.h"
 

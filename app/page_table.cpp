@@ -1,0 +1,84 @@
+#include "page_table.h"
+
+#include "main_window_ids.h"
+#include "memory_to_file_dialog.h"
+#include "pages/common/page_ids.h"
+#include "pages/common/prompter.h"
+#include "pages/mission/mission_page.h"
+#include "pages/mission/obsolete_thresholds_page.h"
+#include "pages/usermem/obsolete_user_memory_page.h"
+
+using namespace main_ctrl;
+
+namespace {
+
+template <typename Page>
+CTabPageDialog* make(PageContext& context) {
+    return new Page(context);
+}
+
+void runMemoryDump(PageContext& context, QWidget* parent) {
+    CMemoryToFile dump(context.link, parent);
+    ui::prompter().runDialog(dump);
+}
+
+CTabPageDialog* makeObsoleteUserMemory(PageContext&) { return new CPageFourDialog; }
+
+using enum PageModels;
+
+const PageRow kRows[] = {
+    {.dialogId = page_id::kDateTime, .models = Both, .button = kDateTimeButton, .icon = 141, .entry = 1,
+     .entryText = "Date/Time", .pushedButton = kDateTimeButton, .selectedEntry = 1},
+    {.dialogId = page_id::kAlarmLogKT430, .models = KT430, .button = kAlarmLogButton, .icon = 1059, .entry = 4,
+     .entryText = "Temperature Alarm Log", .pushedButton = kAlarmLogButton, .selectedEntry = 4},
+    {.dialogId = page_id::kAlarmLogKT431, .models = KT431, .button = kAlarmLogButton, .icon = 1059, .entry = 4,
+     .entryText = "Temperature Alarm Log", .pushedButton = kAlarmLogButton, .selectedEntry = 4},
+    {.dialogId = page_id::kDatalogKT430, .models = KT430, .button = kDatalogButton, .icon = 140, .entry = 2,
+     .entryText = "DataLog Graph", .pushedButton = kDatalogButton, .selectedEntry = 2},
+    {.dialogId = page_id::kDatalogKT431, .models = KT431, .button = kDatalogButton, .icon = 140, .entry = 2,
+     .entryText = "DataLog Graph", .pushedButton = kDatalogButton, .selectedEntry = 2},
+    // Made but never shown; were it shown, it would push the user memory button.
+    {.dialogId = page_id::kUserMemoryObsolete, .pushedButton = kUserMemoryButton, .selectedEntry = 3,
+     .makePage = makeObsoleteUserMemory},
+    {.dialogId = page_id::kMissionControl, .models = Both, .button = kMissionButton, .icon = 138, .entry = 0,
+     .entryText = "Mission Control", .pushedButton = kMissionButton, .selectedEntry = 0,
+     .makePage = make<CPageFiveDialog>},
+    // Made but never shown, likewise.
+    {.dialogId = page_id::kThresholdsObsolete, .pushedButton = kSourceButton, .selectedEntry = 2,
+     .makePage = make<CPageSixDialog>},
+    {.dialogId = page_id::kHistogramKT430, .models = KT430, .button = kHistogramButton, .icon = 144,
+     .entry = 3, .entryText = "Histogram Graph", .pushedButton = kHistogramButton, .selectedEntry = 3},
+    {.dialogId = page_id::kHistogramKT431, .models = KT431, .button = kHistogramButton, .icon = 144,
+     .entry = 3, .entryText = "Histogram Graph", .pushedButton = kHistogramButton, .selectedEntry = 3},
+    {.dialogId = page_id::kAdcThresholds, .models = KT431, .button = kAdcButton, .icon = 1063},
+    {.dialogId = page_id::kEditUserMemory, .button = kUserMemoryButton, .icon = 142, .dialog = true},
+    {.dialogId = page_id::kMemoryDump, .button = kDumpButton, .icon = 1060, .runDialog = runMemoryDump,
+     .dialog = true},
+};
+
+}  // namespace
+
+bool PageRow::existsOn(std::optional<kt43x::RecorderModel> model) const {
+    const bool kt431 = model == kt43x::RecorderModel::KT431;
+    return models == Both || (models == KT431) == kt431;
+}
+
+std::span<const PageRow> pageTable() { return kRows; }
+
+const PageRow* rowOfDialog(int dialogId) {
+    for (const auto& row : kRows)
+        if (row.dialogId == dialogId) return &row;
+    return nullptr;
+}
+
+const PageRow* rowOfButton(int button, std::optional<kt43x::RecorderModel> model) {
+    for (const auto& row : kRows)
+        if (row.button == button && row.existsOn(model)) return &row;
+    return nullptr;
+}
+
+const PageRow* rowOfEntry(int entry, std::optional<kt43x::RecorderModel> model) {
+    for (const auto& row : kRows)
+        if (row.entry == entry && row.existsOn(model)) return &row;
+    return nullptr;
+}

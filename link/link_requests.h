@@ -1,0 +1,79 @@
+// Typed requests on the command queue. Each owns the storage its command
+// reads when it runs, and the queue keeps a share of that storage until then,
+// so no caller keeps fields alive for the queue and a caller that goes away
+// leaves nothing dangling. The raw argument pointers live in this file alone.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "link.h"
+
+namespace kt43x {
+
+// A completion flag (idle, pending, done) that outlives its owner while a
+// queued command still refers to it.
+class Completion {
+public:
+    std::int32_t value() const { return *flag_; }
+    bool idle() const { return value() == kCompletionIdle; }
+    bool pending() const { return value() == kCompletionPending; }
+    bool done() const { return value() == kCompletionDone; }
+    // The caller has used the result.
+    void set_idle() { *flag_ = kCompletionIdle; }
+
+    std::int32_t* flag() const { return flag_.get(); }
+    const std::shared_ptr<std::int32_t>& share() const { return flag_; }
+
+private:
+    std::shared_ptr<std::int32_t> flag_ = std::make_shared<std::int32_t>(kCompletionIdle);
+};
+
+// Memory pages first to last, read into a buffer of the request's own.
+class PageRead {
+public:
+    PageRead(int first, int last);
+
+    // Queues the read; false when the ring refused it, and the flag stays as it was.
+    bool queue(Link& link);
+    const Completion& completion() const { return completion_; }
+    bool idle() const { return completion_.idle(); }
+    bool done() const { return completion_.done(); }
+    void set_idle() { completion_.set_idle(); }
+
+    int first() const { return storage_->first; }
+    int last() const { return storage_->last; }
+    std::span<const std::uint8_t> bytes() const { return storage_->bytes; }
+    // The index-th page of the read (0 is the first page).
+    std::span<const std::uint8_t, kPageSize> page(int index = 0) const {
+        return std::span<const std::uint8_t, kPageSize>(storage_->bytes.data() + index * kPageSize, kPageSize);
+    }
+    // The number of the last page that arrived, or -1 before the first of a read.
+    int last_arrived() const { return storage_->arrived; }
+
+private:
+    struct Storage {
+        std::vector<std::uint8_t> bytes;
+        std::uint8_t first = 0, last = 0;
+        std::int32_t arrived = -1;
+    };
+    std::shared_ptr<Storage> storage_;
+    Completion completion_;
+};
+
+// The single-step device commands. Their values are copied into storage the
+// queue keeps; each returns false when the ring refused the command.
+bool queue_begin_mission(Link& link, std::uint8_t sample_rate);
+bool queue_end_mission(Link& link, const Completion* completion = nullptr);
+bool queue_clear_memory(Link& link, std::uint8_t control);
+bool queue_clear_start_enable(Link& link, std::uint8_t control);
+bool queue_sample_delay(Link& link, std::int32_t minutes);
+bool queue_control_register(Link& link, std::uint8_t value);
+bool queue_status_register(Link& link, std::uint8_t value);
+bool queue_write_rtc(Link& link, const CalendarRecord& time);
+bool queue_write_register(Link& link, std::uint8_t address, std::uint8_t value);
+bool queue_read_temperature(Link& link);
+
+}  // namespace kt43x

@@ -1,0 +1,19 @@
+// What the program's pages share for a run: the model found at start, the
+// request to read again after the source changed, and the channel states
+// the mission control page last read (the KT431 datalog page offers those).
+#pragma once
+
+#include <array>
+#include <optional>
+#include "pages/common/pages_layer.h"
+
+#include "link/device_memory.h"
+
+struct Session {
+    std::optional<kt43x::RecorderModel> model;
+    bool source_changed = false;
+    // Temperature, ADC 1, ADC 2, ADC 3.
+    std::array<bool, 4> channel_states{};
+
+    bool kt431() const { return model == kt43x::RecorderModel::KT431; }
+};

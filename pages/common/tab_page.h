@@ -1,0 +1,67 @@
+// The base of every tab page. The host tells a page whether it is the active
+// one; the page's timer runs the one tick every page shares: only while
+// active, nothing while a guard flag of the queue is set, one engine step,
+// then the page's own refresh cycle.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include "link/link.h"
+#include "pages_layer.h"
+#include "session.h"
+
+// What a page is made with: the link it reaches the recorder through and
+// the session state it shares with the other pages.
+struct PageContext {
+    kt43x::Link& link;
+    Session& session;
+};
+
+// What a page's tick leaves for diagnostics: a debug channel message as it
+// starts, and a line for the output window after the cycle.
+struct PageTickTrace {
+    const char* debug = nullptr;
+    const char* output = nullptr;
+};
+
+class CTabPageDialog : public QDialog {
+    Q_OBJECT
+public:
+    // pageNumber: the tab page number its template names in a hidden label ("1" to "11").
+    CTabPageDialog(int dialogId, int pageNumber, QWidget* parent = nullptr);
+
+    int dialogId() const { return m_nDialogId; }
+    bool IsActive() const { return m_bActive; }
+
+    virtual void OnInitDialog();  // sets up the controls and starts the page's timer
+    virtual void Activate() { m_bActive = true; }
+    virtual void Deactivate() { m_bActive = false; }
+    virtual void PageCreated() {}
+    virtual void PageDestroying() {}
+
+    // Enter and Escape inside a page never end it.
+    void accept() override {}
+    void reject() override {}
+
+    // The page timer's tick; tests call it to step the page.
+    void OnTimer();
+    QTimer& timer() { return m_Timer; }
+
+protected:
+    void StartPageTimer(kt43x::Link& link, int periodMs, PageTickTrace trace = {});
+
+    // Runs first on each active tick, guard flags or not; false ends the tick there.
+    virtual bool OnActiveTick() { return true; }
+    // The page's own cycle, after the engine step.
+    virtual void RefreshCycle() {}
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    int m_nDialogId;
+    bool m_bActive = false;
+    QTimer m_Timer;
+    kt43x::Link* m_pLink = nullptr;
+    PageTickTrace m_Trace;
+};
