@@ -250,6 +250,64 @@ TEST(MemoryDumpDialog, DumpsTheRecorderByteForByteAndSaysSaved) {
     EXPECT_EQ(request.filters.at(0).label, "Hex files *.hex");
 }
 
+TEST(MemoryDumpDialog, EscapeAndTheCloseBoxDoNothingWhileReading) {
+    DumpRig rig;
+    rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
+    CMemoryToFile dialog(rig.link);
+    dialog.show();
+    ctrl<QPushButton>(dialog, 1058)->click();
+    for (int i = 0; i < 20; ++i) dialog.OnTimer();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(&dialog, &escape);
+    EXPECT_FALSE(dialog.close());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(rig.link.queue_hold);
+    for (int i = 0; i < 1000 && dialog.timer().isActive(); ++i) dialog.OnTimer();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    DeviceMemoryImage dumped{};
+    ASSERT_EQ(load_image_file(rig.path("dump.hex"), dumped), 0);
+    EXPECT_EQ(dumped, test::patterned_image());
+}
+
+TEST(MemoryDumpDialog, AReadLeftInTheQueueOutlivesTheDialog) {
+    DumpRig rig;
+    rig.prompter.messageAnswers = {QMessageBox::Ok};
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
+    {
+        CMemoryToFile dialog(rig.link);
+        ctrl<QPushButton>(dialog, 1058)->click();
+        for (int i = 0; i < 20; ++i) dialog.OnTimer();
+    }
+    // Another page drives the engine on: the rest of the read lands in storage the queue keeps.
+    ASSERT_GT(rig.link.pending_commands(), 0u);
+    for (int i = 0; i < 2000 && rig.link.pending_commands() > 0; ++i) rig.link.Cmd_Process();
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(rig.path("dump.hex")));
+}
+
+TEST(MemoryDumpDialog, ExitProgramDuringADumpWritesNoFileAndStopsTheEngine) {
+    DumpRig rig;
+    rig.link.set_source_mode(SourceMode::Device);
+    rig.link.set_auto_poll(true);  // no port attached: the recorder never answers
+    rig.link.set_device_not_found_handler(askDeviceNotFound);
+    int closeRequests = 0;
+    rig.link.set_close_request_handler([&] { ++closeRequests; });
+    rig.prompter.messageAnswers = {QMessageBox::Ok};
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
+    rig.prompter.dialogAnswers = {test::click({1013})};
+    CMemoryToFile dialog(rig.link);
+    ctrl<QPushButton>(dialog, 1058)->click();
+    for (int i = 0; i < 400; ++i) {
+        dialog.OnTimer();
+        rig.clock.advance(10);
+    }
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_EQ(rig.prompter.dialogTitles, std::vector<QString>{"Device Not Found"});  // asked once, not again
+    EXPECT_TRUE(rig.link.closing);
+    EXPECT_FALSE(std::filesystem::exists(rig.path("dump.hex")));
+}
+
 TEST(MemoryDumpDialog, CancellingTheWarningOrTheFileSendsNothing) {
     for (bool atWarning : {true, false}) {
         DumpRig rig;
@@ -292,6 +350,11 @@ TEST(SaveFile, DefaultExtensionAndCancel) {
     EXPECT_EQ(SaveFileDialog(path, "t", "n", {}, "txt"), -1);
     EXPECT_EQ(SaveFileDialog(path, "t", "n", {}, "txt"), -1);  // longer than a path may be
     EXPECT_EQ(path, "unchanged");
+}
+
+TEST(SaveFile, AllFilesListsNamesWithoutADotToo) {
+    EXPECT_EQ(ui::nameFilter({"All Files *.*", "*.*"}), "All Files *.* (*)");
+    EXPECT_EQ(ui::nameFilter({"Hex files *.hex", "*.hex"}), "Hex files *.hex (*.hex)");
 }
 
 TEST(OutputWindowTest, LinesHideAndCreateOnce) {
