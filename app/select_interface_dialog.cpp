@@ -77,8 +77,14 @@ CSelectInterfaceDlg::CSelectInterfaceDlg(int previousPort, QWidget* parent)
     m_ImagePart = {kt430, kt431};
     for (auto* b : {com1, com2, m_pUsePrevious, kt430, kt431}) b->setAutoDefault(false);
 
-    connect(device, &QRadioButton::clicked, this, &CSelectInterfaceDlg::OnReadFromDevice);
-    connect(image, &QRadioButton::clicked, this, &CSelectInterfaceDlg::OnReadFromImage);
+    // On the selection, not the click: the keyboard and a screen reader's toggle
+    // action select a radio button without clicking it.
+    connect(device, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OnReadFromDevice();
+    });
+    connect(image, &QRadioButton::toggled, this, [this](bool on) {
+        if (on) OnReadFromImage();
+    });
     connect(cancel, &QPushButton::clicked, this, &CSelectInterfaceDlg::reject);
     connect(com1, &QPushButton::clicked, this, [this] { choose(kCom1); });
     connect(com2, &QPushButton::clicked, this, [this] { choose(kCom2); });

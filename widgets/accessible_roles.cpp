@@ -3,14 +3,46 @@
 #include <QAccessibleWidget>
 #include <QWidget>
 
+#include "icon_button.h"
+
 namespace ui {
 namespace {
+
+// A push button that reports the held look as checked. It offers the press
+// action but no toggle: only the program holds it, when it shows the page.
+class IconButtonAccessible : public QAccessibleWidget {
+public:
+    explicit IconButtonAccessible(CIconButton* button) : QAccessibleWidget(button, QAccessible::Button) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = state.checked = button()->IsHeld();
+        state.pressed = button()->GetState();
+        return state;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isEnabled()) names.prepend(pressAction());
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (action != pressAction()) return QAccessibleWidget::doAction(action);
+        if (button()->isEnabled()) button()->click();
+    }
+
+private:
+    CIconButton* button() const { return static_cast<CIconButton*>(widget()); }
+};
 
 QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("CLampCtrl")) return new QAccessibleWidget(widget, QAccessible::Indicator);
     if (className == QLatin1String("CHyperLink")) return new QAccessibleWidget(widget, QAccessible::Link);
+    if (className == QLatin1String("CIconButton"))
+        return new IconButtonAccessible(static_cast<CIconButton*>(widget));
     return nullptr;
 }
 

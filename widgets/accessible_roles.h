@@ -1,5 +1,6 @@
 // Gives the lamp and the hyperlink the roles assistive technology expects
-// (indicator and link) instead of a plain client area or static text.
+// (indicator and link) instead of a plain client area or static text, and the
+// picture button its held state (checked).
 #pragma once
 
 namespace ui {

@@ -1,9 +1,11 @@
 #include "icon_button.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "accessible_roles.h"
 #include "icon_button_geometry.h"
 #include "resources/pictures.h"
 
@@ -43,7 +45,7 @@ void drawEmbossed(QPainter& painter, QPoint at, const QImage& image, const QPale
 
 }  // namespace
 
-CIconButton::CIconButton(QWidget* parent) : QPushButton(parent) {}
+CIconButton::CIconButton(QWidget* parent) : QPushButton(parent) { ui::InstallAccessibleRoles(); }
 
 bool CIconButton::SetIcon(int iconId, int width, int height) {
     const QIcon icon = kt43xIcon(iconId);
@@ -74,8 +76,14 @@ void CIconButton::SetAlternateLook(bool on) {
 }
 
 void CIconButton::SetState(bool pushed) {
+    const bool changed = m_bHeld != pushed;
     m_bHeld = pushed;
     update();
+    if (!changed) return;
+    QAccessible::State states;
+    states.checked = states.checkable = states.pressed = true;
+    QAccessibleStateChangeEvent event(this, states);
+    QAccessible::updateAccessibility(&event);
 }
 
 void CIconButton::SetName(const QString& name) {

@@ -16,7 +16,10 @@ public:
     void SetAlternateLook(bool on);
     bool GetAlternateLook() const { return m_bAlternate; }
     // The pushed look held by the caller, as a page button of the selected page.
+    // Assistive technology hears a held button as checked.
     void SetState(bool pushed);
+    bool IsHeld() const { return m_bHeld; }
+    // Drawn pushed: held, or down under the mouse or key.
     bool GetState() const { return m_bHeld || isDown(); }
     // What the button opens: its accessible name and tooltip.
     void SetName(const QString& name);

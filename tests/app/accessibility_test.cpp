@@ -3,15 +3,19 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <functional>
 
 #include "app/about_dialog.h"
 #include "app/device_not_found_dialog.h"
 #include "app/memory_to_file_dialog.h"
+#include "app/page_ids.h"
 #include "app/select_source_dialog.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
@@ -68,6 +72,119 @@ TEST(Accessibility, EveryControlOfTheDialogsIsNamed) {
     EXPECT_EQ(unnamedControls(dump), std::vector<std::string>{});
     CAboutDlg about;
     EXPECT_EQ(unnamedControls(about), std::vector<std::string>{});
+}
+
+// Counts the times a widget comes into view.
+struct ShowCounter : QObject {
+    int shows = 0;
+    explicit ShowCounter(QWidget* w) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        shows += e->type() == QEvent::Show;
+        return false;
+    }
+};
+
+void accessibleAction(QWidget* w, const QString& action) {
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+    ASSERT_TRUE(a && a->actionInterface());
+    ASSERT_TRUE(a->actionInterface()->actionNames().contains(action));
+    a->actionInterface()->doAction(action);
+}
+
+void sendKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+// The Select Interface dialog shown, with its radio buttons and one control of each part.
+struct InterfaceDialog {
+    CSelectInterfaceDlg dialog{1};
+    QAbstractButton* device = ui::findCtrl<QAbstractButton>(&dialog, 1006);
+    QAbstractButton* image = ui::findCtrl<QAbstractButton>(&dialog, 1007);
+    QWidget* com1 = ui::findCtrl<QWidget>(&dialog, 1010);
+    QWidget* kt430 = ui::findCtrl<QWidget>(&dialog, 1004);
+    ShowCounter com1Shown{com1}, kt430Shown{kt430};
+    QSize collapsed;
+
+    InterfaceDialog() {
+        dialog.show();
+        collapsed = dialog.size();
+    }
+    // The port part widens the dialog, the image part lengthens it; the other part is off.
+    void expectPorts(int times, const char* how) const {
+        EXPECT_TRUE(com1->isVisible() && com1->isEnabled()) << how;
+        EXPECT_FALSE(kt430->isVisible() || kt430->isEnabled()) << how;
+        EXPECT_GT(dialog.width(), collapsed.width()) << how;
+        EXPECT_EQ(dialog.height(), collapsed.height()) << how;
+        EXPECT_EQ(com1Shown.shows, times) << how;
+    }
+    void expectImage(int times, const char* how) const {
+        EXPECT_TRUE(kt430->isVisible() && kt430->isEnabled()) << how;
+        EXPECT_FALSE(com1->isVisible() || com1->isEnabled()) << how;
+        EXPECT_EQ(dialog.width(), collapsed.width()) << how;
+        EXPECT_GT(dialog.height(), collapsed.height()) << how;
+        EXPECT_EQ(kt430Shown.shows, times) << how;
+    }
+};
+
+// A screen reader toggles a radio button without clicking it; the part follows
+// the selection however it is made, once per switch.
+TEST(Accessibility, SelectInterfacePartFollowsTheRadioButtonsHoweverSelected) {
+    const struct {
+        const char* how;
+        std::function<void(QAbstractButton*)> select;
+    } ways[] = {
+        {"click", [](QAbstractButton* b) { b->click(); }},
+        {"toggle action",
+         [](QAbstractButton* b) { accessibleAction(b, QAccessibleActionInterface::toggleAction()); }},
+        {"setChecked", [](QAbstractButton* b) { b->setChecked(true); }},
+        {"space key", [](QAbstractButton* b) { sendKey(b, Qt::Key_Space); }},
+    };
+    for (const auto& way : ways) {
+        InterfaceDialog d;
+        way.select(d.device);
+        EXPECT_TRUE(d.device->isChecked()) << way.how;
+        d.expectPorts(1, way.how);
+        way.select(d.image);
+        EXPECT_TRUE(d.image->isChecked() && !d.device->isChecked()) << way.how;
+        d.expectImage(1, way.how);
+        way.select(d.device);
+        d.expectPorts(2, way.how);
+        way.select(d.device);  // already selected: nothing moves
+        d.expectPorts(2, way.how);
+    }
+}
+
+TEST(Accessibility, SelectInterfaceArrowKeysMoveBetweenTheParts) {
+    InterfaceDialog d;
+    d.dialog.activateWindow();
+    QCoreApplication::processEvents();
+    d.device->click();
+    d.device->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), d.device);
+    sendKey(d.device, Qt::Key_Down);
+    EXPECT_TRUE(d.image->isChecked());
+    d.expectImage(1, "down");
+    sendKey(d.image, Qt::Key_Up);
+    EXPECT_TRUE(d.device->isChecked());
+    d.expectPorts(2, "up");
+}
+
+TEST(Accessibility, ThePictureButtonOfTheShownPageIsChecked) {
+    test::ShellRig rig;
+    rig.writeImage("KT430.img", test::kt430_mission_image());
+    rig.prompter.dialogAnswers = {test::chooseKT430()};
+    CKT43xDlg window(rig.link);
+    window.OnInitDialog();
+    test::ShellRig::detect(window);
+    for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kAboutButton; ++id) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(window.button(id));
+        ASSERT_NE(a, nullptr) << id;
+        EXPECT_EQ(a->role(), QAccessible::Button) << id;
+        EXPECT_EQ(a->state().checked, id == main_ctrl::kMissionButton) << id;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QImage>
 
 #include "resources/pictures.h"
@@ -86,6 +87,50 @@ TEST(IconButton, NameIsAccessibleNameAndTooltip) {
     button.SetName("Mission Control");
     EXPECT_EQ(button.accessibleName(), "Mission Control");
     EXPECT_EQ(button.toolTip(), "Mission Control");
+}
+
+// The held button (the page shown) is checked for assistive technology, as it
+// is drawn pushed.
+TEST(IconButton, HeldStateIsCheckedForAssistiveTechnology) {
+    CIconButton button;
+    button.SetName("Mission Control");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&button);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Button);
+    EXPECT_EQ(a->text(QAccessible::Name), "Mission Control");
+    EXPECT_FALSE(a->state().checked);
+    EXPECT_FALSE(a->state().checkable);
+    for (bool held : {true, true, false, true, false, false}) {
+        button.SetState(held);
+        const QAccessible::State state = a->state();
+        EXPECT_EQ(state.checked, held);
+        EXPECT_EQ(state.checkable, held);
+        EXPECT_EQ(state.pressed, held);
+    }
+    button.setDown(true);  // held by the mouse: pressed, not checked
+    EXPECT_TRUE(a->state().pressed);
+    EXPECT_FALSE(a->state().checked);
+}
+
+// A screen reader presses the button as a click would; the held state is the
+// program's, so there is no toggle action.
+TEST(IconButton, PressActionClicksAndThereIsNoToggle) {
+    CIconButton button;
+    int clicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&] { ++clicks; });
+    QAccessibleActionInterface* actions = QAccessible::queryAccessibleInterface(&button)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    const QString press = QAccessibleActionInterface::pressAction();
+    button.SetState(true);
+    EXPECT_TRUE(actions->actionNames().contains(press));
+    EXPECT_FALSE(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+    actions->doAction(press);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(button.GetState());
+    button.setEnabled(false);
+    EXPECT_FALSE(actions->actionNames().contains(press));
+    actions->doAction(press);
+    EXPECT_EQ(clicks, 1);
 }
 
 QImage shot(bool pushed, bool enabled = true, bool alternate = false) {
