@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -83,6 +84,25 @@ TEST(MissionPage, ShowsTheRecorderState) {
     EXPECT_EQ(rig.page->accessibleDescription(), "Temperature 73.4 F, 23.0 C");
     EXPECT_FALSE(rig.ctrl(1097)->isVisibleTo(rig.page.get()));
     EXPECT_FALSE(rig.ctrl(1035)->isEnabled());
+}
+
+TEST(MissionPage, ValueLabelsTellTheirCaptionAndTheirValue) {
+    PageRig rig;
+    const struct {
+        int id;
+        const char* name;
+        const char* value;
+    } cases[] = {{1032, "Status", "Idle"},
+                 {1040, "Device Serial Number", "01 02 0A 0B 0C 0D 0E 0F "},
+                 {1046, "Lo Threshold", "10.0C / 50.0F"},
+                 {1047, "Hi Threshold", "30.0C / 86.0F"}};
+    for (const auto& c : cases) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rig.ctrl(c.id));
+        ASSERT_NE(a, nullptr) << c.id;
+        EXPECT_EQ(a->text(QAccessible::Name), c.name);
+        EXPECT_EQ(a->text(QAccessible::Value), c.value);
+        EXPECT_EQ(a->text(QAccessible::Description), c.value);
+    }
 }
 
 TEST(MissionPage, ChannelBoxesOnAKT431) {
