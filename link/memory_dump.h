@@ -23,6 +23,8 @@ public:
     // The progress bar's value: 0 until the first page arrives, then the
     // number of pages received, held at kProgressMaximum.
     int progress_bar() const;
+    // Pages received so far, 0 to kPageCount.
+    int pages_read() const { return progress_ + 1; }
     const DeviceMemoryImage& image() const { return image_; }
 
 private:

@@ -19,8 +19,7 @@ namespace {
 std::string describe(const char* what, int error) {
     // A device that was unplugged or hung up reads as end of file or EIO.
     const bool gone = error == 0 || error == EIO || error == ENXIO || error == ENODEV;
-    return std::string(what) + " (" +
-           (gone ? "the serial device went away" : std::system_category().message(error)) + ")";
+    return std::string(what) + " failed: " + (gone ? "it went away" : std::system_category().message(error));
 }
 
 }  // namespace
@@ -133,7 +132,7 @@ bool SerialPort::reader_pass(std::span<std::uint8_t> buffer) {
     pollfd fds[] = {{exit_.fd(), POLLIN, 0}, {line_.fd(), POLLIN, 0}};
     if (poll(fds, 2, kWakeMs) < 0) {
         if (errno == EINTR) return true;
-        fail(Worker::Reader, "GetOverlappedResult (in Reader)", errno);
+        fail(Worker::Reader, "waiting for the serial device", errno);
         return false;
     }
     if (fds[0].revents != 0) return false;
@@ -148,10 +147,10 @@ bool SerialPort::reader_pass(std::span<std::uint8_t> buffer) {
     }
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
         if (!(line & (POLLHUP | POLLERR | POLLNVAL))) return true;
-        fail(Worker::Reader, "GetOverlappedResult (in Reader)", 0);
+        fail(Worker::Reader, "reading the serial device", 0);
         return false;
     }
-    fail(Worker::Reader, "ReadFile in ReaderThread", n == 0 ? 0 : errno);
+    fail(Worker::Reader, "reading the serial device", n == 0 ? 0 : errno);
     return false;
 }
 
@@ -162,7 +161,7 @@ bool SerialPort::writer_pass() {
     const int ready = poll(fds, 2, kWakeMs);
     if (ready < 0) {
         if (errno == EINTR) return true;
-        fail(Worker::Writer, "WaitForMultipleObjects (WriterGeneric)", errno);
+        fail(Worker::Writer, "waiting for frames to write", errno);
         return false;
     }
     if (fds[0].revents != 0) return false;
@@ -193,13 +192,13 @@ bool SerialPort::write_byte(std::uint8_t b) {
         if (write(line_.fd(), &b, 1) >= 0) return true;
         if (errno == EINTR) continue;
         if (errno != EAGAIN) {
-            fail(Worker::Writer, "WriteFile (in Writer)", errno);
+            fail(Worker::Writer, "writing to the serial device", errno);
             return false;
         }
         // The output buffer is full: wait for room, or for the exit event, without a time limit.
         pollfd fds[] = {{exit_.fd(), POLLIN, 0}, {line_.fd(), POLLOUT, 0}};
         if (poll(fds, 2, -1) < 0 && errno != EINTR) {
-            fail(Worker::Writer, "WaitForMultipleObjects (WriterGeneric)", errno);
+            fail(Worker::Writer, "waiting to write to the serial device", errno);
             return false;
         }
         if (fds[0].revents != 0) return false;

@@ -1,6 +1,7 @@
 // kt43xctl against the emulated recorder through the real serial transport.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "link/image_file.h"
@@ -67,12 +68,49 @@ TEST(CtlOverSerial, InfoReadsTheRecorder) {
     EXPECT_EQ(j["user_memory"], "Pump line B");
 }
 
-TEST(CtlOverSerial, SilentRecorderEndsWithDeviceNotFound) {
-    PortRig rig({"--fault", "silence:1"});
-    const auto r = rig.ctl({"read-pages", "0", "0"});
-    EXPECT_NE(r.exit_code, 0);
-    EXPECT_TRUE(r.out.empty());
-    EXPECT_NE(r.err.find("Device not found"), std::string::npos) << r.err;
+// The text after the last progress redraw: what a terminal keeps on screen.
+std::string shown(const std::string& err) { return err.substr(err.rfind('\r') + 1); }
+
+TEST(CtlOverSerial, SilentRecorderEndsWithDeviceNotFoundOnALineOfItsOwn) {
+    const std::string line = "kt43xctl: Device Not Found: no valid answer to a page read after 3 attempts\n";
+    struct Case {
+        std::vector<std::string> command;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"read-pages", "0", "0"}, line},
+        {{"dump", "x.img"}, "[" + std::string(40, '.') + "]   0/192\n" + line},
+    };
+    for (const auto& c : cases) {
+        PortRig rig({"--fault", "silence:1"});
+        auto command = c.command;
+        if (command[0] == "dump") command[1] = (rig.folder.path / command[1]).string();
+        const auto r = rig.ctl(command);
+        EXPECT_NE(r.exit_code, 0);
+        EXPECT_TRUE(r.out.empty());
+        EXPECT_EQ(shown(r.err), c.err) << c.command[0];
+    }
+}
+
+TEST(CtlOverSerial, HangUpDuringADumpEndsTheProgressLineThenSaysWhatFailed) {
+    PortRig rig({"--fault", "hangup:0.05"});
+    const std::string dump = (rig.folder.path / "datadump.hex").string();
+    const auto r = rig.ctl({"dump", dump});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    const std::string line = "kt43xctl: reading the serial device failed: it went away\n";
+    const std::string err = shown(r.err);
+    ASSERT_GT(err.size(), line.size()) << r.err;
+    EXPECT_EQ(err.substr(err.size() - line.size()), line);
+    // Before it the progress line, ended: some pages read, not all.
+    const auto progress = err.substr(0, err.size() - line.size());
+    ASSERT_EQ(progress.size(), 51u) << progress;
+    EXPECT_EQ(progress.substr(progress.size() - 5), "/192\n");
+    const int pages = std::stoi(progress.substr(43, 3));
+    EXPECT_GT(pages, 0);
+    EXPECT_LT(pages, 192);
+    EXPECT_EQ(progress.substr(1, 40).find('.'), static_cast<std::size_t>(pages * 40 / 192)) << progress;
+    EXPECT_FALSE(std::filesystem::exists(dump));
 }
 
 TEST(CtlOverSerial, PortThatCannotBeOpened) {

@@ -133,7 +133,9 @@ TEST_F(Ctl, DumpOfAnImageReproducesItByteForByte) {
     const auto r = ctl({"--image", source, "dump", target});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.out, target + " Saved.\n");
-    EXPECT_NE(r.err.find("190/190"), std::string::npos);
+    // Pages read, out of all 192: the progress line ends at 192/192.
+    EXPECT_EQ(r.err.substr(r.err.rfind('\r') + 1), "[" + std::string(40, '#') + "] 192/192\n");
+    EXPECT_EQ(r.err.find("/190"), std::string::npos) << r.err;
     DeviceMemoryImage dumped{};
     ASSERT_EQ(load_image_file(target, dumped), 0);
     EXPECT_EQ(dumped, test::kt431_mission_image());
@@ -161,6 +163,7 @@ TEST_F(Ctl, BadArgumentsAndFilesGiveOneLineAndNonZeroExit) {
         {"--builtin", "read-pages", "0", "192"},
         {"--builtin", "raw-read", "x"},
         {"--builtin", "frobnicate"},
+        {"--port", "", "info"},
     };
     for (const auto& args : cases) {
         const auto r = ctl(args);
@@ -169,6 +172,45 @@ TEST_F(Ctl, BadArgumentsAndFilesGiveOneLineAndNonZeroExit) {
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
     }
+}
+
+TEST_F(Ctl, EmptyPortAndUnknownCommandAreNamedInTheError) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{"--port", "", "info"},
+         "kt43xctl: --port needs a port: COM1, COM2 or a device path, not an empty name\n"},
+        {{"--builtin", "frobnicate"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read or dump\n"},
+        {{"frobnicate", "--builtin"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read or dump\n"},
+        {{"--builtin"}, "kt43xctl: a command is required: info, read-pages, raw-read or dump\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = ctl(c.args);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, c.said);
+    }
+}
+
+// Bytes that are no UTF-8, and a line break that would forge a field.
+TEST_F(Ctl, InfoOfAnyUserMemoryBytes) {
+    auto image = test::kt430_mission_image();
+    const std::string user = "Caf\xe9\x80\nmodel: KT431";
+    std::copy(user.begin(), user.end(), image.begin() + page::kUserMemory * kPageSize);
+    const auto path = image_path(image);
+
+    const auto json = ctl({"--image", path, "info", "--json"});
+    ASSERT_EQ(json.exit_code, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["user_memory"], "Caf\xc3\xa9\xc2\x80\nmodel: KT431");
+
+    const auto text = ctl({"--image", path, "info"});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_NE(text.out.find("\nuser_memory: Caf\xc3\xa9\\x80\\x0Amodel: KT431\n"), std::string::npos)
+        << text.out;
+    EXPECT_EQ(text.out.find("\nmodel: KT431"), std::string::npos) << text.out;
 }
 
 }  // namespace

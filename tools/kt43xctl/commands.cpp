@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "console.h"
 #include "link/crc16.h"
 #include "link/image_file.h"
 #include "link/memory_dump.h"
@@ -25,21 +26,9 @@ std::string hex_line(std::span<const std::uint8_t> bytes) {
     return line;
 }
 
-void show_progress(int value) {
-    constexpr int kWidth = 40;
-    const int filled = value * kWidth / MemoryDump::kProgressMaximum;
-    std::fprintf(stderr, "\r[%s%s] %3d/%d", std::string(filled, '#').c_str(),
-                 std::string(kWidth - filled, '.').c_str(), value, MemoryDump::kProgressMaximum);
-}
-
 bool line_behind(Link& link) { return link.source_mode() == SourceMode::Device && link.auto_poll(); }
 
 }  // namespace
-
-int fail(const std::string& message) {
-    std::cerr << "kt43xctl: " << message << "\n";
-    return 1;
-}
 
 int run_info(Link& link, bool json) {
     const auto registers = read_pages(link, page::kRegisters, page::kUserMemory, kTickMs);
@@ -90,7 +79,7 @@ int run_raw_read(Link& link, int page) {
     return 0;
 }
 
-// The dump dialog's sequence on its 10 ms tick, with a progress bar on standard error.
+// The dump dialog's sequence on its 10 ms tick, with a progress line on standard error.
 int run_dump(Link& link, const std::string& path) {
     bool closed = false;
     link.set_close_request_handler([&closed] { closed = true; });
@@ -98,9 +87,21 @@ int run_dump(Link& link, const std::string& path) {
     dump.begin();
     // A simulated recorder has always answered already: no need to wait between ticks.
     const std::uint32_t tick = line_behind(link) ? kTickMs : 0;
+    // The dialog's bar holds at 190 of 190; the line counts the pages read out
+    // of all of them, so it looks at every tick instead.
+    int shown = -1;
+    const auto show_pages = [&] {
+        if (dump.pages_read() != shown) show_progress(shown = dump.pages_read());
+    };
     run_memory_dump(
-        dump, link, tick, [&closed] { return closed; }, show_progress);
-    std::fprintf(stderr, "\n");
+        dump, link, tick,
+        [&] {
+            show_pages();
+            return closed;
+        },
+        [](int) {});
+    show_pages();
+    end_progress();
     // The clean-up command leaves before the file is written.
     while (!closed && link.pending_commands() > 0) link.Cmd_Process();
     link.set_close_request_handler(nullptr);

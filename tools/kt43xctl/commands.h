@@ -10,8 +10,6 @@ namespace kt43x::ctl {
 // The engine's tick when a real line is behind the link.
 inline constexpr std::uint32_t kTickMs = 10;
 
-int fail(const std::string& message);
-
 int run_info(Link& link, bool json);
 int run_read_pages(Link& link, int first, int last);
 int run_raw_read(Link& link, int page);

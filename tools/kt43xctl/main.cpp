@@ -2,9 +2,9 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <iostream>
 
 #include "commands.h"
+#include "console.h"
 #include "link/image_file.h"
 #include "port_names.h"
 
@@ -15,28 +15,30 @@ using namespace kt43x;
 // The tool's form of the "Device Not Found" question: asked on a terminal,
 // answered with Exit when nobody can answer.
 DeviceNotFoundAnswer ask_device_not_found() {
-    std::cerr << "kt43xctl: Device not found: no valid answer to a page read after 3 attempts\n";
+    ctl::report("Device Not Found: no valid answer to a page read after 3 attempts");
     if (!isatty(STDIN_FILENO)) return DeviceNotFoundAnswer::ExitProgram;
-    std::cerr << "Please Retry or Exit program. [r]etry or [e]xit? " << std::flush;
-    std::string reply;
-    if (!std::getline(std::cin, reply) || reply.empty() || (reply[0] != 'r' && reply[0] != 'R'))
+    const auto reply = ctl::ask("Please Retry or Exit program. [r]etry or [e]xit? ");
+    if (!reply || reply->empty() || (reply->front() != 'r' && reply->front() != 'R'))
         return DeviceNotFoundAnswer::ExitProgram;
     return DeviceNotFoundAnswer::Retry;
 }
+
+constexpr const char* kCommands = "info, read-pages, raw-read or dump";
 
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App app{"Reads and scripts a KT430/KT431 recorder or a memory image.", "kt43xctl"};
-    app.require_subcommand(1);
+    // At most one; none, or a word that names none, is reported below by name.
+    app.require_subcommand(0, 1);
     bool builtin = false;
     std::string image_path;
     std::string port;
     auto* sources = app.add_option_group("source", "where the recorder memory comes from");
     sources->add_flag("--builtin", builtin, "the built-in image (a KT430 at rest)");
     sources->add_option("--image", image_path, "a 6144-byte memory image file");
-    sources->add_option("--port", port,
-                        "a recorder on COM1, COM2 (device paths from the profile) or a device path");
+    auto* port_option = sources->add_option(
+        "--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
     sources->require_option(1);
 
     bool json = false;
@@ -66,8 +68,12 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
+        const auto extras = app.remaining();
+        if (app.get_subcommands().empty() && !extras.empty() && extras.front().rfind('-', 0) != 0)
+            return ctl::fail("unknown command " + extras.front() + ": the commands are " + kCommands);
         return ctl::fail(e.what());
     }
+    if (app.get_subcommands().empty()) return ctl::fail(std::string("a command is required: ") + kCommands);
 
     Link& link = Link::instance();
     link.set_device_not_found_handler(ask_device_not_found);
@@ -75,9 +81,12 @@ int main(int argc, char** argv) {
         fill_builtin_image(link.builtin_image());
         link.set_source_mode(SourceMode::Device);
         link.set_auto_poll(false);
-    } else if (!port.empty()) {
+    } else if (port_option->count() > 0) {
+        if (port.empty())
+            return ctl::fail("--port needs a port: COM1, COM2 or a device path, not an empty name");
         link.set_source_mode(SourceMode::Device);
         link.set_auto_poll(true);
+        link.set_serial_failure_hook(ctl::report_serial_failure);
         if (link.InitComPort(ctl::port_device(port)) != 1) return ctl::fail("cannot open port " + port);
     } else {
         if (load_image_file(image_path, link.file_image()) != 0)

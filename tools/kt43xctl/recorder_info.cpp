@@ -27,6 +27,48 @@ std::string alarm_text(const ClockAlarm& a) {
     return text;
 }
 
+// The recorder stores plain bytes; every one of them is a Latin-1 character.
+std::string latin1_to_utf8(const std::string& bytes) {
+    std::string utf8;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            utf8 += ch;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (b >> 6));
+            utf8 += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+// Control characters (C0, DEL, and C1, which UTF-8 writes as 0xC2 0x80-0x9F)
+// become \xNN and the backslash \\, so no byte of a value can end or forge a line.
+std::string text_value(const std::string& utf8) {
+    std::string text;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
+        int control = -1;
+        if (b < 0x20 || b == 0x7F) {
+            control = b;
+        } else if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
+            control = next;
+            ++i;
+        }
+        if (control >= 0) {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02X", control);
+            text += escape;
+        } else if (b == '\\') {
+            text += "\\\\";
+        } else {
+            text += utf8[i];
+        }
+    }
+    return text;
+}
+
 std::string volts_text(std::uint8_t value) {
     char text[16];
     std::snprintf(text, sizeof text, "%.3f V", analog_volts(value));
@@ -60,7 +102,7 @@ nlohmann::ordered_json info_json(const InfoPages& pages) {
     j["mission_samples"] = counter_at(r, reg::kMissionSamples);
     j["device_samples"] = counter_at(r, reg::kDeviceSamples);
     j["serial"] = serial_number_text(pages.serial);
-    j["user_memory"] = user_memory_text(pages.user_memory);
+    j["user_memory"] = latin1_to_utf8(user_memory_text(pages.user_memory));
     if (model == RecorderModel::KT431) {
         auto readings = nlohmann::ordered_json::array();
         for (int ch = 0; ch < 3; ++ch) readings.push_back(analog_volts(pages.analog[ch]));
@@ -74,7 +116,7 @@ std::string info_text(const InfoPages& pages) {
     const auto j = info_json(pages);
     std::string out;
     auto line = [&out](const std::string& name, const std::string& value) {
-        out += name + ": " + value + "\n";
+        out += name + ": " + text_value(value) + "\n";
     };
     for (const auto& [key, value] : j.items()) {
         if (key == "analog_readings") continue;

@@ -1,5 +1,7 @@
 // The decoded register, analog, user memory and serial number pages, as
-// "name: value" lines or as one JSON object.
+// "name: value" lines or as one JSON object. The user memory's bytes are
+// Latin-1 characters, written as UTF-8; the lines show control characters
+// as \xNN and a backslash as \\.
 #pragma once
 
 #include <nlohmann/json.hpp>

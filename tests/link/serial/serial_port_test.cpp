@@ -310,10 +310,9 @@ TEST(SerialPortFatal, HangUpReportsThenReleasesThePortThenExits) {
 
         ASSERT_TRUE(eventually([&] { return record.copy().size() == 2; }));
         // Port and two events open, master gone: 2; then the port closed: 1.
-        EXPECT_EQ(record.copy(),
-                  (std::vector<std::string>{
-                      "report ReadFile in ReaderThread (the serial device went away) with 2 more open",
-                      "exit 1 with 1 more open"}));
+        EXPECT_EQ(record.copy(), (std::vector<std::string>{
+                                     "report reading the serial device failed: it went away with 2 more open",
+                                     "exit 1 with 1 more open"}));
         EXPECT_FALSE(port.is_open());
         EXPECT_FALSE(port.queue_byte(0x55));
     }
@@ -335,7 +334,7 @@ TEST(SerialPortFatalDeathTest, HangUpEndsTheProcessWithAMessageAndExitCodeOne) {
             std::_Exit(3);
         },
         testing::ExitedWithCode(SerialPort::kFatalExitCode),
-        "kt43x: serial port failure: ReadFile in ReaderThread \\(the serial device went away\\)");
+        "kt43x: serial port failure: reading the serial device failed: it went away");
 }
 
 }  // namespace
