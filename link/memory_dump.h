@@ -24,7 +24,7 @@ public:
     // number of pages received, held at kProgressMaximum.
     int progress_bar() const;
     // Pages received so far, 0 to kPageCount.
-    int pages_read() const { return progress_ + 1; }
+    int pages_read() const { return read_.last_arrived() + 1; }
     const DeviceMemoryImage& image() const { return image_; }
 
 private:
