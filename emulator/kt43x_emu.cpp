@@ -55,8 +55,9 @@ int run(EmuOptions& o) {
     DeviceMemoryImage memory{};
     RecorderModel model = o.model.value_or(RecorderModel::KT430);
     if (!o.image_path.empty()) {
-        if (load_image_file(o.image_path, memory) != 0)
-            throw std::runtime_error(o.image_path + ": not a readable 6144-byte memory image");
+        std::string why;
+        if (load_image_file(o.image_path, memory, &why) != 0)
+            throw std::runtime_error(o.image_path + ": " + why);
         model = o.model.value_or(detect_model(memory_page(memory, page::kAnalog)));
         if (o.clock) set_clock(memory, *o.clock);
     } else {
@@ -73,8 +74,9 @@ int run(EmuOptions& o) {
         FaultInjector faults(o.faults, o.seed);
         serve(recorder, port, faults, {o.speed, o.baud, o.verbose});
     }
-    if (!o.write_image_path.empty() && save_image_file(o.write_image_path, recorder.memory()) != 0)
-        throw std::runtime_error("cannot write " + o.write_image_path);
+    std::string why;
+    if (!o.write_image_path.empty() && save_image_file(o.write_image_path, recorder.memory(), &why) != 0)
+        throw std::runtime_error("cannot write " + o.write_image_path + ": " + why);
     return 0;
 }
 

@@ -101,9 +101,12 @@ void DebugChannel::send(int level, const char* text) {
             fd = expected;
         }
     }
+    // Never waits: a viewer that is stopped or slow must not hold up the link
+    // and serial threads. When its queue is full (EAGAIN) the message is
+    // dropped; only a viewer that is not there at all switches the channel off.
     const auto datagram = encode_debug_message(level, text);
-    if (sendto(fd, datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&address),
-               sizeof address) < 0) {
+    if (sendto(fd, datagram.data(), datagram.size(), MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0) {
         if (errno == ENOENT || errno == ECONNREFUSED || errno == ENOTDIR) enabled_ = false;
     }
 }

@@ -1,7 +1,8 @@
 // Diagnostics to an optional viewer: one datagram per message to the Unix
 // socket "Debug messages" in a per-user runtime folder (mode 0700). The
 // channel switches itself off for the rest of the run the first time no
-// viewer is there, so a run without one pays a flag test per message.
+// viewer is there, so a run without one pays a flag test per message. A send
+// never waits: a message the viewer has no room for is dropped.
 #pragma once
 
 #include <atomic>

@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
+#include "support/bounded_call.h"
 #include "support/debug_viewer.h"
 #include "support/temp_folder.h"
 
@@ -49,6 +51,31 @@ TEST(DebugChannel, NoViewerSwitchesItOffForTheRestOfTheRun) {
     Viewer late(folder.path);
     channel.print(1, "still nobody");
     EXPECT_TRUE(late.quiet());
+}
+
+TEST(DebugChannel, ViewerThatDoesNotReadOnlyLosesMessages) {
+    test::TempFolder folder;
+    ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
+    std::optional<Viewer> viewer(std::in_place, folder.path);
+    ASSERT_TRUE(viewer->bound());
+    DebugChannel channel(folder.path);
+    // Far more than a socket queues: a waiting send would never come back.
+    EXPECT_TRUE(test::returns_without_blocking(
+        [&] {
+            for (int i = 0; i < 5000; ++i) channel.print(1, "Reader Thread %d", i);
+        },
+        [&] { viewer.reset(); }));
+    ASSERT_TRUE(viewer.has_value());
+    EXPECT_TRUE(channel.enabled());
+    auto first = viewer->next(0);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->text, "Reader Thread 0");
+    while (viewer->next(0)) {
+    }
+    channel.print(2, "caught up");
+    const auto later = viewer->next();
+    ASSERT_TRUE(later.has_value());
+    EXPECT_EQ(later->text, "caught up");
 }
 
 TEST(DebugChannel, FolderOthersCanEnterIsNotTrusted) {

@@ -1,12 +1,19 @@
 #include "link/image_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <set>
 
+#include "support/bounded_call.h"
+#include "support/debug_viewer.h"
 #include "support/image_fixtures.h"
 #include "support/temp_folder.h"
 
@@ -40,6 +47,55 @@ TEST(ImageFile, OnlyExactlySixKilobytesLoads) {
     EXPECT_EQ(test_image_file(folder.path), -1);  // a folder is not an image
 }
 
+TEST(ImageFile, RefusalsSayWhy) {
+    test::TempFolder folder;
+    write_bytes(folder.path / "short.img", 6143, 0);
+    const struct {
+        fs::path path;
+        std::string message;
+    } cases[] = {{folder.path / "short.img", "6143 bytes long instead of 6144"},
+                 {folder.path / "missing.img", "No such file or directory"}};
+    for (const auto& c : cases) {
+        DeviceMemoryImage image{};
+        std::string loaded, tested;
+        EXPECT_EQ(load_image_file(c.path, image, &loaded), -1);
+        EXPECT_EQ(test_image_file(c.path, &tested), -1);
+        EXPECT_EQ(loaded, c.message);
+        EXPECT_EQ(tested, c.message);
+    }
+}
+
+TEST(ImageFile, AnythingButARegularFileIsRefusedWithoutWaiting) {
+    test::TempFolder folder;
+    const fs::path fifo = folder.path / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("fifo", folder.path / "link-to-fifo");
+    ASSERT_TRUE(DebugChannel::prepare_folder(folder.path));
+    test::DebugViewer socket(folder.path);  // any bound socket
+    ASSERT_TRUE(socket.bound());
+    const fs::path cases[] = {folder.path, fifo, folder.path / "link-to-fifo", "/dev/null",
+                              folder.path / DebugChannel::kSocketName};
+    int writer = -1;  // opened only to free a reader that waits for one
+    for (const auto& path : cases) {
+        DeviceMemoryImage image = test::patterned_image();
+        std::string loaded, tested;
+        int load_result = 0, test_result = 0;
+        EXPECT_TRUE(test::returns_without_blocking(
+            [&] {
+                load_result = load_image_file(path, image, &loaded);
+                test_result = test_image_file(path, &tested);
+            },
+            [&] { writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC); }))
+            << path;
+        EXPECT_EQ(load_result, -1) << path;
+        EXPECT_EQ(test_result, -1) << path;
+        EXPECT_EQ(loaded, "not a regular file") << path;
+        EXPECT_EQ(tested, "not a regular file") << path;
+        EXPECT_EQ(image, test::patterned_image()) << path;
+    }
+    if (writer >= 0) close(writer);
+}
+
 TEST(ImageFile, SaveThenLoadGivesTheSameBytes) {
     test::TempFolder folder;
     const fs::path path = folder.path / "datadump.hex";
@@ -64,14 +120,87 @@ TEST(ImageFile, FailedSaveKeepsTheOldFileAndSaysSo) {
     rlimit small = old_limit;
     small.rlim_cur = 1000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const int result = save_image_file(path, test::patterned_image());
+    std::string message;
+    const int result = save_image_file(path, test::patterned_image(), &message);
     setrlimit(RLIMIT_FSIZE, &old_limit);
     EXPECT_EQ(result, -1);
+    EXPECT_EQ(message, "File too large");
     DeviceMemoryImage kept{};
     ASSERT_EQ(load_image_file(path, kept), 0);
     EXPECT_EQ(kept[0], 0x77);
     EXPECT_EQ(kept[6143], 0x77);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+}
+
+// Every name under the folder with its type, links not followed.
+std::set<std::pair<std::string, fs::file_type>> entries(const fs::path& folder) {
+    std::set<std::pair<std::string, fs::file_type>> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        out.emplace(fs::relative(e.path(), folder).string(), e.symlink_status().type());
+    return out;
+}
+
+TEST(ImageFile, SaveReplacesOnlyRegularFilesAndWritesThroughLinks) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    const struct {
+        const char* scene;
+        std::function<void(const fs::path&)> make;  // the save goes to "target" in this folder
+        std::string refusal;                        // empty: the save succeeds
+        const char* written;                        // the file that then holds the image
+        mode_t mode;
+    } cases[] = {
+        {"new name", [](const fs::path&) {}, "", "target", 0666 & ~mask},
+        {"existing private file",
+         [](const fs::path& f) {
+             write_bytes(f / "target", 10, 0x11);
+             fs::permissions(f / "target", fs::perms::owner_read | fs::perms::owner_write);
+         },
+         "", "target", 0600},
+        {"link to a file",
+         [](const fs::path& f) {
+             fs::create_directory(f / "data");
+             write_bytes(f / "data" / "image", 10, 0x11);
+             fs::permissions(f / "data" / "image", fs::perms(0640));
+             fs::create_symlink("data/image", f / "target");
+         },
+         "", "data/image", 0640},
+        {"link to a missing file", [](const fs::path& f) { fs::create_symlink("missing", f / "target"); },
+         "a symbolic link to a missing file", nullptr, 0},
+        {"directory", [](const fs::path& f) { fs::create_directory(f / "target"); }, "not a regular file",
+         nullptr, 0},
+        {"FIFO", [](const fs::path& f) { mkfifo((f / "target").c_str(), 0600); }, "not a regular file",
+         nullptr, 0},
+        {"link to a FIFO",
+         [](const fs::path& f) {
+             mkfifo((f / "fifo").c_str(), 0600);
+             fs::create_symlink("fifo", f / "target");
+         },
+         "not a regular file", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder folder;
+        c.make(folder.path);
+        auto expected_entries = entries(folder.path);
+        if (!fs::exists(fs::symlink_status(folder.path / "target")))
+            expected_entries.emplace("target", fs::file_type::regular);
+        std::string message;
+        const int result = save_image_file(folder.path / "target", test::patterned_image(), &message);
+        // Links stay links, nothing else takes the place of what was there, no temporary is left.
+        EXPECT_EQ(entries(folder.path), expected_entries) << c.scene;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(result, -1) << c.scene;
+            EXPECT_EQ(message, c.refusal) << c.scene;
+            continue;
+        }
+        ASSERT_EQ(result, 0) << c.scene << ": " << message;
+        DeviceMemoryImage back{};
+        ASSERT_EQ(load_image_file(folder.path / c.written, back), 0) << c.scene;
+        EXPECT_EQ(back, test::patterned_image()) << c.scene;
+        struct stat st {};
+        ASSERT_EQ(stat((folder.path / c.written).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.scene;
+    }
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // kt43x-debugview: receives the program's debug messages and prints each with its level.
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <iostream>
 
 #include "link/debug_channel.h"
+#include "viewer_socket.h"
 
 namespace {
 
@@ -37,39 +37,40 @@ int main(int argc, char** argv) {
         std::cerr << "kt43x-debugview: " << folder << " is not a private folder of this user (mode 0700)\n";
         return 1;
     }
-    const std::string path = folder + "/" + kt43x::DebugChannel::kSocketName;
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= sizeof address.sun_path) {
-        std::cerr << "kt43x-debugview: socket path too long: " << path << "\n";
-        return 1;
-    }
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    unlink(path.c_str());  // a socket left by a viewer that died; the folder is ours alone
-    if (fd < 0 || bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        std::cerr << "kt43x-debugview: cannot listen on " << path << ": " << std::strerror(errno) << "\n";
-        return 1;
-    }
-
+    // Blocked except while waiting, so a stop request cannot slip in between
+    // the flag test and the wait.
+    sigset_t stop_signals, waiting;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGINT);
+    sigaddset(&stop_signals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stop_signals, &waiting);
     struct sigaction action {};
     action.sa_handler = request_stop;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
-    std::cerr << "kt43x-debugview: listening on " << path << "\n";
+
+    const kt43x::debugview::ViewerSocket listener(folder);
+    if (listener.fd() < 0) {
+        std::cerr << "kt43x-debugview: " << listener.error() << "\n";
+        return 1;
+    }
+    std::cerr << "kt43x-debugview: listening on " << listener.path() << "\n";
 
     std::uint8_t datagram[4096];
     while (!stop_requested) {
-        const ssize_t n = recv(fd, datagram, sizeof datagram, 0);
-        if (n < 0) {
+        pollfd ready{listener.fd(), POLLIN, 0};
+        if (ppoll(&ready, 1, nullptr, &waiting) < 0) {
             if (errno == EINTR) continue;
+            break;
+        }
+        const ssize_t n = recv(listener.fd(), datagram, sizeof datagram, MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EAGAIN) continue;  // woken without a datagram
             break;
         }
         const auto message = kt43x::decode_debug_message({datagram, static_cast<std::size_t>(n)});
         if (!message || message->level < min_level) continue;
         std::cout << "[" << message->level << "] " << message->text << std::endl;
     }
-    close(fd);
-    unlink(path.c_str());
     return 0;
 }

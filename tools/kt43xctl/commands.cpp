@@ -106,7 +106,8 @@ int run_dump(Link& link, const std::string& path) {
     while (!closed && link.pending_commands() > 0) link.Cmd_Process();
     link.set_close_request_handler(nullptr);
     if (closed) return 1;
-    if (save_image_file(path, dump.image()) != 0) return fail("cannot write " + path);
+    std::string why;
+    if (save_image_file(path, dump.image(), &why) != 0) return fail("cannot write " + path + ": " + why);
     std::cout << path << " Saved.\n";
     return 0;
 }

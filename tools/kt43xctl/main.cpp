@@ -89,8 +89,9 @@ int main(int argc, char** argv) {
         link.set_serial_failure_hook(ctl::report_serial_failure);
         if (link.InitComPort(ctl::port_device(port)) != 1) return ctl::fail("cannot open port " + port);
     } else {
-        if (load_image_file(image_path, link.file_image()) != 0)
-            return ctl::fail("cannot use " + image_path + ": not a readable file of exactly 6144 bytes");
+        std::string why;
+        if (load_image_file(image_path, link.file_image(), &why) != 0)
+            return ctl::fail("cannot use " + image_path + ": " + why);
         link.set_source_mode(SourceMode::ImageFile);
     }
 
