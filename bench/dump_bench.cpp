@@ -1,10 +1,14 @@
 // Dumps the whole memory of kt43x-emu over a pseudo-terminal at 9600-baud
 // pacing, with the engine on the program's 10 ms tick, and compares the wall
-// time with the time the bytes need on the line. Then the same with 5 % of
-// the answers corrupted, which must still give the emulator's memory exactly.
+// time with the time the bytes need on the line. Then the same with spoiled
+// answers (corrupted, a stray byte ahead, cut short), each of which must still
+// give the emulator's memory exactly.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "link/image_file.h"
 #include "link/memory_dump.h"
@@ -15,7 +19,14 @@ namespace {
 using namespace kt43x;
 
 constexpr double kWireSeconds = 192.0 * 37 * 10 / 9600;  // frame and answer bytes, 10 bits each
-constexpr double kTargetRatio = 1.35;
+
+// A run of the dump against an emulator with these faults, held to a limit
+// on its ratio to the line time (none for short answers: each costs a deadline).
+struct Run {
+    const char* name;
+    std::vector<std::string> faults;
+    std::optional<double> limit;
+};
 
 struct Result {
     bool complete = false;
@@ -65,19 +76,31 @@ Result dump_once(const std::vector<std::string>& faults) {
     return result;
 }
 
-void report(const char* name, const Result& r) {
+void report(const Run& run, const Result& r) {
     const double ratio = r.seconds / kWireSeconds;
-    std::printf("%-24s wall %6.2f s  wire %5.2f s  ratio %4.2f (limit %.2f: %s)  file equals memory: %s\n",
-                name, r.seconds, kWireSeconds, ratio, kTargetRatio, ratio <= kTargetRatio ? "within" : "OVER",
-                r.equal ? "yes" : "NO");
+    char verdict[32] = "no limit";
+    if (run.limit)
+        std::snprintf(verdict, sizeof verdict, "limit %.2f: %s", *run.limit,
+                      ratio <= *run.limit ? "within" : "OVER");
+    std::printf("%-24s wall %6.2f s  wire %5.2f s  ratio %4.2f (%s)  file equals memory: %s\n", run.name,
+                r.seconds, kWireSeconds, ratio, verdict, r.equal ? "yes" : "NO");
+    std::fflush(stdout);
 }
 
 }  // namespace
 
 int main() {
-    const Result clean = dump_once({});
-    report("dump at 9600 baud", clean);
-    const Result faulty = dump_once({"--fault", "crc:0.05"});
-    report("with 5% corrupted", faulty);
-    return clean.equal && faulty.equal ? 0 : 1;
+    const Run runs[] = {
+        {"dump at 9600 baud", {}, 1.35},
+        {"with 5% corrupted", {"--fault", "crc:0.05"}, 1.6},
+        {"with 2% stray bytes", {"--fault", "stray:0.02"}, 1.6},
+        {"with 5% short answers", {"--fault", "short:0.05"}, std::nullopt},
+    };
+    bool all_equal = true;
+    for (const Run& run : runs) {
+        const Result result = dump_once(run.faults);
+        report(run, result);
+        all_equal = all_equal && result.equal;
+    }
+    return all_equal ? 0 : 1;
 }

@@ -131,11 +131,21 @@ void Link::process_read_page(CommandEntry& entry) {
             entry.state = STATE_PROCESSING;
             break;
         case STATE_PROCESSING: {
-            if (static_cast<std::uint32_t>(com_in_queued()) == kAnswerSize) {
+            auto failed_attempt = [&](const char* why) {
+                debug_.print(3, "CMD_READ_PAGE page %d %s", entry.current_page, why);
+                ++entry.retries;
+                entry.state = STATE_QUEUED;
+            };
+            const auto waiting = static_cast<std::uint32_t>(com_in_queued());
+            // More than an answer can never check out (a stray byte): waiting
+            // for the deadline would only cost time, so ask again at once.
+            if (waiting > kAnswerSize) {
+                failed_attempt("too many bytes");
+                break;
+            }
+            if (waiting == kAnswerSize) {
                 if (Read_Page(entry.destination) != 1) {
-                    debug_.print(3, "CMD_READ_PAGE page %d bad crc", entry.current_page);
-                    ++entry.retries;
-                    entry.state = STATE_QUEUED;
+                    failed_attempt("bad crc");
                     break;
                 }
                 if (entry.arg4) *entry.arg4 = entry.current_page;
@@ -154,11 +164,7 @@ void Link::process_read_page(CommandEntry& entry) {
             // Modular difference, so a tick count that wraps past 2^32 does not
             // make every deadline look passed.
             const std::uint32_t now = clock_.tick_count();
-            if (static_cast<std::int32_t>(now - entry.deadline) > 0) {
-                debug_.print(3, "CMD_READ_PAGE page %d no answer", entry.current_page);
-                ++entry.retries;
-                entry.state = STATE_QUEUED;
-            }
+            if (static_cast<std::int32_t>(now - entry.deadline) > 0) failed_attempt("no answer");
             break;
         }
     }

@@ -275,18 +275,62 @@ TEST(Engine, FullRingAndUnknownCodesAreRefusedWithoutOverwriting) {
     EXPECT_EQ(other.link.pending_commands(), 0u);
 }
 
-TEST(Engine, StrayByteRunsIntoTheDeadlineAndIsFlushedByTheRetry) {
+// More than an answer waiting can never check out: it is a failed attempt at
+// once, without the 800 ms wait, and the retry's flush clears the ring.
+TEST(Engine, MoreThanAnAnswerWaitingFailsAtOnceAndIsFlushedByTheRetry) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> before, after;  // around the good answer
+    };
+    const Case cases[] = {
+        {"stray byte ahead", {0x5A}, {}},
+        {"stray byte behind", {}, {0x00}},
+        {"two answers", {}, test::page_answer(test::patterned_image(), 9)},
+    };
+    for (const auto& c : cases) {
+        EngineRig rig;
+        rig.to_port();
+        PageRead read(9, 9);
+        read.queue(rig.link);
+        rig.steps(2);  // prepare, send
+        auto spoiled = c.before;
+        const auto answer = test::page_answer(rig.link.file_image(), 9);
+        spoiled.insert(spoiled.end(), answer.begin(), answer.end());
+        spoiled.insert(spoiled.end(), c.after.begin(), c.after.end());
+        rig.link.receive_ring().append(spoiled);
+        rig.steps(2);  // fails without time passing, then sends again
+        EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"33 01 20", "33 01 20"})) << c.name;
+        EXPECT_EQ(rig.link.com_in_queued(), 0) << c.name;
+        rig.link.receive_ring().append(answer);
+        rig.link.Cmd_Process();
+        EXPECT_EQ(read.flag, kCompletionDone) << c.name;
+        EXPECT_TRUE(read.matches(rig.link.file_image())) << c.name;
+        EXPECT_EQ(rig.questions, 0) << c.name;
+    }
+}
+
+TEST(Engine, ThreeOverlongAnswersInARowAskDeviceNotFound) {
     EngineRig rig;
-    PageRead read(9, 9);
+    rig.to_port();
+    PageRead read(3, 3);
     read.queue(rig.link);
-    rig.steps(2);
-    rig.link.receive_ring().append(0x00);  // 35 bytes waiting
-    rig.link.Cmd_Process();
+    rig.link.Cmd_Process();  // prepare
+    auto overlong_attempt = [&] {
+        rig.link.Cmd_Process();  // send
+        auto answer = test::page_answer(rig.link.file_image(), 3);
+        answer.insert(answer.begin(), 0xFF);
+        rig.link.receive_ring().append(answer);
+        rig.link.Cmd_Process();  // 35 bytes waiting
+    };
+    overlong_attempt();
+    overlong_attempt();
+    EXPECT_EQ(rig.questions, 0);
+    overlong_attempt();
+    EXPECT_EQ(rig.questions, 1);
+    EXPECT_TRUE(rig.flag_raised_while_asked);
+    EXPECT_EQ(rig.trace.now, 5000u);  // no deadline was waited for
+    EXPECT_EQ(rig.trace.events.size(), 3u);
     EXPECT_EQ(read.flag, kCompletionPending);
-    rig.trace.now += 801;
-    rig.steps(3);  // retry, send, receive
-    EXPECT_EQ(read.flag, kCompletionDone);
-    EXPECT_TRUE(read.matches(rig.link.file_image()));
 }
 
 }  // namespace
