@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+
 #include "app_layer.h"
 
 class CAboutDlg : public QDialog {

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <QDialog>
-#include "app_layer.h"
 
+#include "app_layer.h"
 #include "link/link.h"
 
 class CDeviceNotFoundDlg : public QDialog {

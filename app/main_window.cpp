@@ -108,7 +108,8 @@ void CKT43xDlg::OnPollTimer() {
 
 void CKT43xDlg::buildPages() {
     const auto model = m_Session.model;
-    for (int entry = 0; const PageRow* row = rowOfEntry(entry, model); ++entry) m_pPageList->addItem(row->entryText);
+    for (int entry = 0; const PageRow* row = rowOfEntry(entry, model); ++entry)
+        m_pPageList->addItem(row->entryText);
     setWindowTitle(m_Session.kt431() ? "KT431 Demo Software" : "KT430 Demo Software");
 
     for (const auto& row : pageTable())

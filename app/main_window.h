@@ -37,6 +37,8 @@ public:
     QComboBox* pageList() const { return m_pPageList; }
     bool portOpen() const { return m_Link.port_open(); }
     const QString& lastImageFile() const { return m_strLastImageFile; }
+    // The "Auto Poll" choice of the Select Source dialog, which it shows next time.
+    bool autoPoll() const { return m_bAutoPoll; }
 
 protected:
     CTabPageDialog* CreatePageObject(int dialogId) override;
@@ -50,6 +52,7 @@ private:
     void useDefaultImage(kt43x::RecorderModel model);
     void buildPages();
     void showSourcePicture(bool imageFile);
+    kt43x::DataSource::Kind deviceRoute() const;
 
     kt43x::Link& m_Link;
     Session m_Session;
@@ -58,6 +61,7 @@ private:
     bool m_bStartDetection = false;
     kt43x::PageRead m_Detection{kt43x::page::kAnalog, kt43x::page::kAnalog};
     QString m_strLastImageFile;
+    bool m_bAutoPoll = false;
 
     QWidget* m_pFrame;
     QComboBox* m_pPageList;

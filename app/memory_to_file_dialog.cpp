@@ -8,8 +8,8 @@
 
 #include "link/image_file.h"
 #include "pages/common/prompter.h"
-#include "resources/pictures.h"
 #include "pages/common/save_file_dialog.h"
+#include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 
 CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent)

@@ -5,8 +5,8 @@
 
 #include <QDialog>
 #include <QTimer>
-#include "app_layer.h"
 
+#include "app_layer.h"
 #include "link/memory_dump.h"
 
 class QProgressBar;

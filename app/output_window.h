@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
+
 #include "app_layer.h"
 
 class QPlainTextEdit;

@@ -1,6 +1,5 @@
 #include "page_host.h"
 
-
 CPageHostDialog::CPageHostDialog(QWidget* parent) : QDialog(parent) {}
 
 CPageHostDialog::~CPageHostDialog() { destroyPages(); }

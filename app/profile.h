@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+
 #include "app_layer.h"
 
 namespace profile {

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QList>
+
 #include "app_layer.h"
 
 class QPushButton;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+
 #include "app_layer.h"
 
 class QCheckBox;

@@ -53,8 +53,7 @@ Result dump_once(const std::vector<std::string>& faults) {
         link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
         bool gave_up = false;
         link.set_close_request_handler([&gave_up] { gave_up = true; });
-        link.set_auto_poll(true);
-        link.set_source_mode(SourceMode::Device);
+        link.route_to(DataSource::Kind::SerialPort);
         if (port.empty() || link.InitComPort(port) != 1) {
             std::fprintf(stderr, "dump_bench: cannot open the emulator's terminal\n");
             return result;

@@ -18,23 +18,26 @@ Link::Link(LinkClock& clock, DebugChannel& debug)
 
 Link::~Link() = default;
 
+FrameSink* Link::sink() {
+    switch (route_) {
+        case DataSource::Kind::SerialPort: return serial_;
+        case DataSource::Kind::ImageFile: return &file_recorder_;
+        case DataSource::Kind::BuiltinImage: return &builtin_recorder_;
+    }
+    return nullptr;
+}
+
 int Link::com_putchar3(std::uint8_t first, std::uint8_t second, std::uint8_t third) {
     debug_.print(1, "com_putchar3 %02X %02X %02X", first, second, third);
-    if (source_mode_ == SourceMode::ImageFile) {
-        file_recorder_.receive_frame(first, second, third);
-    } else if (auto_poll_) {
-        if (!serial_ || !serial_->queue_three(first, second, third)) debug_.print(1, "com_putchar3 dropped");
-    } else {
-        builtin_recorder_.receive_frame(first, second, third);
-    }
+    FrameSink* to = sink();
+    if (!to || !to->queue_three(first, second, third)) debug_.print(1, "com_putchar3 dropped");
     return 1;
 }
 
 int Link::com_putchar(std::uint8_t byte) {
     debug_.print(1, "com_putchar %02X", byte);
-    if (source_mode_ != SourceMode::ImageFile && auto_poll_) {
-        if (!serial_ || !serial_->queue_byte(byte)) debug_.print(1, "com_putchar dropped");
-    }
+    FrameSink* to = sink();
+    if (!to || !to->queue_byte(byte)) debug_.print(1, "com_putchar dropped");
     return 1;
 }
 

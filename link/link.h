@@ -10,18 +10,17 @@
 #include <string>
 
 #include "command.h"
+#include "data_source.h"
 #include "debug_channel.h"
 #include "device_memory.h"
+#include "frame_sink.h"
 #include "link_clock.h"
 #include "receive_ring.h"
-#include "serial_writer.h"
 #include "simulated_recorder.h"
 
 namespace kt43x {
 
 class SerialPort;
-
-enum class SourceMode : int { Device = 1, ImageFile = 2 };
 
 enum class DeviceNotFoundAnswer { Retry, ExitProgram };
 
@@ -39,15 +38,15 @@ public:
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
-    // Routing.
-    SourceMode source_mode() const { return source_mode_; }
-    void set_source_mode(SourceMode mode) { source_mode_ = mode; }
-    bool auto_poll() const { return auto_poll_; }
-    void set_auto_poll(bool on) { auto_poll_ = on; }
+    // Routing: the one place that decides where frames go.
+    DataSource::Kind route() const { return route_; }
+    void route_to(DataSource::Kind kind) { route_ = kind; }
     DeviceMemoryImage& file_image() { return file_image_; }
     DeviceMemoryImage& builtin_image() { return builtin_image_; }
     // The serial transport's writer queue, or null while no port is open.
-    void attach_serial(SerialWriter* writer) { serial_ = writer; }
+    void attach_serial(FrameSink* writer) { serial_ = writer; }
+    // Where frames go now; null on a serial route without a port.
+    FrameSink* sink();
     ReceiveRing& receive_ring() { return ring_; }
 
     // Opens the serial port at device_path for the recorder and routes device
@@ -121,13 +120,12 @@ private:
 
     LinkClock& clock_;
     DebugChannel& debug_;
-    SourceMode source_mode_ = SourceMode::Device;
-    bool auto_poll_ = false;
+    DataSource::Kind route_ = DataSource::Kind::BuiltinImage;
     DeviceMemoryImage file_image_{};
     DeviceMemoryImage builtin_image_{};
     SimulatedRecorder file_recorder_;
     SimulatedRecorder builtin_recorder_;
-    SerialWriter* serial_ = nullptr;
+    FrameSink* serial_ = nullptr;
     std::unique_ptr<SerialPort> serial_port_;
     std::function<void(const std::string&)> serial_failure_hook_;
     ReceiveRing ring_;

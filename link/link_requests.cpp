@@ -10,7 +10,8 @@ struct Arguments {
     CalendarRecord time{};
 };
 
-bool queue_single(Link& link, std::int32_t code, Arguments arguments, const Completion* completion = nullptr) {
+bool queue_single(Link& link, std::int32_t code, Arguments arguments,
+                  const Completion* completion = nullptr) {
     auto storage = std::make_shared<Arguments>(arguments);
     void* first = &storage->first;
     void* second = &storage->second;

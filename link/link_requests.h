@@ -48,7 +48,8 @@ public:
     std::span<const std::uint8_t> bytes() const { return storage_->bytes; }
     // The index-th page of the read (0 is the first page).
     std::span<const std::uint8_t, kPageSize> page(int index = 0) const {
-        return std::span<const std::uint8_t, kPageSize>(storage_->bytes.data() + index * kPageSize, kPageSize);
+        return std::span<const std::uint8_t, kPageSize>(storage_->bytes.data() + index * kPageSize,
+                                                        kPageSize);
     }
     // The number of the last page that arrived, or -1 before the first of a read.
     int last_arrived() const { return storage_->arrived; }

@@ -18,7 +18,8 @@ bool MemoryDump::tick() {
     start_request_ = false;
     std::copy(read_.bytes().begin(), read_.bytes().end(), image_.begin());
     // Each dump writes back its own control register, never an older one.
-    if (!(image_[reg::kStatus] & status::kMemoryCleared)) queue_clear_start_enable(link_, image_[reg::kControl]);
+    if (!(image_[reg::kStatus] & status::kMemoryCleared))
+        queue_clear_start_enable(link_, image_[reg::kControl]);
     return true;
 }
 

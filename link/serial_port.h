@@ -32,14 +32,14 @@
 #include <thread>
 
 #include "debug_channel.h"
+#include "frame_sink.h"
 #include "receive_ring.h"
 #include "serial_line.h"
 #include "serial_request_store.h"
-#include "serial_writer.h"
 
 namespace kt43x {
 
-class SerialPort : public SerialWriter {
+class SerialPort : public FrameSink {
 public:
     using FailureHook = std::function<void(const std::string& what)>;
     using ExitHook = std::function<void(int code)>;

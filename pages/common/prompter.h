@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 #include <vector>
+
 #include "pages/common/pages_layer.h"
 
 class QPrinter;

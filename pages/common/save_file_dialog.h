@@ -3,8 +3,8 @@
 
 #include <QString>
 #include <vector>
-#include "pages/common/pages_layer.h"
 
+#include "pages/common/pages_layer.h"
 #include "prompter.h"
 
 inline constexpr int kMaxPathLength = 500;

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <optional>
-#include "pages/common/pages_layer.h"
 
 #include "link/device_memory.h"
+#include "pages/common/pages_layer.h"
 
 struct Session {
     std::optional<kt43x::RecorderModel> model;

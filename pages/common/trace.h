@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+
 #include "pages/common/pages_layer.h"
 
 namespace ui {

@@ -117,8 +117,8 @@ void MissionControl::refresh() {
         link_.debug().print(0, "Flag_RollOver == 1");
         // The register still shows the old state until the write has run.
         view_.rollover_box = *rollover_request_;
-        queue_control_register(link_, *rollover_request_ ? control | control::kRollover
-                                                         : control & ~control::kRollover);
+        queue_control_register(
+            link_, *rollover_request_ ? control | control::kRollover : control & ~control::kRollover);
         rollover_request_.reset();
     } else {
         view_.rollover_box = (control & control::kRollover) != 0;
@@ -231,9 +231,7 @@ MissionControl::FieldCheck MissionControl::sample_delay_entered(const std::strin
     return FieldCheck::Ok;
 }
 
-void MissionControl::write_sample_delay(std::int32_t minutes) {
-    queue_sample_delay(link_, minutes);
-}
+void MissionControl::write_sample_delay(std::int32_t minutes) { queue_sample_delay(link_, minutes); }
 
 std::int32_t MissionControl::delay_for_dialog(const std::string& field_text) const {
     const auto value = leading_integer(field_text);

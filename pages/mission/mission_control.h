@@ -7,10 +7,10 @@
 #include <map>
 #include <optional>
 #include <string>
-#include "pages/common/pages_layer.h"
 
 #include "link/link.h"
 #include "link/link_requests.h"
+#include "pages/common/pages_layer.h"
 #include "pages/common/session.h"
 
 namespace kt43x {

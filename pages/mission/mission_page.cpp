@@ -83,9 +83,10 @@ void CPageFiveDialog::buildControls() {
         const char* text;
         int y;
     };
-    const LampRow lamps[] = {{kMissionLamp, "Mission in Progress", 64}, {kMemoryClearedLamp, "Memory Cleared", 86},
-                             {kRollOverLamp, "Roll Over Flag", 108},    {kLowBatteryLamp, "Low Battery", 130},
-                             {kLowAlarmLamp, "Lo Alarm", 146},          {kHighAlarmLamp, "Hi Alarm", 176}};
+    const LampRow lamps[] = {
+        {kMissionLamp, "Mission in Progress", 64}, {kMemoryClearedLamp, "Memory Cleared", 86},
+        {kRollOverLamp, "Roll Over Flag", 108},    {kLowBatteryLamp, "Low Battery", 130},
+        {kLowAlarmLamp, "Lo Alarm", 146},          {kHighAlarmLamp, "Hi Alarm", 176}};
     for (const auto& l : lamps) {
         auto* lamp = ui::withCtrlId(new CLampCtrl(this), l.id);
         lamp->setGeometry(12, l.y, 18, 18);
@@ -204,8 +205,8 @@ void CPageFiveDialog::showView() {
     if (!m_pSampleDelay->hasFocus() && !v.sample_delay.empty())
         m_pSampleDelay->setText(QString::fromStdString(v.sample_delay));
     const std::pair<int, bool> lamps[] = {
-        {kMissionLamp, v.mission_lamp},   {kMemoryClearedLamp, v.memory_cleared_lamp},
-        {kRollOverLamp, v.rollover_lamp}, {kLowBatteryLamp, v.low_battery_lamp},
+        {kMissionLamp, v.mission_lamp},    {kMemoryClearedLamp, v.memory_cleared_lamp},
+        {kRollOverLamp, v.rollover_lamp},  {kLowBatteryLamp, v.low_battery_lamp},
         {kLowAlarmLamp, v.low_alarm_lamp}, {kHighAlarmLamp, v.high_alarm_lamp}};
     for (const auto& [id, lit] : lamps)
         m_Lamps[id]->Set(CLampCtrl::kRed, lit ? lamp::kLit : lamp::kDark, CLampCtrl::kRound);

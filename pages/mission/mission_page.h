@@ -4,9 +4,9 @@
 #pragma once
 
 #include <map>
-#include "pages/common/pages_layer.h"
 
 #include "mission_control.h"
+#include "pages/common/pages_layer.h"
 #include "pages/common/tab_page.h"
 
 class CLampCtrl;

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include "pages/common/pages_layer.h"
 
 #include "link/device_memory.h"
+#include "pages/common/pages_layer.h"
 
 namespace kt43x {
 

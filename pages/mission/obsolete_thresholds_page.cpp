@@ -6,9 +6,9 @@
 #include <QPushButton>
 
 #include "mission_control.h"
-#include "painted_temperature.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
+#include "painted_temperature.h"
 #include "threshold_dialog.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <cstdint>
-#include "pages/common/pages_layer.h"
 
 #include "link/link_requests.h"
+#include "pages/common/pages_layer.h"
 #include "pages/common/tab_page.h"
 
 class CLampCtrl;

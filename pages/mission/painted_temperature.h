@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QString>
 #include <span>
+
 #include "pages/common/pages_layer.h"
 
 struct PaintedLine {

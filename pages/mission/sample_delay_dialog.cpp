@@ -7,8 +7,8 @@
 #include <QPushButton>
 #include <QTimeEdit>
 
-#include "pages/common/prompter.h"
 #include "mission_parameters.h"
+#include "pages/common/prompter.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 

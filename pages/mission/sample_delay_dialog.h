@@ -4,9 +4,9 @@
 
 #include <QDialog>
 #include <cstdint>
-#include "pages/common/pages_layer.h"
 
 #include "link/device_memory.h"
+#include "pages/common/pages_layer.h"
 
 class QDateEdit;
 class QLineEdit;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDialog>
+
 #include "pages/common/pages_layer.h"
 
 class QLineEdit;

@@ -2,8 +2,8 @@
 // pages but never shown.
 #pragma once
 
-#include "pages/common/tab_page.h"
 #include "pages/common/pages_layer.h"
+#include "pages/common/tab_page.h"
 
 class CPageFourDialog : public CTabPageDialog {
     Q_OBJECT

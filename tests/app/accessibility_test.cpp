@@ -14,8 +14,8 @@
 
 #include "app/about_dialog.h"
 #include "app/device_not_found_dialog.h"
-#include "app/memory_to_file_dialog.h"
 #include "app/main_window_ids.h"
+#include "app/memory_to_file_dialog.h"
 #include "app/select_source_dialog.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"

@@ -13,8 +13,8 @@
 #include "app/device_not_found_dialog.h"
 #include "app/memory_to_file_dialog.h"
 #include "app/output_window.h"
-#include "pages/common/save_file_dialog.h"
 #include "app/select_source_dialog.h"
+#include "pages/common/save_file_dialog.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
 
@@ -122,7 +122,7 @@ TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
     const QString path = QString::fromStdString((rig.folder.path / "other.hex").string());
     rig.prompter.dialogAnswers = {test::selectSource(true, path, true)};
     rig.window->OnSelectSource();
-    EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
+    EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
     EXPECT_EQ(rig.link.file_image(), test::kt431_mission_image());
     EXPECT_EQ(rig.window->lastImageFile(), path);
     EXPECT_TRUE(rig.window->session().source_changed);
@@ -162,8 +162,8 @@ TEST(SelectSource, DeviceWithoutAPortAsksForOneAndCancelKeepsTheImage) {
     rig.prompter.dialogAnswers = {test::selectSource(false, "", false), test::cancelInterface()};
     rig.window->OnSelectSource();
     EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
-    EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
-    EXPECT_TRUE(rig.link.auto_poll());
+    EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
+    EXPECT_TRUE(rig.window->autoPoll());
     EXPECT_TRUE(rig.window->session().source_changed);
 }
 
@@ -187,8 +187,7 @@ TEST(DeviceNotFound, RetryExitProgramAndEscape) {
 
 TEST(DeviceNotFound, SilentRecorderBringsTheQuestionAndExitClosesTheProgram) {
     ShellRig rig;
-    rig.link.set_source_mode(SourceMode::Device);
-    rig.link.set_auto_poll(true);  // no port attached: every frame is lost
+    rig.link.route_to(DataSource::Kind::SerialPort);  // no port attached: every frame is lost
     rig.link.set_device_not_found_handler(askDeviceNotFound);
     int closeRequests = 0;
     rig.link.set_close_request_handler([&] { ++closeRequests; });
@@ -213,7 +212,7 @@ TEST(DeviceNotFound, SilentRecorderBringsTheQuestionAndExitClosesTheProgram) {
 
 struct DumpRig : ShellRig {
     DumpRig() {
-        link.set_source_mode(SourceMode::ImageFile);
+        link.route_to(DataSource::Kind::ImageFile);
         link.file_image() = test::patterned_image();
     }
     std::string path(const char* name) { return (folder.path / name).string(); }
@@ -288,8 +287,7 @@ TEST(MemoryDumpDialog, AReadLeftInTheQueueOutlivesTheDialog) {
 
 TEST(MemoryDumpDialog, ExitProgramDuringADumpWritesNoFileAndStopsTheEngine) {
     DumpRig rig;
-    rig.link.set_source_mode(SourceMode::Device);
-    rig.link.set_auto_poll(true);  // no port attached: the recorder never answers
+    rig.link.route_to(DataSource::Kind::SerialPort);  // no port attached: the recorder never answers
     rig.link.set_device_not_found_handler(askDeviceNotFound);
     int closeRequests = 0;
     rig.link.set_close_request_handler([&] { ++closeRequests; });

@@ -52,8 +52,8 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         rig.prompter.dialogAnswers = {c.choice};
         CKT43xDlg window(rig.link);
         ASSERT_TRUE(window.OnInitDialog());
-        EXPECT_EQ(rig.link.source_mode(), SourceMode::ImageFile);
-        EXPECT_TRUE(rig.link.auto_poll());
+        EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
+        EXPECT_TRUE(window.autoPoll());
         EXPECT_TRUE(window.pollTimer().isActive());
         EXPECT_EQ(window.pollTimer().interval(), 100);
         ShellRig::detect(window);

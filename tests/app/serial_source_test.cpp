@@ -39,7 +39,7 @@ TEST(SerialSource, ComPortDetectsTheRecorderAndIsRemembered) {
     EXPECT_TRUE(shell.window.portOpen());
     EXPECT_EQ(shell.rig.profileValue("Port").toInt(), 1);
     EXPECT_EQ(shell.rig.clock.pauses, std::vector<std::uint32_t>{2000});
-    EXPECT_EQ(shell.rig.link.source_mode(), SourceMode::Device);
+    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::SerialPort);
 
     shell.window.OnPollTimer();  // queue the detection read
     shell.window.OnPollTimer();  // and prepare it
@@ -75,7 +75,7 @@ TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
     };
 
     shell.window.OnSelectSource();  // the image file answers
-    EXPECT_EQ(shell.rig.link.source_mode(), SourceMode::ImageFile);
+    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::ImageFile);
     readPage5();
     shell.rig.link.Cmd_Process();
     shell.rig.link.Cmd_Process();
@@ -83,7 +83,7 @@ TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
     EXPECT_TRUE(std::equal(page.begin(), page.end(), test::patterned_image().begin() + 5 * 32));
 
     shell.window.OnSelectSource();  // the recorder on the port again, no question asked
-    EXPECT_EQ(shell.rig.link.source_mode(), SourceMode::Device);
+    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::SerialPort);
     EXPECT_EQ(shell.rig.prompter.dialogTitles.size(), 3u);
     readPage5();
     EXPECT_EQ(shell.serveOnePage([&] { shell.rig.link.Cmd_Process(); }),
@@ -92,7 +92,7 @@ TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
     EXPECT_TRUE(std::equal(page.begin(), page.end(), shell.memory.begin() + 5 * 32));
 
     shell.window.OnSelectSource();  // auto poll off: the built-in image answers
-    EXPECT_FALSE(shell.rig.link.auto_poll());
+    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::BuiltinImage);
     readPage5();
     shell.rig.link.Cmd_Process();
     shell.rig.link.Cmd_Process();

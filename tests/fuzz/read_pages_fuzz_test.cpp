@@ -26,7 +26,7 @@ enum class Spoil { None, Corrupt, Stray, Short, Silence };
 // A recorder on a line whose clock moves on by itself (a millisecond each time
 // it is read) and with every pause. Each page read is answered in pieces that
 // arrive over at most a few hundred milliseconds, well inside the deadline.
-class ScriptedRecorder final : public SerialWriter, public LinkClock {
+class ScriptedRecorder final : public FrameSink, public LinkClock {
 public:
     // Some runs start just before the tick count wraps.
     ScriptedRecorder(fuzz::Random& random, const DeviceMemoryImage& image)
@@ -142,8 +142,7 @@ TEST(FuzzReadPages, SpoiledAnswersEndInTheExactImage) {
         ScriptedRecorder recorder(random, image);
         Link link(recorder, quiet);
         recorder.attach(link.receive_ring());
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(true);
+        link.route_to(DataSource::Kind::SerialPort);
         link.attach_serial(&recorder);
         int questions = 0;
         link.set_device_not_found_handler([&] {

@@ -16,7 +16,7 @@ struct EngineRig : test::LinkRig {
     bool flag_raised_while_asked = false;
 
     EngineRig() {
-        link.set_source_mode(SourceMode::ImageFile);
+        link.route_to(DataSource::Kind::ImageFile);
         link.file_image() = test::patterned_image();
         link.set_device_not_found_handler([this] {
             ++questions;
@@ -165,7 +165,7 @@ TEST(Engine, ThreeSilencesAskOnceAndRetryRestartsTheCount) {
     // Retry sends the same page again, and an answer then completes the read.
     rig.link.Cmd_Process();
     EXPECT_EQ(rig.trace.events.back(), "33 00 40");
-    rig.link.set_source_mode(SourceMode::ImageFile);
+    rig.link.route_to(DataSource::Kind::ImageFile);
     rig.link.Read_Page_CMD(2);
     rig.link.Cmd_Process();
     EXPECT_EQ(read.flag, kCompletionDone);

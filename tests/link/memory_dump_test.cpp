@@ -15,8 +15,7 @@ struct DumpRig : test::LinkRig {
     AnsweringPort port;
     DumpRig(std::uint8_t control, std::uint8_t status) {
         port.image = test::patterned_image();
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(true);
+        link.route_to(DataSource::Kind::SerialPort);
         port.ring = &link.receive_ring();
         port.image[reg::kControl] = control;
         port.image[reg::kStatus] = status;

@@ -44,7 +44,7 @@ TEST(SimulatedRecorder, AnswersPageWithDataAndCheckBytesLowFirst) {
 
 TEST(SimulatedRecorder, IgnoresEveryOtherFrameAndNeverChangesItsImage) {
     LinkRig rig;
-    rig.link.set_source_mode(SourceMode::ImageFile);
+    rig.link.route_to(DataSource::Kind::ImageFile);
     rig.link.file_image() = test::patterned_image();
     const auto before = rig.link.file_image();
     rig.link.send_write_register(0x0D, 10);
@@ -74,7 +74,7 @@ TEST(ReadPage, GoodAnswerSwappedCheckBytesAndDataCopiedEitherWay) {
 
 TEST(ReadPage, AnswerSplitAtEveryOffsetAndAcrossTheWrap) {
     LinkRig rig;
-    rig.link.set_source_mode(SourceMode::ImageFile);
+    rig.link.route_to(DataSource::Kind::ImageFile);
     rig.link.file_image() = test::patterned_image();
     rig.link.Read_Page_CMD(77);
     const auto answer = drain(rig.link);
@@ -113,7 +113,7 @@ TEST(ReceiveRing, NeverOverrunsUnreadBytes) {
     EXPECT_EQ(ring.count(), ReceiveRing::kSize - 1);
 }
 
-TEST(Routing, PageReadFramesToTheSerialWriter) {
+TEST(Routing, PageReadFramesToTheFrameSink) {
     LinkRig rig;
     rig.to_port();
     for (int page : {191, 8, 1, 0}) rig.link.Read_Page_CMD(page);
@@ -121,24 +121,21 @@ TEST(Routing, PageReadFramesToTheSerialWriter) {
     EXPECT_EQ(rig.link.com_in_queued(), 0);
 }
 
-TEST(Routing, ByModeAndAutoPoll) {
+TEST(Routing, ByTheKindOfSource) {
     const struct {
-        SourceMode mode;
-        bool auto_poll;
+        DataSource::Kind route;
         bool to_port;
         const char* answered_by;  // "file", "builtin" or nullptr
     } cases[] = {
-        {SourceMode::ImageFile, true, false, "file"},
-        {SourceMode::ImageFile, false, false, "file"},
-        {SourceMode::Device, true, true, nullptr},
-        {SourceMode::Device, false, false, "builtin"},
+        {DataSource::Kind::ImageFile, false, "file"},
+        {DataSource::Kind::SerialPort, true, nullptr},
+        {DataSource::Kind::BuiltinImage, false, "builtin"},
     };
     for (const auto& c : cases) {
         LinkRig rig;
         rig.link.file_image() = test::patterned_image();
         rig.link.attach_serial(&rig.trace);  // a port is open in every case
-        rig.link.set_source_mode(c.mode);
-        rig.link.set_auto_poll(c.auto_poll);
+        rig.link.route_to(c.route);
 
         const auto file_before = rig.link.file_image();
         const auto builtin_before = rig.link.builtin_image();
@@ -167,7 +164,7 @@ TEST(Routing, ByModeAndAutoPoll) {
 
 TEST(Routing, FramesForANonOpenPortAreDropped) {
     LinkRig rig;
-    rig.link.set_auto_poll(true);
+    rig.link.route_to(DataSource::Kind::SerialPort);
     EXPECT_EQ(rig.link.com_putchar3(0x22, 0x0E, 0x00), 1);
     EXPECT_EQ(rig.link.com_putchar(0x55), 1);
     EXPECT_EQ(rig.link.com_in_queued(), 0);

@@ -64,7 +64,7 @@ void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt
     port.image[kt43x::reg::kControl] = control;
     port.image[kt43x::reg::kStatus] = status;
     port.ring = &link.receive_ring();
-    link.set_auto_poll(true);
+    link.route_to(kt43x::DataSource::Kind::SerialPort);
     link.attach_serial(&port);
     Session session{.model = model};
     PageContext context{link, session};
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     }
     {
         kt43x::Link link(clock, quiet);
-        link.set_source_mode(kt43x::SourceMode::ImageFile);
+        link.route_to(kt43x::DataSource::Kind::ImageFile);
         kt43x::test::ScriptedPrompter prompter;
         prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
         prompter.fileAnswers = {out_dir + "/datadump.hex"};

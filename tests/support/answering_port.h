@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "link/serial_writer.h"
+#include "link/frame_sink.h"
 #include "link/simulated_recorder.h"
 #include "link_trace.h"
 
 namespace kt43x::test {
 
-struct AnsweringPort final : SerialWriter {
+struct AnsweringPort final : FrameSink {
     DeviceMemoryImage image{};
     std::vector<std::string> frames;
     ReceiveRing* ring = nullptr;

@@ -14,8 +14,7 @@ struct LinkRig {
 
     // Frames go to the trace, as to an open serial port.
     void to_port() {
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(true);
+        link.route_to(DataSource::Kind::SerialPort);
         link.attach_serial(&trace);
     }
 };

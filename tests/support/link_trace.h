@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "link/frame_sink.h"
 #include "link/link_clock.h"
-#include "link/serial_writer.h"
 
 namespace kt43x::test {
 
@@ -24,7 +24,7 @@ inline std::string frame_text(std::initializer_list<std::uint8_t> bytes) {
     return text;
 }
 
-class LinkTrace final : public SerialWriter, public LinkClock {
+class LinkTrace final : public FrameSink, public LinkClock {
 public:
     bool queue_byte(std::uint8_t b) override {
         events.push_back(frame_text({b}));

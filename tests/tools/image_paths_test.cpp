@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "support/bounded_call.h"
 #include "link/image_file.h"
+#include "support/bounded_call.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"

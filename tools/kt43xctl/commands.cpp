@@ -26,7 +26,7 @@ std::string hex_line(std::span<const std::uint8_t> bytes) {
     return line;
 }
 
-bool line_behind(Link& link) { return link.source_mode() == SourceMode::Device && link.auto_poll(); }
+bool line_behind(Link& link) { return link.route() == DataSource::Kind::SerialPort; }
 
 }  // namespace
 
@@ -81,8 +81,6 @@ int run_raw_read(Link& link, int page) {
 
 // The dump dialog's sequence on its 10 ms tick, with a progress line on standard error.
 int run_dump(Link& link, const std::string& path) {
-    bool closed = false;
-    link.set_close_request_handler([&closed] { closed = true; });
     MemoryDump dump(link);
     dump.begin();
     // A simulated recorder has always answered already: no need to wait between ticks.
@@ -97,15 +95,14 @@ int run_dump(Link& link, const std::string& path) {
         dump, link, tick,
         [&] {
             show_pages();
-            return closed;
+            return link.closing;
         },
         [](int) {});
     show_pages();
     end_progress();
     // The clean-up command leaves before the file is written.
-    while (!closed && link.pending_commands() > 0) link.Cmd_Process();
-    link.set_close_request_handler(nullptr);
-    if (closed) return 1;
+    while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
+    if (link.closing) return 1;
     std::string why;
     if (save_image_file(path, dump.image(), &why) != 0) return fail("cannot write " + path + ": " + why);
     std::cout << path << " Saved.\n";

@@ -79,20 +79,18 @@ int main(int argc, char** argv) {
     link.set_device_not_found_handler(ask_device_not_found);
     if (builtin) {
         fill_builtin_image(link.builtin_image());
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(false);
+        link.route_to(DataSource::Kind::BuiltinImage);
     } else if (port_option->count() > 0) {
         if (port.empty())
             return ctl::fail("--port needs a port: COM1, COM2 or a device path, not an empty name");
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(true);
+        link.route_to(DataSource::Kind::SerialPort);
         link.set_serial_failure_hook(ctl::report_serial_failure);
         if (link.InitComPort(ctl::port_device(port)) != 1) return ctl::fail("cannot open port " + port);
     } else {
         std::string why;
         if (load_image_file(image_path, link.file_image(), &why) != 0)
             return ctl::fail("cannot use " + image_path + ": " + why);
-        link.set_source_mode(SourceMode::ImageFile);
+        link.route_to(DataSource::Kind::ImageFile);
     }
 
     if (*info) return ctl::run_info(link, json);

@@ -1,5 +1,5 @@
-// Reads memory pages through a Link the way the program does: queued with
-// Cmd_Insert and stepped with Cmd_Process on a fixed tick.
+// Reads memory pages through a Link the way the program does: a page request
+// on the queue, stepped one engine tick at a time.
 #pragma once
 
 #include <optional>

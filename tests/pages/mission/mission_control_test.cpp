@@ -22,8 +22,7 @@ struct MissionRig : test::LinkRig {
         port.image[reg::kControl] = control;
         port.image[reg::kStatus] = status;
         port.ring = &link.receive_ring();
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(true);
+        link.route_to(DataSource::Kind::SerialPort);
         link.attach_serial(&port);
     }
     // One tick of the page: an engine step, then the page's cycle.

@@ -28,8 +28,7 @@ struct EmulatedMission {
     std::unique_ptr<CPageFiveDialog> page;
 
     EmulatedMission() {
-        link->set_source_mode(SourceMode::Device);
-        link->set_auto_poll(true);
+        link->route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
         if (port.empty() || link->InitComPort(port) != 1) return;
         page = std::make_unique<CPageFiveDialog>(context);

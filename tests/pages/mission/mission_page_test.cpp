@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QCheckBox>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -39,8 +39,7 @@ struct PageRig : test::LinkRig {
         port.image[reg::kControl] = 0x00;
         port.image[reg::kStatus] = status;
         port.ring = &link.receive_ring();
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(true);
+        link.route_to(DataSource::Kind::SerialPort);
         link.attach_serial(&port);
         session.model = model;
         page = std::make_unique<CPageFiveDialog>(context);
@@ -191,7 +190,7 @@ TEST(MissionPage, OnlyAFocusLossTheUserCausedTakesTheField) {
     ASSERT_TRUE(delay->hasFocus());
     delay->setText("30");
     rig.port.image[reg::kStatus] = status::kMissionInProgress;  // a mission starts meanwhile
-    EXPECT_EQ(rig.writesAfterCycle(), Frames{});                 // the refresh disables the field
+    EXPECT_EQ(rig.writesAfterCycle(), Frames{});                // the refresh disables the field
     EXPECT_FALSE(delay->isEnabled());
     EXPECT_TRUE(rig.prompter.messages.empty());
 

@@ -21,7 +21,7 @@
 namespace kt43x {
 namespace {
 
-class RecorderOnPort final : public SerialWriter {
+class RecorderOnPort final : public FrameSink {
 public:
     explicit RecorderOnPort(ReceiveRing& ring) : recorder_(image, ring) {}
     bool queue_byte(std::uint8_t b) override {
@@ -57,8 +57,7 @@ struct PageSixRig {
     CPageSixDialog page{context};
 
     explicit PageSixRig(std::uint8_t status = status::kLowAlarm | status::kHighAlarm) {
-        link.set_source_mode(SourceMode::Device);
-        link.set_auto_poll(true);
+        link.route_to(DataSource::Kind::SerialPort);
         link.attach_serial(&port);
         port.image[reg::kLowThreshold] = 0x4F;   // -0.5 C
         port.image[reg::kHighThreshold] = 0xFF;  // 87.5 C

@@ -58,16 +58,29 @@ struct ParseCase {
 
 TEST(ThresholdEntry, ReadsOneNumberFromTheFirstEightCharacters) {
     const ParseCase cases[] = {
-        {"25.5", 25.5},          {"  -12.5 ", -12.5},       {"+5", 5.0},
+        {"25.5", 25.5},
+        {"  -12.5 ", -12.5},
+        {"+5", 5.0},
         {"123456789", 12345678.0},  // the ninth character is never read
-        {"5.", 5.0},             {".5", 0.5},
+        {"5.", 5.0},
+        {".5", 0.5},
         // Exponents would name values no conversion holds.
-        {"1e2", std::nullopt},   {"2e9", std::nullopt},     {"1e39", std::nullopt},
-        {"9e99", std::nullopt},  {"1.2.3", std::nullopt},   {".", std::nullopt},
+        {"1e2", std::nullopt},
+        {"2e9", std::nullopt},
+        {"1e39", std::nullopt},
+        {"9e99", std::nullopt},
+        {"1.2.3", std::nullopt},
+        {".", std::nullopt},
         {"0x10", std::nullopt},
-        {"", std::nullopt},      {"   ", std::nullopt},     {"abc", std::nullopt},
-        {"25.5C", std::nullopt}, {"1,5", std::nullopt},     {"+-5", std::nullopt},
-        {"-", std::nullopt},     {"inf", std::nullopt},     {"nan", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"abc", std::nullopt},
+        {"25.5C", std::nullopt},
+        {"1,5", std::nullopt},
+        {"+-5", std::nullopt},
+        {"-", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
         {"12 3", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_temperature_entry(c.text), c.value) << '"' << c.text << '"';
