@@ -23,8 +23,7 @@ void reportSerialFailure(const std::string& what) {
         [what] {
             ui::prompter().message(
                 nullptr,
-                QString("The connection to the recorder failed (%1): the serial device went "
-                        "away. The program will close.")
+                QString("The connection to the recorder failed: %1. The program will close.")
                     .arg(QString::fromStdString(what)),
                 "KT43x Demo Software", QMessageBox::Ok, QMessageBox::Critical);
         },
