@@ -51,8 +51,6 @@ Result dump_once(const std::vector<std::string>& faults) {
         DebugChannel quiet("/nonexistent");
         Link link(SystemClock::instance(), quiet);
         link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
-        bool gave_up = false;
-        link.set_close_request_handler([&gave_up] { gave_up = true; });
         link.route_to(DataSource::Kind::SerialPort);
         if (port.empty() || link.InitComPort(port) != 1) {
             std::fprintf(stderr, "dump_bench: cannot open the emulator's terminal\n");
@@ -61,10 +59,9 @@ Result dump_once(const std::vector<std::string>& faults) {
         MemoryDump dump(link);
         const auto start = std::chrono::steady_clock::now();
         dump.begin();
-        result.complete = run_memory_dump(
-            dump, link, 10, [&gave_up] { return gave_up; }, [](int) {});
+        result.complete = run_memory_dump(dump, link, 10, [](int) {});
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        while (!gave_up && link.pending_commands() > 0) link.Cmd_Process();
+        while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
         dumped = dump.image();
     }  // the port closes before the emulator goes, or its hang-up would end this program
     emulator.say("quit");

@@ -45,8 +45,6 @@ public:
     DeviceMemoryImage& builtin_image() { return builtin_image_; }
     // The serial transport's writer queue, or null while no port is open.
     void attach_serial(FrameSink* writer) { serial_ = writer; }
-    // Where frames go now; null on a serial route without a port.
-    FrameSink* sink();
     ReceiveRing& receive_ring() { return ring_; }
 
     // Opens the serial port at device_path for the recorder and routes device
@@ -114,6 +112,8 @@ public:
     LinkClock& clock() { return clock_; }
 
 private:
+    // Where frames go now; null on a serial route without a port.
+    FrameSink* sink();
     void process_read_page(CommandEntry& entry);
     void run_single_step_command(CommandEntry& entry);
     void ask_device_not_found(CommandEntry& entry);

@@ -8,24 +8,21 @@ struct Arguments {
     std::uint8_t first = 0, second = 0;
     std::int32_t minutes = 0;
     CalendarRecord time{};
+    // The flag is shared too: the command sets it after its owner may be gone.
+    std::shared_ptr<std::int32_t> flag;
 };
 
 bool queue_single(Link& link, std::int32_t code, Arguments arguments,
                   const Completion* completion = nullptr) {
-    auto storage = std::make_shared<Arguments>(arguments);
+    if (completion) arguments.flag = completion->share();
+    auto storage = std::make_shared<Arguments>(std::move(arguments));
     void* first = &storage->first;
-    void* second = &storage->second;
     if (code == CMD_SAMPLE_DELAY) first = &storage->minutes;
     if (code == CMD_WRITE_RTC) first = &storage->time;
-    if (!completion)
-        return link.Cmd_Insert(code, first, second, nullptr, nullptr, nullptr, std::move(storage));
-    // The flag is shared too: the command sets it after its owner may be gone.
-    struct Both {
-        std::shared_ptr<Arguments> arguments;
-        std::shared_ptr<std::int32_t> flag;
-    };
-    return link.Cmd_Insert(code, first, second, nullptr, nullptr, completion->flag(),
-                           std::make_shared<Both>(Both{std::move(storage), completion->share()}));
+    // Taken before the storage moves into the entry.
+    void* second = &storage->second;
+    std::int32_t* flag = storage->flag.get();
+    return link.Cmd_Insert(code, first, second, nullptr, nullptr, flag, std::move(storage));
 }
 
 }  // namespace
@@ -37,14 +34,10 @@ PageRead::PageRead(int first, int last) : storage_(std::make_shared<Storage>()) 
 }
 
 bool PageRead::queue(Link& link) {
-    struct Shares {
-        std::shared_ptr<Storage> storage;
-        std::shared_ptr<std::int32_t> flag;
-    };
     Storage& s = *storage_;
     s.arrived = -1;
-    return link.Cmd_Insert(CMD_READ_PAGE, s.bytes.data(), &s.first, &s.last, &s.arrived, completion_.flag(),
-                           std::make_shared<Shares>(Shares{storage_, completion_.share()}));
+    return link.Cmd_Insert(CMD_READ_PAGE, s.bytes.data(), &s.first, &s.last, &s.arrived, s.completion.flag(),
+                           storage_);
 }
 
 bool queue_begin_mission(Link& link, std::uint8_t sample_rate) {

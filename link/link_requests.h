@@ -19,7 +19,6 @@ class Completion {
 public:
     std::int32_t value() const { return *flag_; }
     bool idle() const { return value() == kCompletionIdle; }
-    bool pending() const { return value() == kCompletionPending; }
     bool done() const { return value() == kCompletionDone; }
     // The caller has used the result.
     void set_idle() { *flag_ = kCompletionIdle; }
@@ -38,10 +37,9 @@ public:
 
     // Queues the read; false when the ring refused it, and the flag stays as it was.
     bool queue(Link& link);
-    const Completion& completion() const { return completion_; }
-    bool idle() const { return completion_.idle(); }
-    bool done() const { return completion_.done(); }
-    void set_idle() { completion_.set_idle(); }
+    bool idle() const { return storage_->completion.idle(); }
+    bool done() const { return storage_->completion.done(); }
+    void set_idle() { storage_->completion.set_idle(); }
 
     int first() const { return storage_->first; }
     int last() const { return storage_->last; }
@@ -59,9 +57,9 @@ private:
         std::vector<std::uint8_t> bytes;
         std::uint8_t first = 0, last = 0;
         std::int32_t arrived = -1;
+        Completion completion;
     };
     std::shared_ptr<Storage> storage_;
-    Completion completion_;
 };
 
 // The single-step device commands. Their values are copied into storage the

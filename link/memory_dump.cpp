@@ -23,13 +23,14 @@ bool MemoryDump::tick() {
     return true;
 }
 
-bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms, const std::function<bool()>& stop,
-                     const std::function<void(int)>& progress) {
+bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms,
+                     const std::function<void(int)>& pages_read) {
     std::uint32_t next_tick = link.clock().tick_count();
     int shown = -1;
-    while (!stop()) {
-        if (dump.tick()) return true;
-        if (dump.progress_bar() != shown) progress(shown = dump.progress_bar());
+    while (!link.closing) {
+        const bool complete = dump.tick();
+        if (dump.pages_read() != shown) pages_read(shown = dump.pages_read());
+        if (complete) return true;
         next_tick += tick_ms;
         const std::uint32_t now = link.clock().tick_count();
         if (static_cast<std::int32_t>(next_tick - now) > 0) link.clock().pause(next_tick - now);

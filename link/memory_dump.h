@@ -35,9 +35,9 @@ private:
 };
 
 // Drives a begun dump on a fixed tick of the link's clock, as the dump
-// dialog's timer does, until it completes (true) or stop() asks to give up.
-// progress() hears each new progress bar value.
-bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms, const std::function<bool()>& stop,
-                     const std::function<void(int)>& progress);
+// dialog's timer does, until it completes (true) or the user chose to leave
+// the program. pages_read() hears each new count of pages read.
+bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms,
+                     const std::function<void(int)>& pages_read);
 
 }  // namespace kt43x

@@ -1,6 +1,7 @@
 #include "accessible_roles.h"
 
 #include <QAccessibleWidget>
+#include <QLabel>
 #include <QWidget>
 
 #include "icon_button.h"
@@ -36,6 +37,22 @@ private:
     CIconButton* button() const { return static_cast<CIconButton*>(widget()); }
 };
 
+// A value beside its caption: the caption is the name, the shown text the
+// value and description, so a screen reader hears both.
+class ValueLabelAccessible final : public QAccessibleWidget {
+public:
+    explicit ValueLabelAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        const auto* label = static_cast<const QLabel*>(widget());
+        switch (t) {
+            case QAccessible::Name: return label->accessibleName();
+            case QAccessible::Value:
+            case QAccessible::Description: return label->text();
+            default: return QAccessibleWidget::text(t);
+        }
+    }
+};
+
 QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -43,6 +60,7 @@ QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("CHyperLink")) return new QAccessibleWidget(widget, QAccessible::Link);
     if (className == QLatin1String("CIconButton"))
         return new IconButtonAccessible(static_cast<CIconButton*>(widget));
+    if (className == QLatin1String("CValueLabel")) return new ValueLabelAccessible(widget);
     return nullptr;
 }
 

@@ -30,7 +30,7 @@ inline constexpr int kMissionLamp = 1037, kMemoryClearedLamp = 1020, kRollOverLa
 inline constexpr int kLowBatteryLamp = 1022, kLowAlarmLamp = 1051, kHighAlarmLamp = 1038;
 inline constexpr int kHelp = 57670;
 // Placeholders of the template with no part to play.
-inline constexpr std::array<int, 6> kUnused = {1039, 1053, 1078, 1079, 1027, 1028};
+inline constexpr std::array<int, 6> kUnused = {1039, kSetDelay, 1078, 1079, 1027, 1028};
 }  // namespace mission_ctrl
 
 // The alarm "Clr" requests of a refresh: one status write each, each from

@@ -85,20 +85,7 @@ int run_dump(Link& link, const std::string& path) {
     dump.begin();
     // A simulated recorder has always answered already: no need to wait between ticks.
     const std::uint32_t tick = line_behind(link) ? kTickMs : 0;
-    // The dialog's bar holds at 190 of 190; the line counts the pages read out
-    // of all of them, so it looks at every tick instead.
-    int shown = -1;
-    const auto show_pages = [&] {
-        if (dump.pages_read() != shown) show_progress(shown = dump.pages_read());
-    };
-    run_memory_dump(
-        dump, link, tick,
-        [&] {
-            show_pages();
-            return link.closing;
-        },
-        [](int) {});
-    show_pages();
+    run_memory_dump(dump, link, tick, show_progress);
     end_progress();
     // The clean-up command leaves before the file is written.
     while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
