@@ -47,12 +47,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int askInterface();
-    bool openPort(int port);
-    void useDefaultImage(kt43x::RecorderModel model);
+    std::optional<kt43x::DataSource> askInterface();
+    bool openPort(const kt43x::DataSource& port);
+    void useDefaultImage(const kt43x::DataSource& image);
     void buildPages();
     void showSourcePicture(bool imageFile);
-    kt43x::DataSource::Kind deviceRoute() const;
 
     kt43x::Link& m_Link;
     Session m_Session;

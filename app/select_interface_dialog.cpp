@@ -125,6 +125,17 @@ void CSelectInterfaceDlg::OnReadFromDevice() { showPart(Part::Ports); }
 
 void CSelectInterfaceDlg::OnReadFromImage() { showPart(Part::Image); }
 
+std::optional<kt43x::DataSource> CSelectInterfaceDlg::source() const {
+    using kt43x::DataSource;
+    switch (m_nChoice) {
+        case kCom1: return DataSource::serial_port(profile::portDevice(1).toStdString(), 1);
+        case kCom2: return DataSource::serial_port(profile::portDevice(2).toStdString(), 2);
+        case kDefaultKT430: return DataSource::image_file("KT430.img");
+        case kDefaultKT431: return DataSource::image_file("KT431.img");
+        default: return std::nullopt;
+    }
+}
+
 void CSelectInterfaceDlg::choose(int choice) {
     m_nChoice = choice;
     done(QDialog::Accepted);

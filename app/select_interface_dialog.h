@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <optional>
 
 #include "app_layer.h"
+#include "link/data_source.h"
 
 class QPushButton;
 class QRadioButton;
@@ -18,6 +20,9 @@ public:
 
     CSelectInterfaceDlg(int previousPort, QWidget* parent = nullptr);
     int choice() const { return m_nChoice; }
+    // The chosen source: a port of the profile or a default image file;
+    // nothing when cancelled.
+    std::optional<kt43x::DataSource> source() const;
 
     void OnReadFromDevice();
     void OnReadFromImage();

@@ -78,6 +78,15 @@ QString CSelectSourceDlg::fileName() const { return m_pFileName->text().left(kMa
 
 bool CSelectSourceDlg::autoPoll() const { return m_pAutoPoll->isChecked(); }
 
+kt43x::DataSource::Kind CSelectSourceDlg::deviceKind(bool autoPoll) {
+    return autoPoll ? kt43x::DataSource::Kind::SerialPort : kt43x::DataSource::Kind::BuiltinImage;
+}
+
+kt43x::DataSource CSelectSourceDlg::source() const {
+    if (imageFileChosen()) return kt43x::DataSource::image_file(fileName().toStdString());
+    return {deviceKind(autoPoll())};
+}
+
 void CSelectSourceDlg::accept() {
     if (imageFileChosen() && kt43x::test_image_file(fileName().toStdString()) != 0) {
         ui::prompter().message(this, "Valid filename needed", "Using Data file as source", QMessageBox::Ok,

@@ -4,6 +4,7 @@
 #include <QDialog>
 
 #include "app_layer.h"
+#include "link/data_source.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -18,6 +19,11 @@ public:
     bool imageFileChosen() const;
     QString fileName() const;
     bool autoPoll() const;
+    // The source the dialog names: the image file, or with "Device" the
+    // recorder on the port (its path is the main window's), or the built-in
+    // image when auto poll is off.
+    kt43x::DataSource source() const;
+    static kt43x::DataSource::Kind deviceKind(bool autoPoll);
 
     void accept() override;
     void OnFileUsed();

@@ -51,8 +51,7 @@ Result dump_once(const std::vector<std::string>& faults) {
         DebugChannel quiet("/nonexistent");
         Link link(SystemClock::instance(), quiet);
         link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
-        link.route_to(DataSource::Kind::SerialPort);
-        if (port.empty() || link.InitComPort(port) != 1) {
+        if (port.empty() || open_data_source(link, DataSource::serial_port(port)) != 1) {
             std::fprintf(stderr, "dump_bench: cannot open the emulator's terminal\n");
             return result;
         }

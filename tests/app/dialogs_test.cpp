@@ -51,6 +51,31 @@ TEST(SelectInterface, PreviousPortTextAndButton) {
     }
 }
 
+TEST(SelectInterface, EachChoiceNamesItsSource) {
+    ShellRig rig;  // a private profile
+    rig.setProfile("COM2", "/dev/ttyUSB7");
+    const struct {
+        std::vector<int> clicks;
+        std::optional<DataSource::Kind> kind;
+        std::string path;
+        int port;
+    } cases[] = {{{1006, 1010}, DataSource::Kind::SerialPort, "/dev/ttyS0", 1},
+                 {{1006, 1011}, DataSource::Kind::SerialPort, "/dev/ttyUSB7", 2},
+                 {{1007, 1004}, DataSource::Kind::ImageFile, "KT430.img", 0},
+                 {{1007, 1002}, DataSource::Kind::ImageFile, "KT431.img", 0},
+                 {{2}, std::nullopt, "", 0}};
+    for (const auto& c : cases) {
+        CSelectInterfaceDlg dialog(0);
+        test::click(c.clicks)(dialog);
+        const auto source = dialog.source();
+        ASSERT_EQ(source.has_value(), c.kind.has_value()) << c.clicks.back();
+        if (!source) continue;
+        EXPECT_EQ(source->kind, *c.kind);
+        EXPECT_EQ(source->path, c.path);
+        EXPECT_EQ(source->port, c.port);
+    }
+}
+
 TEST(SelectInterface, CollapsedThenWidenedOrLengthened) {
     CSelectInterfaceDlg dialog(1);
     const QSize collapsed = dialog.size();

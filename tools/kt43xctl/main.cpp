@@ -5,7 +5,6 @@
 
 #include "commands.h"
 #include "console.h"
-#include "link/image_file.h"
 #include "port_names.h"
 
 namespace {
@@ -77,21 +76,20 @@ int main(int argc, char** argv) {
 
     Link& link = Link::instance();
     link.set_device_not_found_handler(ask_device_not_found);
+    DataSource source = DataSource::image_file(image_path);
     if (builtin) {
-        fill_builtin_image(link.builtin_image());
-        link.route_to(DataSource::Kind::BuiltinImage);
+        source = DataSource::builtin_image();
     } else if (port_option->count() > 0) {
         if (port.empty())
             return ctl::fail("--port needs a port: COM1, COM2 or a device path, not an empty name");
-        link.route_to(DataSource::Kind::SerialPort);
+        source = DataSource::serial_port(ctl::port_device(port));
         link.set_serial_failure_hook(ctl::report_serial_failure);
-        if (link.InitComPort(ctl::port_device(port)) != 1) return ctl::fail("cannot open port " + port);
-    } else {
-        std::string why;
-        if (load_image_file(image_path, link.file_image(), &why) != 0)
-            return ctl::fail("cannot use " + image_path + ": " + why);
-        link.route_to(DataSource::Kind::ImageFile);
     }
+    std::string why;
+    if (open_data_source(link, source, &why) != 1)
+        return ctl::fail(source.kind == DataSource::Kind::SerialPort
+                             ? "cannot open port " + port
+                             : "cannot use " + image_path + ": " + why);
 
     if (*info) return ctl::run_info(link, json);
     if (*read_pages) return ctl::run_read_pages(link, first, last);
