@@ -33,8 +33,13 @@ public:
         return dialog.selectedFiles().front();
     }
 
-    bool printerSetup(QPrinter& printer, QWidget* parent) override {
+    bool choosePrinter(QPrinter& printer, QWidget* parent) override {
+        // All pages, no range or selection; "Print to File (PDF)" stays among
+        // the printers, so a report can be kept without a printer driver.
         QPrintDialog dialog(&printer, parent);
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize |
+                          QAbstractPrintDialog::PrintCollateCopies);
+        dialog.setPrintRange(QAbstractPrintDialog::AllPages);
         return dialog.exec() == QDialog::Accepted;
     }
 

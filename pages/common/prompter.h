@@ -42,8 +42,8 @@ public:
                                                 QMessageBox::Icon icon) = 0;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> fileName(const FileRequest& request) = 0;
-    // Lets the user set up the printer; false when cancelled.
-    virtual bool printerSetup(QPrinter& printer, QWidget* parent) = 0;
+    // The printer dialog for printing a report; false when cancelled.
+    virtual bool choosePrinter(QPrinter& printer, QWidget* parent) = 0;
     // Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).
     virtual int runDialog(QDialog& dialog) = 0;
 };

@@ -16,6 +16,7 @@
 #include "app/output_window.h"
 #include "app/select_interface_dialog.h"
 #include "app/select_source_dialog.h"
+#include "graph_shots.h"
 #include "link/image_file.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/sample_delay_dialog.h"
@@ -149,5 +150,6 @@ int main(int argc, char** argv) {
     OutputWindow::appendLine("STATE_QUEUED");
     save(*OutputWindow::instance(), "output-window");
     OutputWindow::releaseOwner();
+    takeGraphShots(out_dir);
     return 0;
 }

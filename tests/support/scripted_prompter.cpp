@@ -1,5 +1,8 @@
 #include "scripted_prompter.h"
 
+#include <QPageSize>
+#include <QPrinter>
+
 namespace kt43x::test {
 
 QMessageBox::StandardButton ScriptedPrompter::message(QWidget*, const QString& text, const QString& caption,
@@ -26,14 +29,21 @@ std::optional<QString> ScriptedPrompter::fileName(const ui::FileRequest& request
     return answer;
 }
 
-bool ScriptedPrompter::printerSetup(QPrinter&, QWidget*) {
+bool ScriptedPrompter::choosePrinter(QPrinter& printer, QWidget*) {
+    ++printDialogs;
     if (printerAnswers.empty()) {
         ++unexpected;
         return false;
     }
-    const bool answer = printerAnswers.front();
+    const auto answer = printerAnswers.front();
     printerAnswers.pop_front();
-    return answer;
+    if (!answer) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(*answer);
+    printer.setResolution(600);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setFullPage(true);
+    return true;
 }
 
 int ScriptedPrompter::runDialog(QDialog& dialog) {

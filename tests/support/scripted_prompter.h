@@ -27,7 +27,7 @@ public:
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon) override;
     std::optional<QString> fileName(const ui::FileRequest& request) override;
-    bool printerSetup(QPrinter&, QWidget*) override;
+    bool choosePrinter(QPrinter& printer, QWidget*) override;
     int runDialog(QDialog& dialog) override;
 
     // Answers, taken in order. An empty queue answers OK, a cancelled file
@@ -35,7 +35,10 @@ public:
     std::deque<QMessageBox::StandardButton> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
     std::deque<std::function<int(QDialog&)>> dialogAnswers;
-    std::deque<bool> printerAnswers;
+    // A PDF file to print to (Letter, 600 dpi, the whole sheet printable:
+    // 5100 x 6600 pixels), or nothing for Cancel.
+    std::deque<std::optional<QString>> printerAnswers;
+    int printDialogs = 0;
 
     std::vector<MessagePrompt> messages;
     std::vector<ui::FileRequest> fileRequests;

@@ -1,0 +1,20 @@
+// What the pages ask of the graph and the print job that needs the user:
+// the printer dialog and the messages, through the prompter.
+#pragma once
+
+#include "pages/common/pages_layer.h"
+#include "report/print_job.h"
+
+class COScopeCtrl;
+class QWidget;
+
+namespace ui {
+
+// The graph's report; a print that failed is said so.
+PrintOutcome PrintGraph(COScopeCtrl& graph, QWidget* parent);
+PrintOutcome PrintText(CTextPrintJob& job, QWidget* parent);
+
+// Zooms into the dragged region, or tells the user how to drag one.
+void ZoomIn(COScopeCtrl& graph, QWidget* parent);
+
+}  // namespace ui

@@ -1,0 +1,163 @@
+#include "widgets/oscope_ctrl.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+class GraphTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oscope::sharedView() = {};
+        graph.resize(640, 400);
+        graph.SetBackgroundColor(Qt::black);
+        graph.SetGridColor(QColor(192, 192, 255));
+        graph.SetPlotColor(Qt::white);
+        graph.SetRange(-10, 10, 1);
+        graph.show();
+        for (int i = 0; i < 100; ++i) graph.AppendPoint(20 + 5 * std::sin(i / 10.0));
+        graph.Redraw();
+    }
+
+    // Where record i lies, in widget coordinates, halfway down the plot.
+    QPoint At(int record, int dx = 0) const {
+        const auto& r = graph.records().at(static_cast<std::size_t>(record));
+        return QPoint(r.x + dx, r.y) + graph.contentsRect().topLeft();
+    }
+    QRgb Pixel(const QImage& image, int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
+    int MidY() const { return (graph.records().front().y + graph.records().back().y) / 2; }
+
+    COScopeCtrl graph;
+};
+
+TEST_F(GraphTest, CursorSnapsToTheRecordUnderTheMouseAndTellsTheParentOnce) {
+    QSignalSpy moved(&graph, &COScopeCtrl::cursorMoved);
+    QTest::mouseMove(&graph, At(0, -3));
+    EXPECT_FALSE(graph.cursorPoint().valid) << "left of the first point nothing happens";
+
+    QTest::mouseMove(&graph, At(10));
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_TRUE(graph.cursorPoint().valid);
+    EXPECT_EQ(graph.cursorPoint().record, 10);
+    EXPECT_EQ(graph.cursorPoint().sample, 10);
+    EXPECT_DOUBLE_EQ(graph.cursorPoint().value, graph.series()[10]);
+    QTest::mouseMove(&graph, At(10, 1));
+    EXPECT_EQ(moved.count(), 1) << "the same record again is no news";
+    QTest::mouseMove(&graph, At(11, -1));
+    EXPECT_EQ(graph.cursorPoint().record, 10) << "short of the next point the cursor stays";
+    QTest::mouseMove(&graph, QPoint(graph.width() - 4, 50));
+    EXPECT_EQ(graph.cursorPoint().record, 99) << "right of the last point the last one";
+    EXPECT_TRUE(graph.accessibleDescription().contains("cursor at sample 100"));
+}
+
+TEST_F(GraphTest, TheCursorLineIsXoredSoMovingItRestoresThePlot) {
+    const QImage clean = graph.surface().copy();
+    const int x10 = graph.records()[10].x;
+    const int x20 = graph.records()[20].x;
+    const int y = MidY();
+
+    QTest::mouseMove(&graph, At(10));
+    EXPECT_EQ(Pixel(graph.surface(), x10, y), Pixel(clean, x10, y) ^ 0xFFFF00u);
+    QTest::mouseMove(&graph, At(20));
+    EXPECT_EQ(Pixel(graph.surface(), x10, y), Pixel(clean, x10, y)) << "the old line is erased";
+    EXPECT_NE(Pixel(graph.surface(), x20, y), Pixel(clean, x20, y));
+    QTest::mouseMove(&graph, At(10));
+    QTest::mouseMove(&graph, At(20));
+    QTest::mouseMove(&graph, At(10));
+    graph.Redraw();
+    EXPECT_EQ(graph.surface(), clean) << "a full draw leaves no cursor line";
+    EXPECT_TRUE(graph.cursorPoint().valid) << "the cursor point stays";
+}
+
+TEST_F(GraphTest, DragSelectsRecordsAndLeavesItsOutlineUntilTheNextDraw) {
+    QSignalSpy selected(&graph, &COScopeCtrl::selectionChanged);
+    QTest::mousePress(&graph, Qt::LeftButton, {}, At(20));
+    QTest::mouseMove(&graph, At(30));
+    QTest::mouseMove(&graph, At(40));
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, At(40));
+    EXPECT_EQ(selected.count(), 2);
+    EXPECT_EQ(oscope::sharedView().selectionStart, 20);
+    EXPECT_EQ(oscope::sharedView().selectionEnd, 40);
+    const QPoint corner = At(40) - graph.contentsRect().topLeft();
+    EXPECT_EQ(Pixel(graph.surface(), corner.x(), corner.y()), 0xC0C0FFu) << "the outline stays";
+
+    const QImage withOutline = graph.surface().copy();
+    QTest::mouseMove(&graph, At(50));
+    EXPECT_EQ(selected.count(), 2) << "moving without the button only moves the cursor";
+
+    ASSERT_TRUE(graph.ZoomIn());
+    EXPECT_DOUBLE_EQ(oscope::sharedView().viewStart, 20);
+    EXPECT_DOUBLE_EQ(oscope::sharedView().viewEnd, 41);
+    EXPECT_EQ(graph.records().size(), 21u);
+    EXPECT_EQ(graph.records().front().sample, 20);
+    EXPECT_NE(graph.surface(), withOutline);
+    graph.ShowAll();
+    EXPECT_EQ(graph.records().size(), 100u);
+}
+
+TEST_F(GraphTest, TheRubberBandIsErasedAsItFollowsTheMouse) {
+    QTest::mousePress(&graph, Qt::LeftButton, {}, At(20));
+    const QImage clean = graph.surface().copy();
+    QTest::mouseMove(&graph, At(60) + QPoint(0, 40));
+    QTest::mouseMove(&graph, At(30) + QPoint(0, 20));
+    const QPoint farCorner = At(60) + QPoint(0, 40) - graph.contentsRect().topLeft();
+    EXPECT_EQ(Pixel(graph.surface(), farCorner.x(), farCorner.y()),
+              Pixel(clean, farCorner.x(), farCorner.y()));
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, At(30));
+}
+
+TEST_F(GraphTest, KeysMoveTheCursorAndShiftSelects) {
+    graph.setFocus();
+    QSignalSpy moved(&graph, &COScopeCtrl::cursorMoved);
+    QTest::keyClick(&graph, Qt::Key_Right);
+    EXPECT_EQ(graph.cursorPoint().record, 0);
+    QTest::keyClick(&graph, Qt::Key_Right);
+    EXPECT_EQ(graph.cursorPoint().record, 1);
+    QTest::keyClick(&graph, Qt::Key_End);
+    EXPECT_EQ(graph.cursorPoint().record, 99);
+    QTest::keyClick(&graph, Qt::Key_Right);
+    EXPECT_EQ(graph.cursorPoint().record, 99);
+    EXPECT_EQ(moved.count(), 3);
+
+    QTest::keyClick(&graph, Qt::Key_Home);
+    for (int i = 0; i < 5; ++i) QTest::keyClick(&graph, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(oscope::sharedView().selectionStart, 0);
+    EXPECT_EQ(oscope::sharedView().selectionEnd, 5);
+    ASSERT_TRUE(graph.ZoomIn());
+    EXPECT_EQ(graph.records().size(), 6u);
+}
+
+TEST_F(GraphTest, HistogramDrawsBarsOnlyForCountsAboveZero) {
+    const auto whitePixelsInPlot = [&] {
+        const QImage& s = graph.surface();
+        int count = 0;
+        for (int y = 12; y < s.height() - 46; ++y)
+            for (int x = graph.records().front().x; x < s.width() - 11; ++x)
+                count += Pixel(s, x, y) == 0xFFFFFFu;
+        return count;
+    };
+    graph.SetGraphMode(oscope::GraphMode::Histogram);
+    graph.ClearPoints();
+    for (int i = 0; i < 64; ++i) graph.AppendPoint(0);
+    graph.Redraw();
+    EXPECT_DOUBLE_EQ(graph.limits().lower, 0);
+    EXPECT_DOUBLE_EQ(graph.limits().upper, 1);
+    EXPECT_EQ(whitePixelsInPlot(), 0);
+
+    graph.ClearPoints();
+    for (int i = 0; i < 64; ++i) graph.AppendPoint(i == 30 ? 12 : 0);
+    graph.Redraw();
+    EXPECT_GT(whitePixelsInPlot(), 0);
+    QTest::mouseMove(&graph, At(30, 1));
+    EXPECT_EQ(graph.cursorPoint().sample, 30);
+    EXPECT_DOUBLE_EQ(graph.cursorPoint().value, 12);
+    QTest::mousePress(&graph, Qt::LeftButton, {}, At(10));
+    QTest::mouseMove(&graph, At(40));
+    QTest::mouseRelease(&graph, Qt::LeftButton, {}, At(40));
+    EXPECT_EQ(oscope::sharedView().selectionEnd, 0) << "histograms are not dragged";
+}
+
+}  // namespace

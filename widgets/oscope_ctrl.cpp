@@ -1,0 +1,387 @@
+#include "oscope_ctrl.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPolygon>
+#include <cmath>
+
+#include "device_font.h"
+#include "link/debug_channel.h"
+#include "oscope_text.h"
+
+namespace {
+
+const QColor kCursorColour(255, 255, 0);
+const QColor kHighLineColour(255, 0, 0);
+const QColor kLowLineColour(0, 0, 255);
+
+QRect ToQRect(const oscope::Rect& r) {
+    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+}
+
+void DrawRightAligned(QPainter& painter, const oscope::Label& label) {
+    const QString text = QString::fromStdString(label.text);
+    const QFontMetrics& fm = painter.fontMetrics();
+    painter.drawText(label.at.x - fm.horizontalAdvance(text), label.at.y + fm.ascent(), text);
+}
+
+}  // namespace
+
+COScopeCtrl::COScopeCtrl(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(tr("Graph"));
+    m_RangeText = oscope::DescribeRange(m_Series, m_Settings, oscope::sharedView());
+    UpdateDescription();
+}
+
+void COScopeCtrl::SetRange(double lower, double upper, int decimals) {
+    m_Drawing.limits.lower = lower;
+    m_Drawing.limits.upper = upper;
+    m_Settings.yDecimals = decimals;
+    Invalidate();
+}
+
+void COScopeCtrl::SetXUnits(const QString& title) {
+    m_Settings.xUnits = title.toStdString();
+    Invalidate();
+}
+
+void COScopeCtrl::SetYUnits(const QString& title) {
+    m_Settings.yUnits = title.toStdString();
+    Invalidate();
+}
+
+void COScopeCtrl::SetBackgroundColor(const QColor& colour) {
+    m_Colours.background = colour;
+    Invalidate();
+}
+
+void COScopeCtrl::SetGridColor(const QColor& colour) {
+    m_Colours.grid = colour;
+    Invalidate();
+}
+
+void COScopeCtrl::SetPlotColor(const QColor& colour) {
+    m_Colours.plot = colour;
+    Invalidate();
+}
+
+void COScopeCtrl::Redraw() {
+    Render();
+    update();
+}
+
+void COScopeCtrl::ShowAll() {
+    m_Settings.fitToThresholds = false;
+    oscope::sharedView().showAll = true;
+    Redraw();
+}
+
+void COScopeCtrl::FitToThresholds() {
+    m_Settings.fitToThresholds = true;
+    oscope::sharedView().showAll = true;
+    Redraw();
+}
+
+bool COScopeCtrl::ZoomIn() {
+    if (!oscope::ZoomIn(oscope::sharedView(), static_cast<int>(m_Series.size()))) return false;
+    Redraw();
+    return true;
+}
+
+void COScopeCtrl::ZoomOut() {
+    m_Settings.fitToThresholds = false;
+    oscope::ZoomOut(oscope::sharedView(), static_cast<int>(m_Series.size()));
+    Redraw();
+}
+
+void COScopeCtrl::SetShowMarkers(bool show) {
+    m_Settings.showMarkers = show;
+    Invalidate();
+}
+
+double COScopeCtrl::GetHighest() const { return oscope::Highest(m_Series, oscope::sharedView()); }
+double COScopeCtrl::GetLowest() const { return oscope::Lowest(m_Series, oscope::sharedView()); }
+
+void COScopeCtrl::Invalidate() {
+    m_bDrawDue = true;
+    update();
+}
+
+void COScopeCtrl::RenderIfDue() {
+    if (m_bDrawDue) Render();
+}
+
+void COScopeCtrl::Render() {
+    const QRect area = contentsRect();
+    m_Drawing = oscope::Draw(m_Series, m_Settings, oscope::SizeRect(0, 0, area.width(), area.height()),
+                             logicalDpiY(), oscope::sharedView());
+    SendLimits();
+    m_RangeText = oscope::DescribeRange(m_Series, m_Settings, oscope::sharedView());
+    m_bDrawDue = false;
+    m_CursorLineX.reset();
+    m_PrevRect = QRect();
+    if (area.isEmpty()) {
+        m_Surface = QImage();
+    } else {
+        if (m_Surface.size() != area.size()) m_Surface = QImage(area.size(), QImage::Format_RGB32);
+        QPainter painter(&m_Surface);
+        Paint(painter, m_Drawing, m_Colours, m_Settings);
+    }
+    UpdateDescription();
+}
+
+void COScopeCtrl::SendLimits() const {
+    const oscope::Limits& l = m_Drawing.limits;
+    kt43x::DebugChannel::instance().print(1, "Graph limits: lower %.3f upper %.3f left %.1f right %.1f",
+                                          l.lower, l.upper, l.left, l.right);
+    kt43x::DebugChannel::instance().print(1, "Graph scale: xinc %.4f yinc %.4f", m_Drawing.xinc,
+                                          m_Drawing.yinc);
+}
+
+void COScopeCtrl::Paint(QPainter& painter, const oscope::Drawing& d, const Colours& colours,
+                        const oscope::Settings& settings) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const oscope::Rect& p = d.frame.plot;
+    painter.fillRect(ToQRect(d.frame.client), colours.background);
+
+    painter.setPen(QPen(colours.grid, 0));
+    painter.drawPolyline(QPolygon({{p.left, p.top},
+                                   {p.right + 1, p.top},
+                                   {p.right + 1, p.bottom + 1},
+                                   {p.left, p.bottom + 1},
+                                   {p.left, p.top}}));
+    QPolygon dots;
+    for (int y : d.gridRows)
+        for (int x = p.left; x < p.right; x += 6) dots << QPoint(x, y);
+    painter.drawPoints(dots);
+
+    painter.setFont(DeviceFont("Arial", d.fontHeight, QFont::Light));
+    for (const auto& label : d.yLabels) DrawRightAligned(painter, label);
+    for (const auto& label : d.xLabels) DrawRightAligned(painter, label);
+    const QFontMetrics& fm = painter.fontMetrics();
+    const QString xTitle = QString::fromStdString(d.xTitle.text);
+    painter.drawText(d.xTitle.at.x - fm.horizontalAdvance(xTitle) / 2, d.xTitle.at.y + fm.ascent(), xTitle);
+    const QString yTitle = QString::fromStdString(d.yTitle.text);
+    painter.save();
+    painter.translate(d.yTitle.at.x, d.yTitle.at.y);
+    painter.rotate(-90);
+    painter.drawText(-fm.horizontalAdvance(yTitle) / 2, 0, yTitle);
+    painter.restore();
+
+    const auto thresholdRow = [&](std::optional<int> y, const QColor& colour) {
+        if (!y) return;
+        QPolygon row;
+        for (int x = p.left; x < p.right; x += 2) row << QPoint(x, *y) << QPoint(x, *y + 1);
+        painter.setPen(QPen(colour, 0));
+        painter.drawPoints(row);
+    };
+    thresholdRow(d.highLineY, kHighLineColour);
+    thresholdRow(d.lowLineY, kLowLineColour);
+
+    painter.setPen(QPen(colours.plot, 0));
+    if (settings.mode == oscope::GraphMode::Datalog) {
+        QPolygon line;
+        line.reserve(static_cast<int>(d.records.size()));
+        for (const auto& r : d.records) line << QPoint(r.x, r.y);
+        if (line.size() > 1) painter.drawPolyline(line);
+        if (const int m = d.markerSize; m > 0)
+            for (const auto& r : d.records)
+                painter.fillRect(r.x - m, r.y - m, 2 * m + 1, 2 * m, colours.plot);
+    } else {
+        for (const auto& r : d.records) {
+            if (r.value == 0) continue;
+            const int right = static_cast<int>(std::trunc(r.x + d.barWidth - 2));
+            const QRect bar(QPoint(r.x, r.y), QPoint(std::max(r.x, right - 1), p.bottom - 1));
+            painter.fillRect(bar, Qt::white);
+            painter.drawRect(bar.adjusted(0, 0, -1, -1));
+        }
+    }
+    painter.restore();
+}
+
+int COScopeCtrl::PrintGraphOn(QPainter& painter, const oscope::Rect& box, int dpi) {
+    const oscope::Drawing d =
+        oscope::Draw(m_Series, m_Settings, oscope::SizeRect(box.left, box.top, box.right, box.bottom), dpi,
+                     oscope::sharedView());
+    Paint(painter, d, {Qt::white, Qt::black, Qt::black}, m_Settings);
+    const auto record = static_cast<std::size_t>(m_CursorPoint.record);
+    if (m_CursorPoint.valid && record < d.records.size()) {
+        int x = d.records[record].x;
+        if (m_Settings.mode == oscope::GraphMode::Histogram) x = static_cast<int>(x + d.barWidth / 2);
+        for (int y = d.frame.plot.top; y < d.frame.plot.bottom; y += 6)
+            painter.fillRect(x, y, 1, 3, Qt::black);
+    }
+    // The screen's point table and bar width come back with its next draw.
+    Invalidate();
+    return std::max(box.bottom, d.xTitle.at.y + d.fontHeight);
+}
+
+void COScopeCtrl::paintEvent(QPaintEvent* event) {
+    const QRect area = contentsRect();
+    if (!area.contains(event->rect())) QFrame::paintEvent(event);
+    RenderIfDue();
+    QPainter painter(this);
+    // Only the strips that changed: a cursor move repaints two thin columns.
+    for (const QRect& r : event->region())
+        if (const QRect inside = r & area; !inside.isEmpty())
+            painter.drawImage(inside.topLeft(), m_Surface, inside.translated(-area.topLeft()));
+}
+
+void COScopeCtrl::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    m_bDrawDue = true;
+}
+
+QPoint COScopeCtrl::ToClient(QPoint widgetPoint) const { return widgetPoint - contentsRect().topLeft(); }
+
+void COScopeCtrl::XorColumns(int x, int width, const QColor& colour) {
+    const oscope::Rect& p = m_Drawing.frame.plot;
+    XorRect(QRect(x, p.top, width, p.bottom - p.top), colour);
+}
+
+void COScopeCtrl::XorRect(const QRect& r, const QColor& colour) {
+    const QRect strip = r & m_Surface.rect();
+    if (strip.isEmpty()) return;
+    // Bitwise on the pixels, as a raster operation: done twice it leaves nothing.
+    const QRgb bits = colour.rgb() & 0xFFFFFF;
+    for (int y = strip.top(); y <= strip.bottom(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(m_Surface.scanLine(y));
+        for (int x = strip.left(); x <= strip.right(); ++x) line[x] ^= bits;
+    }
+    update(strip.translated(contentsRect().topLeft()));
+}
+
+namespace {
+// The outline of a rectangle as pieces that do not overlap, so XOR-ing it
+// twice leaves nothing behind.
+std::vector<QRect> Outline(const QRect& r) {
+    if (r.width() <= 2 || r.height() <= 2) return {r};
+    return {QRect(r.left(), r.top(), r.width(), 1), QRect(r.left(), r.bottom(), r.width(), 1),
+            QRect(r.left(), r.top() + 1, 1, r.height() - 2),
+            QRect(r.right(), r.top() + 1, 1, r.height() - 2)};
+}
+}  // namespace
+
+void COScopeCtrl::MoveCursor(QPoint mouse) {
+    RenderIfDue();
+    if (const auto record = oscope::CursorRecord(m_Drawing.records, mouse.x())) PlaceCursor(*record, mouse);
+}
+
+void COScopeCtrl::PlaceCursor(int record, QPoint mouse) {
+    const oscope::PlotRecord& r = m_Drawing.records[static_cast<std::size_t>(record)];
+    const int width = m_Settings.mode == oscope::GraphMode::Histogram
+                          ? std::max(1, static_cast<int>(std::trunc(m_Drawing.barWidth)) - 2)
+                          : 1;
+    XorColumns(r.x, width, kCursorColour);
+    if (m_CursorLineX) XorColumns(*m_CursorLineX, width, kCursorColour);
+    m_CursorLineX = r.x;
+    const bool moved = !m_CursorPoint.valid || m_CursorPoint.record != record;
+    m_CursorPoint = {true, record, r.sample, r.value, {mouse.x(), mouse.y()}, {r.x, r.y}};
+    if (!moved) return;
+    UpdateDescription();
+    emit cursorMoved();
+}
+
+void COScopeCtrl::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || m_Settings.mode != oscope::GraphMode::Datalog) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    Redraw();
+    m_bDragging = true;
+    m_KeyAnchor.reset();
+    m_DragStart = m_DragPoint = ToClient(event->position().toPoint());
+}
+
+void COScopeCtrl::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint mouse = ToClient(event->position().toPoint());
+    if (m_bDragging)
+        DragTo(mouse);
+    else
+        MoveCursor(mouse);
+}
+
+void COScopeCtrl::DragTo(QPoint mouse) {
+    for (const QRect& piece : Outline(m_PrevRect)) XorRect(piece, m_Colours.grid);
+    m_PrevRect = QRect(m_DragStart, mouse).normalized();
+    for (const QRect& piece : Outline(m_PrevRect)) XorRect(piece, m_Colours.grid);
+    m_DragPoint = mouse;
+    const auto selection = oscope::DragSelection(m_Drawing.records, m_DragStart.x(), mouse.x());
+    if (!selection) return;
+    auto& view = oscope::sharedView();
+    if (view.selectionStart == selection->first && view.selectionEnd == selection->second) return;
+    view.selectionStart = selection->first;
+    view.selectionEnd = selection->second;
+    UpdateDescription();
+    emit selectionChanged();
+}
+
+void COScopeCtrl::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_bDragging || event->button() != Qt::LeftButton) {
+        QFrame::mouseReleaseEvent(event);
+        return;
+    }
+    m_bDragging = false;
+    if (!m_Surface.isNull()) {
+        QPainter painter(&m_Surface);
+        painter.setPen(QPen(m_Colours.grid, 0));
+        painter.drawPolyline(QPolygon({m_DragStart,
+                                       {m_DragPoint.x(), m_DragStart.y()},
+                                       m_DragPoint,
+                                       {m_DragStart.x(), m_DragPoint.y()},
+                                       m_DragStart}));
+    }
+    // The outline now stays until the next draw; nothing XOR-ed is left to erase.
+    m_PrevRect = QRect();
+    update();
+}
+
+void COScopeCtrl::keyPressEvent(QKeyEvent* event) {
+    RenderIfDue();
+    const int count = static_cast<int>(m_Drawing.records.size());
+    const int current = m_CursorPoint.valid ? std::min(m_CursorPoint.record, count - 1) : -1;
+    int record;
+    switch (event->key()) {
+        case Qt::Key_Left: record = std::max(0, current - 1); break;
+        case Qt::Key_Right: record = std::min(count - 1, current + 1); break;
+        case Qt::Key_Home: record = 0; break;
+        case Qt::Key_End: record = count - 1; break;
+        default: QFrame::keyPressEvent(event); return;
+    }
+    if (count <= 1) return;
+    const bool select =
+        (event->modifiers() & Qt::ShiftModifier) && m_Settings.mode == oscope::GraphMode::Datalog;
+    if (select && !m_KeyAnchor) m_KeyAnchor = current < 0 ? record : current;
+    if (!select) m_KeyAnchor.reset();
+    const oscope::PlotRecord& r = m_Drawing.records[static_cast<std::size_t>(record)];
+    PlaceCursor(record, {r.x, r.y});
+    if (select) SelectByKeys(record);
+}
+
+void COScopeCtrl::SelectByKeys(int record) {
+    const oscope::Rect& p = m_Drawing.frame.plot;
+    const int anchorX = m_Drawing.records[static_cast<std::size_t>(*m_KeyAnchor)].x;
+    const int x = m_Drawing.records[static_cast<std::size_t>(record)].x;
+    for (const QRect& piece : Outline(m_PrevRect)) XorRect(piece, m_Colours.grid);
+    m_PrevRect = QRect(QPoint(anchorX, p.top), QPoint(x, p.bottom)).normalized();
+    for (const QRect& piece : Outline(m_PrevRect)) XorRect(piece, m_Colours.grid);
+    auto& view = oscope::sharedView();
+    view.selectionStart = std::min(*m_KeyAnchor, record);
+    view.selectionEnd = std::max(*m_KeyAnchor, record);
+    UpdateDescription();
+    emit selectionChanged();
+}
+
+void COScopeCtrl::UpdateDescription() {
+    const auto& view = oscope::sharedView();
+    setAccessibleDescription(
+        QString::fromStdString(m_RangeText + oscope::DescribeCursor(m_Settings, view, m_CursorPoint)));
+}
