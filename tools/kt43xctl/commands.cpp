@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "clock_arguments.h"
 #include "console.h"
 #include "link/crc16.h"
 #include "link/image_file.h"
@@ -27,6 +28,22 @@ std::string hex_line(std::span<const std::uint8_t> bytes) {
 }
 
 bool line_behind(Link& link) { return link.route() == DataSource::Kind::SerialPort; }
+
+// Whether a setting may go out: a recorder on a port that is not on a mission.
+// An image takes no writes, so setting one would only pretend to work.
+int check_settable(Link& link, const std::string& command) {
+    if (!line_behind(link)) return fail(command + " writes to a recorder: choose one with --port");
+    const auto registers = read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
+    if (!registers) return 1;
+    if ((*registers)[reg::kStatus] & status::kMissionInProgress) return fail(kMissionInProgressText);
+    return 0;
+}
+
+// Runs the queued writes; 1 when the user left on a silent recorder.
+int send_queued(Link& link) {
+    while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
+    return link.closing ? 1 : 0;
+}
 
 }  // namespace
 
@@ -93,6 +110,27 @@ int run_dump(Link& link, const std::string& path) {
     std::string why;
     if (save_image_file(path, dump.image(), &why) != 0) return fail("cannot write " + path + ": " + why);
     std::cout << path << " Saved.\n";
+    return 0;
+}
+
+int run_set_clock(Link& link, const std::string& when) {
+    const auto parsed = when == "now" ? std::optional(host_clock_now()) : parse_clock_time(when);
+    if (!parsed) return fail("the time must be now or YYYY-MM-DD HH:MM:SS of 2000-2099, not " + when);
+    if (const int refused = check_settable(link, "set-clock")) return refused;
+    // "now" is the moment of the write, not of the command line.
+    const CalendarRecord time = when == "now" ? host_clock_now() : *parsed;
+    if (!queue_write_rtc(link, time) || send_queued(link) != 0) return 1;
+    std::cout << "Clock set to " << clock_time_text(time) << "\n";
+    return 0;
+}
+
+int run_set_alarm(Link& link, const std::string& time, const std::string& weekday, const std::string& mode) {
+    std::string why;
+    const auto setting = parse_alarm(time, weekday, mode, &why);
+    if (!setting) return fail(why);
+    if (const int refused = check_settable(link, "set-alarm")) return refused;
+    if (!queue_alarm_write(link, *setting) || send_queued(link) != 0) return 1;
+    std::cout << "Alarm set to " << alarm_setting_text(*setting) << "\n";
     return 0;
 }
 
