@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
@@ -39,10 +40,13 @@ int check_settable(Link& link, const std::string& command) {
     return 0;
 }
 
-// Runs the queued writes; 1 when the user left on a silent recorder.
-int send_queued(Link& link) {
+// Runs the queued writes, then reads the register page back. The read goes
+// out behind the writes, so once it is answered the recorder has them all;
+// without it the writer thread could still hold the last frame as the tool ends.
+std::optional<std::vector<std::uint8_t>> send_queued(Link& link) {
     while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
-    return link.closing ? 1 : 0;
+    if (link.closing) return std::nullopt;
+    return read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
 }
 
 }  // namespace
@@ -114,12 +118,13 @@ int run_dump(Link& link, const std::string& path) {
 }
 
 int run_set_clock(Link& link, const std::string& when) {
-    const auto parsed = when == "now" ? std::optional(host_clock_now()) : parse_clock_time(when);
-    if (!parsed) return fail("the time must be now or YYYY-MM-DD HH:MM:SS of 2000-2099, not " + when);
+    const bool now = when == "now";
+    const auto parsed = now ? std::nullopt : parse_clock_time(when);
+    if (!now && !parsed) return fail("the time must be now or YYYY-MM-DD HH:MM:SS of 2000-2099, not " + when);
     if (const int refused = check_settable(link, "set-clock")) return refused;
-    // "now" is the moment of the write, not of the command line.
-    const CalendarRecord time = when == "now" ? host_clock_now() : *parsed;
-    if (!queue_write_rtc(link, time) || send_queued(link) != 0) return 1;
+    // "now" is the moment of the write, after the port has opened and the status was read.
+    const CalendarRecord time = now ? host_clock_now() : *parsed;
+    if (!queue_write_rtc(link, time) || !send_queued(link)) return 1;
     std::cout << "Clock set to " << clock_time_text(time) << "\n";
     return 0;
 }
@@ -129,7 +134,12 @@ int run_set_alarm(Link& link, const std::string& time, const std::string& weekda
     const auto setting = parse_alarm(time, weekday, mode, &why);
     if (!setting) return fail(why);
     if (const int refused = check_settable(link, "set-alarm")) return refused;
-    if (!queue_alarm_write(link, *setting) || send_queued(link) != 0) return 1;
+    if (!queue_alarm_write(link, *setting)) return 1;
+    const auto registers = send_queued(link);
+    if (!registers) return 1;
+    const auto bytes = alarm_write_bytes(*setting);
+    if (!std::equal(bytes.begin(), bytes.end(), registers->begin() + reg::kAlarmSeconds))
+        return fail("the recorder did not keep the alarm settings");
     std::cout << "Alarm set to " << alarm_setting_text(*setting) << "\n";
     return 0;
 }
