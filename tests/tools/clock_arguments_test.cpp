@@ -51,6 +51,7 @@ TEST(ClockArguments, AlarmTimeWeekdayAndModeAsTheDialogNamesThem) {
         {"23:59:59", "saturday", "4", {23, 59, 59, 6, 4}},
         {"00:00:00", "SUN", "alarm once per second", {0, 0, 0, 0, 0}},
         {"12:30:00", "Wednesday", "2", {12, 30, 0, 3, 2}},
+        {"12:30:00", "thu", "3", {12, 30, 0, 4, 3}},
     };
     for (const auto& c : cases) {
         std::string why;
@@ -67,7 +68,8 @@ TEST(ClockArguments, AlarmArgumentsNotUnderstoodSayWhich) {
     } cases[] = {
         {"7:05:09", "Thr", "1", "TIME must be HH:MM:SS (24-hour), not 7:05:09"},
         {"24:00:00", "Thr", "1", "TIME must be HH:MM:SS (24-hour), not 24:00:00"},
-        {"07:05:09", "Thu", "1", "WEEKDAY must be one of Sun, Mon, Tue, Wed, Thr, Fri, Sat, not Thu"},
+        {"07:05:09", "Thur", "1",
+         "WEEKDAY must be one of Sun, Mon, Tue, Wed, Thr (or Thu), Fri, Sat, not Thur"},
         {"07:05:09", "Thr", "5",
          "MODE must be 0-4 or one of \"Alarm Once Per Second\" \"Alarm When Minutes Match\" \"Alarm When "
          "Min,Sec Match\" \"Alarm When Hrs,Min,Sec Match\" \"Alarm When Days,Hrs,Min,Sec Match\", not 5"},

@@ -77,9 +77,11 @@ std::optional<AlarmSetting> parse_alarm(const std::string& time, const std::stri
     }
     setting.weekday = -1;
     for (int i = 0; i < 7; ++i)
-        if (same_text(weekday, kAlarmWeekdays[i]) || same_text(weekday, kFullDays[i])) setting.weekday = i;
+        if (same_text(weekday, kAlarmWeekdays[i]) || same_text(weekday, kFullDays[i]) ||
+            same_text(weekday, std::string(kFullDays[i], 3)))
+            setting.weekday = i;
     if (setting.weekday < 0) {
-        if (why) *why = "WEEKDAY must be one of Sun, Mon, Tue, Wed, Thr, Fri, Sat, not " + weekday;
+        if (why) *why = "WEEKDAY must be one of Sun, Mon, Tue, Wed, Thr (or Thu), Fri, Sat, not " + weekday;
         return std::nullopt;
     }
     setting.mode = -1;

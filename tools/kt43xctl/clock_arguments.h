@@ -17,7 +17,7 @@ CalendarRecord host_clock_now();
 std::string clock_time_text(const CalendarRecord& time);
 
 // TIME as HH:MM:SS (24-hour), WEEKDAY as the alarm dialog lists it ("Sun" ... "Thr" ...
-// "Sat") or in full ("Thursday"), MODE as its text or its list index 0-4; any case.
+// "Sat"), as "Thu" or in full ("Thursday"), MODE as its text or its list index 0-4; any case.
 // Nothing, and why in *why, when one of them is not understood.
 std::optional<AlarmSetting> parse_alarm(const std::string& time, const std::string& weekday,
                                         const std::string& mode, std::string* why);

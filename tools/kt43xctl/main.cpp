@@ -70,7 +70,8 @@ int main(int argc, char** argv) {
     auto* set_alarm =
         app.add_subcommand("set-alarm", "set the recorder's clock alarm (refused during a mission)");
     set_alarm->add_option("TIME", alarm_time, "HH:MM:SS, 24-hour")->required();
-    set_alarm->add_option("WEEKDAY", alarm_weekday, "Sun, Mon, Tue, Wed, Thr, Fri or Sat")->required();
+    set_alarm->add_option("WEEKDAY", alarm_weekday, "Sun, Mon, Tue, Wed, Thr (or Thu), Fri or Sat")
+        ->required();
     set_alarm->add_option("MODE", alarm_mode, "0-4 or the mode's text, as the Set Alarm dialog lists them")
         ->required();
 
