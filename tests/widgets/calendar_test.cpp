@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QFontInfo>
 #include <QImage>
 #include <QLocale>
 
@@ -80,6 +81,11 @@ TEST_F(CalendarWidget, StartsOn1January1980AndFallsBackForDatesItCannotShow) {
     calendar.SetDate(2026, 3, 15);
     EXPECT_EQ(calendar.GetShownDate(), (Date{1980, 1, 3}));
     EXPECT_EQ(calendar.TitleText(), "January 1980");
+}
+
+TEST_F(CalendarWidget, DrawsInTheStandInForTheInterfaceFace) {
+    EXPECT_EQ(calendar.font().family(), "MS Sans Serif");
+    EXPECT_EQ(QFontInfo(calendar.font()).family(), "Liberation Sans");
 }
 
 TEST_F(CalendarWidget, MonthNamesFollowTheLocale) {
