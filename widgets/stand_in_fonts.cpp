@@ -9,8 +9,7 @@ QFont StandInFont(const QString& face, int points) {
         return true;
     }();
     (void)installed;
-    QFont font(face, points, QFont::Normal);
-    return font;
+    return QFont(face, points, QFont::Normal);
 }
 
 }  // namespace ui

@@ -10,7 +10,7 @@ namespace ui {
 // The face at the size in points, normal weight; a missing face gives its stand-in.
 QFont StandInFont(const QString& face, int points);
 
-// The face the calendar draws with, as the desktop's interface font is on the recorder's home system.
+// The interface face the calendar draws its month and days in.
 inline constexpr const char* kInterfaceFace = "MS Sans Serif";
 
 }  // namespace ui

@@ -74,9 +74,9 @@ void CPageOneDialog::buildControls() {
     m_pAlarmTime = ui::withCtrlId(new CClockStatic("Alarm Time", alarm), kAlarmTime);
     m_pAlarmTime->setGeometry(10, 24, 125, 30);
     m_pAlarmTime->setAlignment(Qt::AlignCenter);
-    connect(button(kSetAlarm, "Set", {143, 26, 55, 26}, alarm), &QPushButton::clicked, this,
-            &CPageOneDialog::OnSetAlarm);
-    ui::findCtrl<QPushButton>(alarm, kSetAlarm)->setAccessibleName("Set Alarm");
+    auto* setAlarm = button(kSetAlarm, "Set", {143, 26, 55, 26}, alarm);
+    setAlarm->setAccessibleName("Set Alarm");
+    connect(setAlarm, &QPushButton::clicked, this, &CPageOneDialog::OnSetAlarm);
     m_pAlarmMode = readOnly(kAlarmMode, {10, 64, 188, 26}, "Alarm Mode", alarm);
     m_pAlarmWeekday = readOnly(kAlarmWeekday, {10, 98, 188, 26}, "Alarm Weekday", alarm);
     m_pLamp = ui::withCtrlId(new CLampCtrl(alarm), kAlarmLamp);
