@@ -2,6 +2,7 @@
 
 #include "main_window_ids.h"
 #include "memory_to_file_dialog.h"
+#include "pages/clock/clock_page.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "pages/mission/mission_page.h"
@@ -34,7 +35,8 @@ const PageRow kRows[] = {
      .entry = 1,
      .entryText = "Date/Time",
      .pushedButton = kDateTimeButton,
-     .selectedEntry = 1},
+     .selectedEntry = 1,
+     .makePage = make<CPageOneDialog>},
     {.dialogId = page_id::kAlarmLogKT430,
      .models = KT430,
      .button = kAlarmLogButton,

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include "calendar_ctrl.h"
 #include "icon_button.h"
 
 namespace ui {
@@ -53,6 +54,19 @@ public:
     }
 };
 
+// The month sheet: its name says whose date it is, its value the date shown.
+class CalendarAccessible final : public QAccessibleWidget {
+public:
+    explicit CalendarAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        switch (t) {
+            case QAccessible::Value:
+            case QAccessible::Description: return static_cast<const CCalendarCtrl*>(widget())->DateText();
+            default: return QAccessibleWidget::text(t);
+        }
+    }
+};
+
 QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -61,6 +75,7 @@ QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("CIconButton"))
         return new IconButtonAccessible(static_cast<CIconButton*>(widget));
     if (className == QLatin1String("CValueLabel")) return new ValueLabelAccessible(widget);
+    if (className == QLatin1String("CCalendarCtrl")) return new CalendarAccessible(widget);
     return nullptr;
 }
 

@@ -65,7 +65,7 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         // Buttons of pages this version does not have yet cannot be pressed.
         EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->isEnabled());
         EXPECT_TRUE(window.button(main_ctrl::kDumpButton)->isEnabled());
-        EXPECT_FALSE(window.button(main_ctrl::kDateTimeButton)->isEnabled());
+        EXPECT_TRUE(window.button(main_ctrl::kDateTimeButton)->isEnabled());
         EXPECT_FALSE(window.button(main_ctrl::kUserMemoryButton)->isEnabled());
         EXPECT_EQ(window.button(main_ctrl::kAdcButton)->isVisibleTo(&window), c.adc);
         ASSERT_EQ(window.pageList()->count(), 5);

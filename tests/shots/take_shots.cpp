@@ -18,6 +18,9 @@
 #include "app/select_source_dialog.h"
 #include "graph_shots.h"
 #include "link/image_file.h"
+#include "pages/clock/clock_page.h"
+#include "pages/clock/set_alarm_dialog.h"
+#include "pages/clock/set_date_time_dialog.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/sample_delay_dialog.h"
 #include "pages/mission/threshold_dialog.h"
@@ -74,6 +77,27 @@ void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt
     page.setEnabled(true);
     page.Activate();
     for (int i = 0; i < 15; ++i) page.OnTimer();
+    page.resize(579, 434);
+    save(page, name);
+}
+
+// The Date/Time page over a recorder whose clock alarm has just fired.
+void clockPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, const QString& name) {
+    kt43x::Link link(clock, quiet);
+    kt43x::test::AnsweringPort port;
+    const std::uint8_t registers[] = {0x09, 0x05, 0x13, 0x04, 0x15, 0x03, 0x01, 0x00, 0x85, 0x87, 0x84};
+    std::copy(std::begin(registers), std::end(registers), port.image.begin());
+    port.image[kt43x::reg::kStatus] = kt43x::status::kClockAlarm;
+    port.ring = &link.receive_ring();
+    link.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.attach_serial(&port);
+    Session session{.model = kt43x::RecorderModel::KT430};
+    PageContext context{link, session};
+    CPageOneDialog page(context);
+    page.OnInitDialog();
+    page.setEnabled(true);
+    page.Activate();
+    for (int i = 0; i < 5; ++i) page.OnTimer();
     page.resize(579, 434);
     save(page, name);
 }
@@ -142,6 +166,13 @@ int main(int argc, char** argv) {
         save(threshold, "threshold-dialog");
         CSampleDelayDlg delay(DeviceDateTime{2001, 3, 24, 6, 13, 5, 0}, 1440);
         save(delay, "sample-delay-dialog");
+    }
+    clockPage(clock, quiet, "date-time");
+    {
+        CSetDateTimeDlg dateTime(CalendarRecord{2001, 3, 4, 15, 13, 5, 9, 0});
+        save(dateTime, "set-date-time-dialog");
+        CSetAlarmDlg alarm;
+        save(alarm, "set-alarm-dialog");
     }
     OutputWindow::addOwner();
     OutputWindow::create(nullptr, QRect(10, 10, 290, 290));

@@ -53,11 +53,16 @@ TEST_F(Ctl, InfoJsonOfAKT430Mission) {
                                            "device_samples",
                                            "serial",
                                            "user_memory"};
-    ASSERT_EQ(j.size(), keys.size());
+    const std::vector<std::string> alarm_keys = {"alarm_time", "alarm_weekday", "alarm_mode"};
+    ASSERT_EQ(j.size(), keys.size() + alarm_keys.size());
     for (const auto& k : keys) EXPECT_TRUE(j.contains(k)) << k;
+    for (const auto& k : alarm_keys) EXPECT_TRUE(j.contains(k)) << k;
     EXPECT_EQ(j["model"], "KT430");
     EXPECT_EQ(j["clock"], "2026-03-15 14:05:09");
     EXPECT_EQ(j["day_of_week"], 0);
+    EXPECT_EQ(j["alarm_time"], "12:45:30");
+    EXPECT_EQ(j["alarm_weekday"], "Wednesday");
+    EXPECT_EQ(j["alarm_mode"], "Alarm When Min,Sec Match");
     EXPECT_EQ(j["temperature"], "23.0C / 73.4F");
     EXPECT_EQ(j["low_threshold"], "10.0C / 50.0F");
     EXPECT_EQ(j["high_threshold"], "30.0C / 86.0F");
@@ -183,10 +188,13 @@ TEST_F(Ctl, EmptyPortAndUnknownCommandAreNamedInTheError) {
         {{"--port", "", "info"},
          "kt43xctl: --port needs a port: COM1, COM2 or a device path, not an empty name\n"},
         {{"--builtin", "frobnicate"},
-         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read or dump\n"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock "
+         "or set-alarm\n"},
         {{"frobnicate", "--builtin"},
-         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read or dump\n"},
-        {{"--builtin"}, "kt43xctl: a command is required: info, read-pages, raw-read or dump\n"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock "
+         "or set-alarm\n"},
+        {{"--builtin"},
+         "kt43xctl: a command is required: info, read-pages, raw-read, dump, set-clock or set-alarm\n"},
     };
     for (const auto& c : cases) {
         const auto r = ctl(c.args);

@@ -151,6 +151,7 @@ TEST(RecorderInfo, RandomMemoriesGiveValidJsonAndCleanText) {
                                                "clock_alarm",
                                                "channel_enable",
                                                "analog_alarms"};
+    const std::set<std::string> alarm_names = {"alarm_time", "alarm_weekday", "alarm_mode"};
     for (int n = 0; n < 3000; ++n) {
         InfoPages p;
         for (auto* page : {&p.registers, &p.analog, &p.user_memory, &p.serial})
@@ -179,7 +180,8 @@ TEST(RecorderInfo, RandomMemoriesGiveValidJsonAndCleanText) {
         std::set<std::string> names;
         for (const auto& line : lines) {
             const std::string name = line.substr(0, line.find(": "));
-            EXPECT_TRUE(fixed_names.count(name) || name.rfind("channel_", 0) == 0) << line;
+            EXPECT_TRUE(fixed_names.count(name) || alarm_names.count(name) || name.rfind("channel_", 0) == 0)
+                << line;
             names.insert(name);
         }
         EXPECT_EQ(names.size(), lines.size()) << "memory " << n;

@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
+#include "clock_arguments.h"
 #include "console.h"
 #include "link/crc16.h"
 #include "link/image_file.h"
@@ -27,6 +29,25 @@ std::string hex_line(std::span<const std::uint8_t> bytes) {
 }
 
 bool line_behind(Link& link) { return link.route() == DataSource::Kind::SerialPort; }
+
+// Whether a setting may go out: a recorder on a port that is not on a mission.
+// An image takes no writes, so setting one would only pretend to work.
+int check_settable(Link& link, const std::string& command) {
+    if (!line_behind(link)) return fail(command + " writes to a recorder: choose one with --port");
+    const auto registers = read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
+    if (!registers) return 1;
+    if ((*registers)[reg::kStatus] & status::kMissionInProgress) return fail(kMissionInProgressText);
+    return 0;
+}
+
+// Runs the queued writes, then reads the register page back. The read goes
+// out behind the writes, so once it is answered the recorder has them all;
+// without it the writer thread could still hold the last frame as the tool ends.
+std::optional<std::vector<std::uint8_t>> send_queued(Link& link) {
+    while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
+    if (link.closing) return std::nullopt;
+    return read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
+}
 
 }  // namespace
 
@@ -93,6 +114,33 @@ int run_dump(Link& link, const std::string& path) {
     std::string why;
     if (save_image_file(path, dump.image(), &why) != 0) return fail("cannot write " + path + ": " + why);
     std::cout << path << " Saved.\n";
+    return 0;
+}
+
+int run_set_clock(Link& link, const std::string& when) {
+    const bool now = when == "now";
+    const auto parsed = now ? std::nullopt : parse_clock_time(when);
+    if (!now && !parsed) return fail("the time must be now or YYYY-MM-DD HH:MM:SS of 2000-2099, not " + when);
+    if (const int refused = check_settable(link, "set-clock")) return refused;
+    // "now" is the moment of the write, after the port has opened and the status was read.
+    const CalendarRecord time = now ? host_clock_now() : *parsed;
+    if (!queue_write_rtc(link, time) || !send_queued(link)) return 1;
+    std::cout << "Clock set to " << clock_time_text(time) << "\n";
+    return 0;
+}
+
+int run_set_alarm(Link& link, const std::string& time, const std::string& weekday, const std::string& mode) {
+    std::string why;
+    const auto setting = parse_alarm(time, weekday, mode, &why);
+    if (!setting) return fail(why);
+    if (const int refused = check_settable(link, "set-alarm")) return refused;
+    if (!queue_alarm_write(link, *setting)) return 1;
+    const auto registers = send_queued(link);
+    if (!registers) return 1;
+    const auto bytes = alarm_write_bytes(*setting);
+    if (!std::equal(bytes.begin(), bytes.end(), registers->begin() + reg::kAlarmSeconds))
+        return fail("the recorder did not keep the alarm settings");
+    std::cout << "Alarm set to " << alarm_setting_text(*setting) << "\n";
     return 0;
 }
 

@@ -14,5 +14,8 @@ int run_info(Link& link, bool json);
 int run_read_pages(Link& link, int first, int last);
 int run_raw_read(Link& link, int page);
 int run_dump(Link& link, const std::string& path);
+// WHEN is "now" or "YYYY-MM-DD HH:MM:SS"; refused during a mission, as the Date/Time page refuses it.
+int run_set_clock(Link& link, const std::string& when);
+int run_set_alarm(Link& link, const std::string& time, const std::string& weekday, const std::string& mode);
 
 }  // namespace kt43x::ctl

@@ -22,7 +22,7 @@ DeviceNotFoundAnswer ask_device_not_found() {
     return DeviceNotFoundAnswer::Retry;
 }
 
-constexpr const char* kCommands = "info, read-pages, raw-read or dump";
+constexpr const char* kCommands = "info, read-pages, raw-read, dump, set-clock or set-alarm";
 
 }  // namespace
 
@@ -62,6 +62,19 @@ int main(int argc, char** argv) {
     auto* dump = app.add_subcommand("dump", "stop the mission and save the whole memory to FILE");
     dump->add_option("FILE", dump_path, "image file to write")->required();
 
+    std::string when;
+    auto* set_clock = app.add_subcommand("set-clock", "set the recorder's clock (refused during a mission)");
+    set_clock->add_option("WHEN", when, "now, or \"YYYY-MM-DD HH:MM:SS\" (2000-2099)")->required();
+
+    std::string alarm_time, alarm_weekday, alarm_mode;
+    auto* set_alarm =
+        app.add_subcommand("set-alarm", "set the recorder's clock alarm (refused during a mission)");
+    set_alarm->add_option("TIME", alarm_time, "HH:MM:SS, 24-hour")->required();
+    set_alarm->add_option("WEEKDAY", alarm_weekday, "Sun, Mon, Tue, Wed, Thr (or Thu), Fri or Sat")
+        ->required();
+    set_alarm->add_option("MODE", alarm_mode, "0-4 or the mode's text, as the Set Alarm dialog lists them")
+        ->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -94,5 +107,7 @@ int main(int argc, char** argv) {
     if (*info) return ctl::run_info(link, json);
     if (*read_pages) return ctl::run_read_pages(link, first, last);
     if (*raw_read) return ctl::run_raw_read(link, raw_page);
+    if (*set_clock) return ctl::run_set_clock(link, when);
+    if (*set_alarm) return ctl::run_set_alarm(link, alarm_time, alarm_weekday, alarm_mode);
     return ctl::run_dump(link, dump_path);
 }

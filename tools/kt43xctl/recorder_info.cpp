@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "pages/clock/clock_control.h"
+
 namespace kt43x::ctl {
 
 namespace {
@@ -85,6 +87,14 @@ nlohmann::ordered_json info_json(const InfoPages& pages) {
     j["model"] = model_name(model);
     j["clock"] = clock_text(clock);
     j["day_of_week"] = clock.day_of_week;
+    // The alarm as the Date/Time page shows it.
+    const ClockAlarm alarm = decode_alarm(r);
+    char alarm_time[32];
+    std::snprintf(alarm_time, sizeof alarm_time, "%02d:%02d:%02d", alarm.hours.value, alarm.minutes.value,
+                  alarm.seconds.value);
+    j["alarm_time"] = alarm.unset ? "unset" : alarm_time;
+    j["alarm_weekday"] = alarm_weekday_text(r[reg::kAlarmDayOfWeek]);
+    j["alarm_mode"] = alarm_mode_text(alarm_mode_number(alarm));
     j["temperature"] = temperature_text(r[reg::kTemperature]);
     j["low_threshold"] = temperature_text(r[reg::kLowThreshold]);
     j["high_threshold"] = temperature_text(r[reg::kHighThreshold]);

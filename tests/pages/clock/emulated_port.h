@@ -1,0 +1,51 @@
+// The emulated recorder behind the serial writer: it takes the frames as the
+// recorder would (register writes change its memory), logs them, and answers
+// page reads into the link's receive ring at once.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "emulator/emulated_recorder.h"
+#include "emulator/frame_parser.h"
+#include "link/frame_sink.h"
+#include "link/receive_ring.h"
+#include "support/link_trace.h"
+
+namespace kt43x::test {
+
+struct EmulatedPort final : FrameSink {
+    emu::EmulatedRecorder recorder;
+    ReceiveRing& ring;
+    emu::FrameParser parser;
+    std::vector<std::string> frames;
+
+    EmulatedPort(const DeviceMemoryImage& memory, ReceiveRing& r)
+        : recorder(RecorderModel::KT430, memory), ring(r) {}
+
+    bool queue_byte(std::uint8_t b) override {
+        frames.push_back(frame_text({b}));
+        feed(b);
+        return true;
+    }
+    bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
+        frames.push_back(frame_text({b0, b1, b2}));
+        for (const std::uint8_t b : {b0, b1, b2}) feed(b);
+        return true;
+    }
+    // The frames other than page reads, in order.
+    std::vector<std::string> writes() const {
+        std::vector<std::string> out;
+        for (const auto& f : frames)
+            if (f.rfind("33 ", 0) != 0) out.push_back(f);
+        return out;
+    }
+    std::uint8_t at(std::uint8_t address) const { return recorder.memory()[address]; }
+
+private:
+    void feed(std::uint8_t b) {
+        if (const auto frame = parser.feed(b, 0)) ring.append(recorder.handle(*frame));
+    }
+};
+
+}  // namespace kt43x::test
