@@ -1,0 +1,33 @@
+// "HACCP Information to be Included on Printout": five texts for the report's
+// HACCP block, empty every time it opens.
+#pragma once
+
+#include <QDialog>
+
+#include "pages/common/pages_layer.h"
+#include "report/report_skeleton.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+class CHaccpDlg : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kNotesLimit = 128;
+
+    explicit CHaccpDlg(QWidget* parent = nullptr);
+
+    // What OK stored.
+    const report::HaccpInfo& info() const { return m_Info; }
+
+private:
+    void OnOK();
+    void KeepNotesShort();
+
+    QLineEdit* m_pName = nullptr;
+    QLineEdit* m_pLocation = nullptr;
+    QLineEdit* m_pProduct = nullptr;
+    QLineEdit* m_pCode = nullptr;
+    QPlainTextEdit* m_pNotes = nullptr;
+    report::HaccpInfo m_Info;
+};

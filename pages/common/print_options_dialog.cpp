@@ -1,0 +1,93 @@
+#include "print_options_dialog.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "widgets/ctrl_id.h"
+
+namespace {
+
+struct Choice {
+    int id;
+    const char* text;
+    bool report::ReportOptions::*flag;
+};
+
+// In the dialog's order: status lines first, then what the page adds.
+const Choice kChoices[] = {
+    {1069, "Serial Number", &report::ReportOptions::serialNumber},
+    {1013, "Date/Time of First Sample", &report::ReportOptions::firstSample},
+    {1014, "Current Date/Time of Device", &report::ReportOptions::currentDateTime},
+    {1015, "Samples In Mission", &report::ReportOptions::samplesInMission},
+    {1016, "Total Samples Taken", &report::ReportOptions::totalSamples},
+    {1017, "Include User Memory", &report::ReportOptions::userMemory},
+    {1018, "Sample Rate", &report::ReportOptions::sampleRate},
+    {1019, "Cursor Info", &report::ReportOptions::cursorInfo},
+    {1020, "Alarm Info", &report::ReportOptions::alarmInfo},
+    {1021, "Roll Over Status", &report::ReportOptions::rollOver},
+    {1022, "Highest / Lowest in plot range", &report::ReportOptions::highestLowest},
+    {1023, "Print Graph", &report::ReportOptions::printGraph},
+    {1024, "Print Tabulated Data", &report::ReportOptions::tabulated},
+};
+
+}  // namespace
+
+CPrintInformation::CPrintInformation(bool textOnly, bool histogram, QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Optional Print Information");
+
+    auto* titleLabel = new QLabel("Title", this);
+    m_pTitle = ui::withCtrlId(new QLineEdit(this), 1070);
+    m_pTitle->setAccessibleName("Title");
+    titleLabel->setBuddy(m_pTitle);
+
+    auto* boxes = new QGridLayout;
+    int row = 0;
+    for (const Choice& c : kChoices) {
+        auto* box = ui::withCtrlId(new QCheckBox(c.text, this), c.id);
+        m_Boxes[c.id] = box;
+        boxes->addWidget(box, row % 7, row / 7);
+        ++row;
+    }
+    // The opening state: status choices checked, tabulated data not.
+    for (int id : {1069, 1013, 1014, 1015, 1016, 1017, 1021, 1020, 1018}) m_Boxes[id]->setChecked(true);
+    if (textOnly) {
+        for (int id : {1019, 1022, 1023, 1024}) m_Boxes[id]->setEnabled(false);
+    } else {
+        m_Boxes[1023]->setChecked(true);
+        m_Boxes[1019]->setChecked(true);
+        if (histogram)
+            m_Boxes[1022]->setEnabled(false);
+        else
+            m_Boxes[1022]->setChecked(true);
+    }
+
+    auto* buttons = new QDialogButtonBox(this);
+    auto* print = ui::withCtrlId(buttons->addButton("Print", QDialogButtonBox::AcceptRole), 1);
+    print->setDefault(true);
+    ui::withCtrlId(buttons->addButton("Cancel", QDialogButtonBox::RejectRole), 2);
+    connect(print, &QPushButton::clicked, this, &CPrintInformation::OnPrint);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(titleLabel);
+    layout->addWidget(m_pTitle);
+    layout->addSpacing(6);
+    layout->addLayout(boxes);
+    layout->addSpacing(6);
+    layout->addWidget(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    m_pTitle->setFocus();
+
+    for (const Choice& c : kChoices) m_Options.*c.flag = m_Boxes[c.id]->isChecked();
+}
+
+void CPrintInformation::OnPrint() {
+    m_Options.title = m_pTitle->text().toStdString();
+    for (const Choice& c : kChoices) m_Options.*c.flag = m_Boxes[c.id]->isChecked();
+    accept();
+}
