@@ -6,6 +6,8 @@
 #include "pages/common/prompter.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/obsolete_thresholds_page.h"
+#include "pages/usermem/edit_user_memory.h"
+#include "pages/usermem/edit_user_memory_detailed.h"
 #include "pages/usermem/obsolete_user_memory_page.h"
 
 using namespace main_ctrl;
@@ -20,6 +22,16 @@ CTabPageDialog* make(PageContext& context) {
 void runMemoryDump(PageContext& context, QWidget* parent) {
     CMemoryToFile dump(context.link, parent);
     ui::prompter().runDialog(dump);
+}
+
+void runUserMemoryEditor(PageContext& context, QWidget* parent) {
+    if (context.session.detailed_user_memory) {
+        CEditUserMemoryDetailed editor(context.link, parent);
+        ui::prompter().runDialog(editor);
+    } else {
+        CEditUserMemory editor(context.link, parent);
+        ui::prompter().runDialog(editor);
+    }
 }
 
 CTabPageDialog* makeObsoleteUserMemory(PageContext&) { return new CPageFourDialog; }
@@ -103,7 +115,11 @@ const PageRow kRows[] = {
      .pushedButton = kHistogramButton,
      .selectedEntry = 3},
     {.dialogId = page_id::kAdcThresholds, .models = KT431, .button = kAdcButton, .icon = 1063},
-    {.dialogId = page_id::kEditUserMemory, .button = kUserMemoryButton, .icon = 142, .dialog = true},
+    {.dialogId = page_id::kEditUserMemory,
+     .button = kUserMemoryButton,
+     .icon = 142,
+     .runDialog = runUserMemoryEditor,
+     .dialog = true},
     {.dialogId = page_id::kMemoryDump,
      .button = kDumpButton,
      .icon = 1060,

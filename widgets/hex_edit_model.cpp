@@ -1,6 +1,7 @@
 #include "hex_edit_model.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 
 namespace hexedit {
@@ -271,6 +272,38 @@ void HexEditModel::KeyDown(Key key, bool shift, bool ctrl) {
         const bool forward = key == Key::Right || key == Key::Down;
         sel_end_ = position_ + ((mode_ == kHighDigit || mode_ == kLowDigit) && forward ? 1 : 0);
     }
+}
+
+std::string HexEditModel::Content() const {
+    std::string text;
+    for (int first = 0; first < length(); first += bytes_per_row_) {
+        const int last = std::min(first + bytes_per_row_, length());
+        if (!text.empty()) text += '\n';
+        text += AddressText((first - top_) / bytes_per_row_) + ":";
+        for (int i = first; i < last; ++i) {
+            text += ' ';
+            text += kDigits[data_[i] >> 4];
+            text += kDigits[data_[i] & 0xF];
+        }
+        text += "  ";
+        for (int i = first; i < last; ++i) text += TextChar(data_[i]);
+    }
+    return text;
+}
+
+std::string HexEditModel::CaretDescription() const {
+    if (!hasData()) return "no data";
+    static const char* const kPlaces[] = {"address", "text", "high digit", "low digit"};
+    char text[96];
+    const std::uint8_t byte = position_ < length() ? data_[position_] : 0;
+    std::snprintf(text, sizeof text, "byte 0x%02X of %d, %s, %c%c", static_cast<unsigned>(position_),
+                  length(), kPlaces[mode_], kDigits[byte >> 4], kDigits[byte & 0xF]);
+    std::string description = text;
+    if (hasSelection()) {
+        const int n = selectionHigh() - selectionLow();
+        description += ", " + std::to_string(n) + (n == 1 ? " byte selected" : " bytes selected");
+    }
+    return description;
 }
 
 bool HexEditModel::Char(std::uint32_t code) {

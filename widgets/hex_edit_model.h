@@ -89,6 +89,11 @@ public:
 
     Caret CaretAt(int clientWidth, int clientHeight) const;
 
+    // For assistive technology: every row as "0008: 41 42 43  ABC", one a
+    // line, and where the caret is ("byte 0x12 of 32, high digit, 4F").
+    std::string Content() const;
+    std::string CaretDescription() const;
+
     // The user.
     void Move(int dx, int dy);
     void KeyDown(Key key, bool shift, bool ctrl);

@@ -416,5 +416,18 @@ TEST(HexEditClipboard, PasteOverwritesFromTheSelectionOrCaret) {
     EXPECT_EQ(m.position(), 5);
 }
 
+TEST(HexEditAccessibility, ContentAndCaretInWords) {
+    HexEditModel m;
+    const std::vector<std::uint8_t> bytes = {'A', 'B', 0, 'C', 4, 5, 6, 7, 0x7F, 'z'};
+    m.SetData(bytes);
+    m.Layout(kW, kH, 64);
+    EXPECT_EQ(m.Content(), "0000: 41 42 00 43 04 05 06 07  AB.C....\n0008: 7F 7A  .z");
+    EXPECT_EQ(m.CaretDescription(), "byte 0x00 of 10, high digit, 41");
+    m.KeyDown(Key::Down, false, false);
+    m.KeyDown(Key::Right, true, false);
+    EXPECT_EQ(m.CaretDescription(), "byte 0x08 of 10, low digit, 7F, 1 byte selected");
+    EXPECT_EQ(HexEditModel().CaretDescription(), "no data");
+}
+
 }  // namespace
 }  // namespace hexedit
