@@ -186,10 +186,10 @@ void CHexEditCtrl::keyPressEvent(QKeyEvent* event) {
         return;
     }
     static const std::pair<int, Key> kKeys[] = {
-        {Qt::Key_Left, Key::Left},         {Qt::Key_Right, Key::Right},   {Qt::Key_Up, Key::Up},
-        {Qt::Key_Down, Key::Down},         {Qt::Key_PageUp, Key::PageUp}, {Qt::Key_PageDown, Key::PageDown},
-        {Qt::Key_Home, Key::Home},         {Qt::Key_End, Key::End},       {Qt::Key_Tab, Key::Tab},
-        {Qt::Key_Insert, Key::Insert},     {Qt::Key_Delete, Key::Delete},
+        {Qt::Key_Left, Key::Left},     {Qt::Key_Right, Key::Right},   {Qt::Key_Up, Key::Up},
+        {Qt::Key_Down, Key::Down},     {Qt::Key_PageUp, Key::PageUp}, {Qt::Key_PageDown, Key::PageDown},
+        {Qt::Key_Home, Key::Home},     {Qt::Key_End, Key::End},       {Qt::Key_Tab, Key::Tab},
+        {Qt::Key_Insert, Key::Insert}, {Qt::Key_Delete, Key::Delete},
     };
     for (const auto& [qtKey, key] : kKeys) {
         if (event->key() != qtKey) continue;

@@ -18,6 +18,8 @@ public:
     void OnTimer();
     QTimer& timer() { return m_Timer; }
     int timerId() const { return m_nTimerId; }
+    // A read is asked for and not shown yet.
+    bool ReadRequested() const { return m_Editor.read_requested(); }
 
     void OnRead();
     void OnSave();

@@ -35,7 +35,8 @@ bool UserMemoryEditor::poll() {
 }
 
 void UserMemoryEditor::save() {
-    if (!queue_write_user_memory(link_, edit_)) link_.debug().print(1, "CEditUserMemory: queue full, write lost");
+    if (!queue_write_user_memory(link_, edit_))
+        link_.debug().print(1, "CEditUserMemory: queue full, write lost");
     read_again_ = !read_.idle();
     read_request_ = true;
 }
@@ -72,8 +73,10 @@ UserMemoryBytes user_memory_from_text(const UserMemoryBytes& shown_from, const s
 
     UserMemoryBytes bytes{};
     std::copy_n(shown_from.begin(), prefix, bytes.begin());
-    for (std::size_t i = prefix; i < typed.size() - suffix; ++i) bytes[i] = static_cast<std::uint8_t>(typed[i]);
-    std::copy_n(shown_from.begin() + (shown.size() - suffix), suffix, bytes.begin() + (typed.size() - suffix));
+    for (std::size_t i = prefix; i < typed.size() - suffix; ++i)
+        bytes[i] = static_cast<std::uint8_t>(typed[i]);
+    std::copy_n(shown_from.begin() + (shown.size() - suffix), suffix,
+                bytes.begin() + (typed.size() - suffix));
     return bytes;
 }
 

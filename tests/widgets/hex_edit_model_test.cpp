@@ -210,7 +210,7 @@ TEST(HexEditTyping, NothingWithoutData) {
 
 struct SelectCase {
     const char* name;
-    int start;        // text-column position (or hex when hex is set)
+    int start;  // text-column position (or hex when hex is set)
     bool hex;
     std::vector<Key> keys;  // with Shift
     int low, high;
@@ -270,18 +270,18 @@ TEST(HexEditMouse, HitTestAtCellEdges) {
     const HitCase cases[] = {
         {0, 0, true, 0, kAddressColumn},
         {4 * kW - 1, rowY(2), true, 16, kAddressColumn},
-        {4 * kW, rowY(1), true, 8, kHighDigit},       // the blank after the address
-        {5 * kW, 0, true, 0, kHighDigit},             // first digit
+        {4 * kW, rowY(1), true, 8, kHighDigit},  // the blank after the address
+        {5 * kW, 0, true, 0, kHighDigit},        // first digit
         {6 * kW - 1, 0, true, 0, kHighDigit},
-        {6 * kW, 0, true, 0, kLowDigit},              // second digit
+        {6 * kW, 0, true, 0, kLowDigit},  // second digit
         {7 * kW - 1, rowY(3), true, 24, kLowDigit},
-        {7 * kW, 0, true, 1, kHighDigit},             // the blank before byte 1
-        {(5 + 22) * kW, 0, true, 7, kLowDigit},       // second digit of the last byte of a row
-        {(5 + 23) * kW, 0, false, 0, kHighDigit},     // the blank after it belongs to no byte
+        {7 * kW, 0, true, 1, kHighDigit},          // the blank before byte 1
+        {(5 + 22) * kW, 0, true, 7, kLowDigit},    // second digit of the last byte of a row
+        {(5 + 23) * kW, 0, false, 0, kHighDigit},  // the blank after it belongs to no byte
         {29 * kW, rowY(1), true, 8, kTextColumn},
         {37 * kW - 1, rowY(1), true, 15, kTextColumn},
-        {37 * kW, rowY(1), false, 0, kHighDigit},     // right of the text
-        {cellX(5), 4 * kH, false, 0, kHighDigit},     // below the last row
+        {37 * kW, rowY(1), false, 0, kHighDigit},  // right of the text
+        {cellX(5), 4 * kH, false, 0, kHighDigit},  // below the last row
     };
     for (const auto& c : cases) {
         HexEditModel m = model(32);
