@@ -14,5 +14,9 @@ int run_info(Link& link, bool json);
 int run_read_pages(Link& link, int first, int last);
 int run_raw_read(Link& link, int page);
 int run_dump(Link& link, const std::string& path);
+// The user memory as text, or its 32 bytes in hexadecimal.
+int run_usermem_read(Link& link, bool hex);
+// TEXT (at most 32 characters, the rest zero) as the editors write it, then read back to confirm.
+int run_usermem_write(Link& link, const std::string& text);
 
 }  // namespace kt43x::ctl
