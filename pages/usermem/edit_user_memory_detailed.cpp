@@ -14,20 +14,23 @@ CEditUserMemoryDetailed::CEditUserMemoryDetailed(kt43x::Link& link, QWidget* par
     m_pHexEdit->setAccessibleName("User memory bytes");
     m_pHexEdit->setFixedSize(m_pHexEdit->SizeForRows(static_cast<int>(kt43x::kPageSize) / 8));
 
-    // The column titles stand over the columns they name.
+    // The column titles stand centred over the columns they name, never over each other.
     const QFontMetrics metrics(m_pHexEdit->font());
     const int cell = metrics.horizontalAdvance('0');
     const int frame = m_pHexEdit->frameWidth();
     auto* titles = new QWidget(this);
     const struct {
         const char* text;
-        int cells;  // where the column starts
-    } columns[] = {{"Address", 0}, {"Hexidecimal", 5}, {"Text", 5 + 3 * 8}};
+        int first, cells;  // the column's character cells
+    } columns[] = {{"Address", 0, 4}, {"Hexidecimal", 5, 3 * 8 - 1}, {"Text", 5 + 3 * 8, 8}};
     int height = 0;
+    int end = 0;
     for (const auto& c : columns) {
         auto* title = new QLabel(c.text, titles);
         title->adjustSize();
-        title->move(frame + c.cells * cell, 0);
+        const int centred = frame + c.first * cell + (c.cells * cell - title->width()) / 2;
+        title->move(std::max({centred, end, 0}), 0);
+        end = title->x() + title->width() + cell;
         height = std::max(height, title->height());
     }
     titles->setFixedSize(m_pHexEdit->width(), height);
