@@ -1,5 +1,7 @@
 #include "page_table.h"
 
+#include <memory>
+
 #include "main_window_ids.h"
 #include "memory_to_file_dialog.h"
 #include "pages/common/page_ids.h"
@@ -25,13 +27,12 @@ void runMemoryDump(PageContext& context, QWidget* parent) {
 }
 
 void runUserMemoryEditor(PageContext& context, QWidget* parent) {
-    if (context.session.detailed_user_memory) {
-        CEditUserMemoryDetailed editor(context.link, parent);
-        ui::prompter().runDialog(editor);
-    } else {
-        CEditUserMemory editor(context.link, parent);
-        ui::prompter().runDialog(editor);
-    }
+    std::unique_ptr<CUserMemoryDialog> editor;
+    if (context.session.detailed_user_memory)
+        editor = std::make_unique<CEditUserMemoryDetailed>(context.link, parent);
+    else
+        editor = std::make_unique<CEditUserMemory>(context.link, parent);
+    ui::prompter().runDialog(*editor);
 }
 
 CTabPageDialog* makeObsoleteUserMemory(PageContext&) { return new CPageFourDialog; }

@@ -21,7 +21,7 @@ CUserMemoryDialog::CUserMemoryDialog(kt43x::Link& link, int timerId, const QStri
 void CUserMemoryDialog::BuildLayout(QLayout* editorPart) {
     auto* picture = new QLabel(this);
     picture->setPixmap(kt43xBitmap(163));
-    picture->setAccessibleName("User memory");
+    picture->setAccessibleName("User memory chip");
     picture->setAlignment(Qt::AlignTop);
 
     auto* read = ui::withCtrlId(new QPushButton("Read", this), kRead);
