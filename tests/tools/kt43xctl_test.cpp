@@ -183,9 +183,11 @@ TEST_F(Ctl, EmptyPortAndUnknownCommandAreNamedInTheError) {
         {{"--port", "", "info"},
          "kt43xctl: --port needs a port: COM1, COM2 or a device path, not an empty name\n"},
         {{"--builtin", "frobnicate"},
-         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump or usermem\n"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump or "
+         "usermem\n"},
         {{"frobnicate", "--builtin"},
-         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump or usermem\n"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump or "
+         "usermem\n"},
         {{"--builtin"}, "kt43xctl: a command is required: info, read-pages, raw-read, dump or usermem\n"},
     };
     for (const auto& c : cases) {
