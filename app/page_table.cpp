@@ -1,5 +1,7 @@
 #include "page_table.h"
 
+#include <memory>
+
 #include "main_window_ids.h"
 #include "memory_to_file_dialog.h"
 #include "pages/clock/clock_page.h"
@@ -7,6 +9,8 @@
 #include "pages/common/prompter.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/obsolete_thresholds_page.h"
+#include "pages/usermem/edit_user_memory.h"
+#include "pages/usermem/edit_user_memory_detailed.h"
 #include "pages/usermem/obsolete_user_memory_page.h"
 
 using namespace main_ctrl;
@@ -21,6 +25,15 @@ CTabPageDialog* make(PageContext& context) {
 void runMemoryDump(PageContext& context, QWidget* parent) {
     CMemoryToFile dump(context.link, parent);
     ui::prompter().runDialog(dump);
+}
+
+void runUserMemoryEditor(PageContext& context, QWidget* parent) {
+    std::unique_ptr<CUserMemoryDialog> editor;
+    if (context.session.detailed_user_memory)
+        editor = std::make_unique<CEditUserMemoryDetailed>(context.link, parent);
+    else
+        editor = std::make_unique<CEditUserMemory>(context.link, parent);
+    ui::prompter().runDialog(*editor);
 }
 
 CTabPageDialog* makeObsoleteUserMemory(PageContext&) { return new CPageFourDialog; }
@@ -105,7 +118,11 @@ const PageRow kRows[] = {
      .pushedButton = kHistogramButton,
      .selectedEntry = 3},
     {.dialogId = page_id::kAdcThresholds, .models = KT431, .button = kAdcButton, .icon = 1063},
-    {.dialogId = page_id::kEditUserMemory, .button = kUserMemoryButton, .icon = 142, .dialog = true},
+    {.dialogId = page_id::kEditUserMemory,
+     .button = kUserMemoryButton,
+     .icon = 142,
+     .runDialog = runUserMemoryEditor,
+     .dialog = true},
     {.dialogId = page_id::kMemoryDump,
      .button = kDumpButton,
      .icon = 1060,

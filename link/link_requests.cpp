@@ -78,4 +78,12 @@ bool queue_write_register(Link& link, std::uint8_t address, std::uint8_t value) 
 
 bool queue_read_temperature(Link& link) { return queue_single(link, CMD_READ_TEMPERATURE, {}); }
 
+bool queue_write_user_memory(Link& link, std::span<const std::uint8_t, kPageSize> bytes) {
+    bool all = true;
+    for (std::size_t i = 0; i < kPageSize; ++i)
+        all &= queue_write_register(link, static_cast<std::uint8_t>(page::kUserMemory * kPageSize + i),
+                                    bytes[i]);
+    return all;
+}
+
 }  // namespace kt43x

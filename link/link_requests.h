@@ -75,4 +75,8 @@ bool queue_write_rtc(Link& link, const CalendarRecord& time);
 bool queue_write_register(Link& link, std::uint8_t address, std::uint8_t value);
 bool queue_read_temperature(Link& link);
 
+// The 32 bytes of user memory as 32 register writes, byte 0 first, to
+// addresses 0x40 to 0x5F; false when the ring refused any of them.
+bool queue_write_user_memory(Link& link, std::span<const std::uint8_t, kPageSize> bytes);
+
 }  // namespace kt43x

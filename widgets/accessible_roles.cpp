@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "calendar_ctrl.h"
+#include "hex_edit_ctrl.h"
 #include "icon_button.h"
 
 namespace ui {
@@ -67,6 +68,20 @@ public:
     }
 };
 
+// The hex edit control: its rows as value, where the caret is as description.
+class HexEditAccessible final : public QAccessibleWidget {
+public:
+    explicit HexEditAccessible(CHexEditCtrl* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+    QString text(QAccessible::Text t) const override {
+        const auto& model = static_cast<const CHexEditCtrl*>(widget())->model();
+        switch (t) {
+            case QAccessible::Value: return QString::fromStdString(model.Content());
+            case QAccessible::Description: return QString::fromStdString(model.CaretDescription());
+            default: return QAccessibleWidget::text(t);
+        }
+    }
+};
+
 QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -76,6 +91,8 @@ QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
         return new IconButtonAccessible(static_cast<CIconButton*>(widget));
     if (className == QLatin1String("CValueLabel")) return new ValueLabelAccessible(widget);
     if (className == QLatin1String("CCalendarCtrl")) return new CalendarAccessible(widget);
+    if (className == QLatin1String("CHexEditCtrl"))
+        return new HexEditAccessible(static_cast<CHexEditCtrl*>(widget));
     return nullptr;
 }
 

@@ -14,6 +14,8 @@ struct Session {
     bool source_changed = false;
     // Temperature, ADC 1, ADC 2, ADC 3.
     std::array<bool, 4> channel_states{};
+    // The user memory button opens the detailed editor instead of the text editor.
+    bool detailed_user_memory = false;
 
     bool kt431() const { return model == kt43x::RecorderModel::KT431; }
 };

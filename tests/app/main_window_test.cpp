@@ -66,7 +66,7 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->isEnabled());
         EXPECT_TRUE(window.button(main_ctrl::kDumpButton)->isEnabled());
         EXPECT_TRUE(window.button(main_ctrl::kDateTimeButton)->isEnabled());
-        EXPECT_FALSE(window.button(main_ctrl::kUserMemoryButton)->isEnabled());
+        EXPECT_TRUE(window.button(main_ctrl::kUserMemoryButton)->isEnabled());
         EXPECT_EQ(window.button(main_ctrl::kAdcButton)->isVisibleTo(&window), c.adc);
         ASSERT_EQ(window.pageList()->count(), 5);
         EXPECT_EQ(window.pageList()->itemText(4), "Temperature Alarm Log");

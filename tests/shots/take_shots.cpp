@@ -2,6 +2,7 @@
 // states, driven through the same seams as the tests, into a folder of PNGs.
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -24,11 +25,14 @@
 #include "pages/mission/mission_page.h"
 #include "pages/mission/sample_delay_dialog.h"
 #include "pages/mission/threshold_dialog.h"
+#include "pages/usermem/edit_user_memory.h"
+#include "pages/usermem/edit_user_memory_detailed.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
 #include "support/manual_clock.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
+#include "widgets/hex_edit_ctrl.h"
 
 namespace {
 
@@ -100,6 +104,33 @@ void clockPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, cons
     for (int i = 0; i < 5; ++i) page.OnTimer();
     page.resize(579, 434);
     save(page, name);
+}
+
+// Both user memory editors once their read has been shown; the detailed one
+// with the caret in the text column and two bytes selected.
+void userMemoryEditors(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet) {
+    kt43x::Link link(clock, quiet);
+    kt43x::test::AnsweringPort port;
+    port.image = kt43x::test::kt430_mission_image();
+    port.ring = &link.receive_ring();
+    link.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.attach_serial(&port);
+    {
+        CEditUserMemory text(link);
+        for (int i = 0; i < 10; ++i) text.OnTimer();
+        save(text, "edit-user-memory");
+    }
+    CEditUserMemoryDetailed detailed(link);
+    for (int i = 0; i < 10; ++i) detailed.OnTimer();
+    auto* hex = ui::findCtrl<CHexEditCtrl>(&detailed, 1007);
+    detailed.show();
+    detailed.activateWindow();
+    hex->setFocus();
+    for (const auto key : {Qt::Key_Tab, Qt::Key_Down, Qt::Key_Right, Qt::Key_Right}) {
+        QKeyEvent press(QEvent::KeyPress, key, key == Qt::Key_Right ? Qt::ShiftModifier : Qt::NoModifier);
+        QApplication::sendEvent(hex, &press);
+    }
+    save(detailed, "edit-user-memory-detailed");
 }
 
 }  // namespace
@@ -174,6 +205,7 @@ int main(int argc, char** argv) {
         CSetAlarmDlg alarm;
         save(alarm, "set-alarm-dialog");
     }
+    userMemoryEditors(clock, quiet);
     OutputWindow::addOwner();
     OutputWindow::create(nullptr, QRect(10, 10, 290, 290));
     OutputWindow::appendLine("PAGE 5 REFRESH");

@@ -113,6 +113,31 @@ TEST(CtlOverSerial, HangUpDuringADumpEndsTheProgressLineThenSaysWhatFailed) {
     EXPECT_FALSE(std::filesystem::exists(dump));
 }
 
+TEST(CtlOverSerial, UsermemWriteReachesTheRecorderAndReadsBack) {
+    PortRig rig;
+    ASSERT_FALSE(rig.port.empty());
+    const auto write = rig.ctl({"usermem", "write", "Freezer 2"});
+    ASSERT_EQ(write.exit_code, 0) << write.err;
+    EXPECT_EQ(write.out, "Freezer 2\n");
+    const auto read = rig.ctl({"usermem", "read"});
+    ASSERT_EQ(read.exit_code, 0) << read.err;
+    EXPECT_EQ(read.out, "Freezer 2\n");
+
+    const std::string full(32, 'k');
+    EXPECT_EQ(rig.ctl({"usermem", "write", full}).exit_code, 0);
+    const auto refused = rig.ctl({"usermem", "write", full + "!"});
+    EXPECT_NE(refused.exit_code, 0);
+    EXPECT_EQ(refused.err, "kt43xctl: TEXT has 33 characters; the user memory holds at most 32\n");
+    const auto hex = rig.ctl({"usermem", "read", "--hex"});
+    ASSERT_EQ(hex.exit_code, 0) << hex.err;
+    std::string ks = "6B";
+    for (int i = 1; i < 32; ++i) ks += " 6B";
+    EXPECT_EQ(hex.out, ks + "\n");
+
+    const auto memory = rig.emulator_memory();
+    EXPECT_EQ(std::string(memory.begin() + 0x40, memory.begin() + 0x60), full);
+}
+
 TEST(CtlOverSerial, PortThatCannotBeOpened) {
     test::TempFolder folder;
     const auto r = test::run_command({KT43XCTL, "--port", (folder.path / "ttyNone").string(), "info"});

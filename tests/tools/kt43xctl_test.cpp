@@ -188,13 +188,13 @@ TEST_F(Ctl, EmptyPortAndUnknownCommandAreNamedInTheError) {
         {{"--port", "", "info"},
          "kt43xctl: --port needs a port: COM1, COM2 or a device path, not an empty name\n"},
         {{"--builtin", "frobnicate"},
-         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock "
-         "or set-alarm\n"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
+         "set-alarm or usermem\n"},
         {{"frobnicate", "--builtin"},
-         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock "
-         "or set-alarm\n"},
+         "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
+         "set-alarm or usermem\n"},
         {{"--builtin"},
-         "kt43xctl: a command is required: info, read-pages, raw-read, dump, set-clock or set-alarm\n"},
+         "kt43xctl: a command is required: info, read-pages, raw-read, dump, set-clock, set-alarm or usermem\n"},
     };
     for (const auto& c : cases) {
         const auto r = ctl(c.args);
@@ -219,6 +219,24 @@ TEST_F(Ctl, InfoOfAnyUserMemoryBytes) {
     EXPECT_NE(text.out.find("\nuser_memory: Caf\xc3\xa9\\x80\\x0Amodel: KT431\n"), std::string::npos)
         << text.out;
     EXPECT_EQ(text.out.find("\nmodel: KT431"), std::string::npos) << text.out;
+}
+
+TEST_F(Ctl, UsermemReadsTheImageAndRefusesToWriteIt) {
+    const auto path = image_path(test::kt430_mission_image());
+    const auto text = ctl({"--image", path, "usermem", "read"});
+    ASSERT_EQ(text.exit_code, 0) << text.err;
+    EXPECT_EQ(text.out, "Cold chain A7\n");
+    const auto hex = ctl({"--image", path, "usermem", "read", "--hex"});
+    ASSERT_EQ(hex.exit_code, 0) << hex.err;
+    std::string zeros;
+    for (int i = 0; i < 19; ++i) zeros += " 00";
+    EXPECT_EQ(hex.out, "43 6F 6C 64 20 63 68 61 69 6E 20 41 37" + zeros + "\n");
+    const auto write = ctl({"--image", path, "usermem", "write", "Freezer 2"});
+    EXPECT_NE(write.exit_code, 0);
+    EXPECT_EQ(write.err, "kt43xctl: a memory image takes no writes: usermem write needs --port\n");
+    const auto none = ctl({"--image", path, "usermem"});
+    EXPECT_NE(none.exit_code, 0);
+    EXPECT_NE(none.err.find("read [--hex] or write TEXT"), std::string::npos) << none.err;
 }
 
 }  // namespace

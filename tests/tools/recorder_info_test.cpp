@@ -121,6 +121,23 @@ TEST(RecorderInfo, UserMemoryIsLatin1InJsonAndEscapedInText) {
     }
 }
 
+TEST(RecorderInfo, TextToWriteIsLatin1OrRefused) {
+    const struct {
+        std::string utf8;
+        std::optional<std::string> latin1;
+    } cases[] = {
+        {"Freezer 2", "Freezer 2"},
+        {"", ""},
+        {"Caf\xc3\xa9 \xc2\xa0\xc3\xbf\xc2\x80", "Caf\xe9 \xa0\xff\x80"},
+        {"20\xe2\x82\xac", std::nullopt},  // the euro sign has no Latin-1 byte
+        {"\xe9", std::nullopt},            // Latin-1 already, not UTF-8
+        {"\xc3", std::nullopt},            // cut short
+        {"\xc3\x28", std::nullopt},
+        {"\xc1\xa9", std::nullopt},  // an overlong form of ")"
+    };
+    for (const auto& c : cases) EXPECT_EQ(ctl::utf8_to_latin1(c.utf8), c.latin1) << c.utf8;
+}
+
 // Every field of every kind of memory: the JSON dumps, parses back with the
 // user memory's bytes intact, and the text has one clean line per field.
 TEST(RecorderInfo, RandomMemoriesGiveValidJsonAndCleanText) {

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "link/crc16.h"
 #include "link/image_file.h"
+#include "link/link_requests.h"
 #include "link/memory_dump.h"
 #include "page_reader.h"
 #include "recorder_info.h"
@@ -141,6 +142,35 @@ int run_set_alarm(Link& link, const std::string& time, const std::string& weekda
     if (!std::equal(bytes.begin(), bytes.end(), registers->begin() + reg::kAlarmSeconds))
         return fail("the recorder did not keep the alarm settings");
     std::cout << "Alarm set to " << alarm_setting_text(*setting) << "\n";
+    return 0;
+}
+
+int run_usermem_read(Link& link, bool hex) {
+    const auto bytes = read_pages(link, page::kUserMemory, page::kUserMemory, kTickMs);
+    if (!bytes) return 1;
+    MemoryPage user{};
+    std::copy_n(bytes->begin(), kPageSize, user.begin());
+    std::cout << (hex ? hex_line(user) : user_memory_line(user)) << "\n";
+    return 0;
+}
+
+int run_usermem_write(Link& link, const std::string& text) {
+    const auto latin1 = utf8_to_latin1(text);
+    if (!latin1) return fail("TEXT has a character the user memory cannot hold: only Latin-1 characters fit");
+    if (latin1->size() > kPageSize)
+        return fail("TEXT has " + std::to_string(latin1->size()) +
+                    " characters; the user memory holds at most 32");
+    if (!line_behind(link)) return fail("a memory image takes no writes: usermem write needs --port");
+    MemoryPage wanted{};
+    std::copy(latin1->begin(), latin1->end(), wanted.begin());
+    if (!queue_write_user_memory(link, wanted)) return fail("the command queue is full");
+    // The read queues behind the writes, so it reads what they left.
+    const auto bytes = read_pages(link, page::kUserMemory, page::kUserMemory, kTickMs);
+    if (!bytes) return 1;
+    MemoryPage user{};
+    std::copy_n(bytes->begin(), kPageSize, user.begin());
+    if (user != wanted) return fail("the recorder holds \"" + user_memory_line(user) + "\" after the write");
+    std::cout << user_memory_line(user) << "\n";
     return 0;
 }
 

@@ -17,5 +17,9 @@ int run_dump(Link& link, const std::string& path);
 // WHEN is "now" or "YYYY-MM-DD HH:MM:SS"; refused during a mission, as the Date/Time page refuses it.
 int run_set_clock(Link& link, const std::string& when);
 int run_set_alarm(Link& link, const std::string& time, const std::string& weekday, const std::string& mode);
+// The user memory as text, or its 32 bytes in hexadecimal.
+int run_usermem_read(Link& link, bool hex);
+// TEXT (at most 32 characters, the rest zero) as the editors write it, then read back to confirm.
+int run_usermem_write(Link& link, const std::string& text);
 
 }  // namespace kt43x::ctl

@@ -22,7 +22,7 @@ DeviceNotFoundAnswer ask_device_not_found() {
     return DeviceNotFoundAnswer::Retry;
 }
 
-constexpr const char* kCommands = "info, read-pages, raw-read, dump, set-clock or set-alarm";
+constexpr const char* kCommands = "info, read-pages, raw-read, dump, set-clock, set-alarm or usermem";
 
 }  // namespace
 
@@ -74,12 +74,23 @@ int main(int argc, char** argv) {
         ->required();
     set_alarm->add_option("MODE", alarm_mode, "0-4 or the mode's text, as the Set Alarm dialog lists them")
         ->required();
+    bool usermem_hex = false;
+    std::string usermem_text;
+    auto* usermem = app.add_subcommand("usermem", "read or write the 32 bytes of user memory");
+    usermem->require_subcommand(1);
+    auto* usermem_read = usermem->add_subcommand("read", "the user memory as text");
+    usermem_read->add_flag("--hex", usermem_hex, "its 32 bytes in hexadecimal instead");
+    auto* usermem_write =
+        usermem->add_subcommand("write", "write TEXT (up to 32 characters) and read it back to confirm");
+    usermem_write->add_option("TEXT", usermem_text, "the text; the bytes after it become zero")->required();
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
+        if (usermem->parsed() && usermem->get_subcommands().empty())
+            return ctl::fail("usermem needs a command: read [--hex] or write TEXT");
         const auto extras = app.remaining();
         if (app.get_subcommands().empty() && !extras.empty() && extras.front().rfind('-', 0) != 0)
             return ctl::fail("unknown command " + extras.front() + ": the commands are " + kCommands);
@@ -109,5 +120,7 @@ int main(int argc, char** argv) {
     if (*raw_read) return ctl::run_raw_read(link, raw_page);
     if (*set_clock) return ctl::run_set_clock(link, when);
     if (*set_alarm) return ctl::run_set_alarm(link, alarm_time, alarm_weekday, alarm_mode);
+    if (*usermem_read) return ctl::run_usermem_read(link, usermem_hex);
+    if (*usermem_write) return ctl::run_usermem_write(link, usermem_text);
     return ctl::run_dump(link, dump_path);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "link/device_memory.h"
@@ -20,5 +21,11 @@ struct InfoPages {
 
 nlohmann::ordered_json info_json(const InfoPages& pages);
 std::string info_text(const InfoPages& pages);
+
+// The user memory's text as the lines show it: Latin-1 up to the first zero, escaped.
+std::string user_memory_line(const MemoryPage& user_memory);
+// UTF-8 text as Latin-1 bytes, one a character; nothing when it is not
+// UTF-8 or holds a character beyond U+00FF, which no byte can store.
+std::optional<std::string> utf8_to_latin1(const std::string& utf8);
 
 }  // namespace kt43x::ctl

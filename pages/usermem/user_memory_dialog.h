@@ -1,0 +1,48 @@
+// The design both user memory editors share: a modal dialog that holds the
+// command queue while open and drives it from its own 100 ms timer, with
+// Read, Save and Close (and a hidden Cancel, which Escape presses). The
+// editors differ only in the control that shows the 32 bytes.
+#pragma once
+
+#include <QDialog>
+#include <QTimer>
+
+#include "pages/common/pages_layer.h"
+#include "user_memory_editor.h"
+
+class QBoxLayout;
+
+class CUserMemoryDialog : public QDialog {
+    Q_OBJECT
+public:
+    void OnTimer();
+    QTimer& timer() { return m_Timer; }
+    int timerId() const { return m_nTimerId; }
+    // A read is asked for and not shown yet.
+    bool ReadRequested() const { return m_Editor.read_requested(); }
+
+    void OnRead();
+    void OnSave();
+    // Close: waits for a read on its way, asks "Save Data?" when the text changed.
+    void accept() override;
+    // Cancel: ends at once, without the question.
+    void reject() override;
+
+protected:
+    CUserMemoryDialog(kt43x::Link& link, int timerId, const QString& title, QWidget* parent);
+    // The picture, the buttons and the editor's own control between them.
+    void BuildLayout(QLayout* editorPart);
+
+    // The bytes of edit() into the control, and back.
+    virtual void ShowMemory() = 0;
+    virtual void FillFromControl() = 0;
+
+    kt43x::UserMemoryEditor& editor() { return m_Editor; }
+
+private:
+    void end(int result);
+
+    kt43x::UserMemoryEditor m_Editor;
+    QTimer m_Timer;
+    int m_nTimerId;
+};

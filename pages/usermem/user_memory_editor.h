@@ -1,0 +1,79 @@
+// What the two user memory editors do with the recorder, without the window:
+// they hold the command queue while open and drive it from their own tick,
+// read memory page 2, write the 32 bytes back as register writes and read
+// them again, and tell whether the user changed anything.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "link/link.h"
+#include "link/link_requests.h"
+#include "pages/common/pages_layer.h"
+
+namespace kt43x {
+
+// Control numbers of the two dialogs, as their templates name them.
+namespace usermem_ctrl {
+inline constexpr int kText = 1074;     // the text editor's field
+inline constexpr int kHexEdit = 1007;  // the detailed editor's hex edit control
+inline constexpr int kRead = 1009, kSave = 1008, kClose = 1, kCancel = 2;
+}  // namespace usermem_ctrl
+
+using UserMemoryBytes = std::array<std::uint8_t, kPageSize>;
+
+class UserMemoryEditor {
+public:
+    // Opening: holds the queue and asks for a read.
+    explicit UserMemoryEditor(Link& link);
+    // Every way out lets the queue go.
+    ~UserMemoryEditor() { release(); }
+    UserMemoryEditor(const UserMemoryEditor&) = delete;
+    UserMemoryEditor& operator=(const UserMemoryEditor&) = delete;
+
+    // The timer's tick: nothing while the device-not-found question is open,
+    // else one poll. True when a read has just arrived: edit() holds it.
+    bool tick();
+    bool poll();
+
+    void request_read() { read_request_ = true; }
+    bool read_requested() const { return read_request_; }
+
+    // What is shown and written; the host fills it from its control before save().
+    UserMemoryBytes& edit() { return edit_; }
+    const UserMemoryBytes& last_read() const { return last_read_; }
+
+    // The 32 writes of edit(), then a read back. A read already on its way
+    // left before the writes, so another one follows it.
+    void save();
+
+    enum class Finish { NothingAsked, Arrived, Leaving };
+    // Close: runs polls until the asked-for read has arrived (edit() holds
+    // it), or the user chose to leave the program meanwhile.
+    Finish finish_read();
+    // edit() against the last read as zero-terminated text, as the "Save Data?" question asks.
+    bool edited() const;
+    void release() { link_.queue_hold = false; }
+
+private:
+    Link& link_;
+    PageRead read_{page::kUserMemory, page::kUserMemory};
+    bool read_request_ = true;
+    bool read_again_ = false;
+    UserMemoryBytes edit_{};
+    UserMemoryBytes last_read_{};
+};
+
+// The text editor's field: the bytes up to the first zero, each byte that is
+// not a printable character (0x20-0x7E) shown as ".".
+std::string user_memory_shown_text(const UserMemoryBytes& bytes);
+
+// The bytes of what the user left in the field, which was set from `shown_from`.
+// Characters the user did not touch (the unchanged start and end of the text)
+// keep the bytes they stood for, so an unprintable byte survives unless it
+// was edited; the changed middle takes the typed characters. Beyond the text
+// (at most 32 characters) the bytes are zero.
+UserMemoryBytes user_memory_from_text(const UserMemoryBytes& shown_from, const std::string& text);
+
+}  // namespace kt43x

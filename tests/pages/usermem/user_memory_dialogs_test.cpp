@@ -1,0 +1,254 @@
+// The two user memory editors driven through their controls, and the main
+// window's button that opens them.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+
+#include "../mission/dialog_keys.h"
+#include "app/main_window_ids.h"
+#include "app/shell_rig.h"
+#include "pages/usermem/edit_user_memory.h"
+#include "pages/usermem/edit_user_memory_detailed.h"
+#include "support/image_fixtures.h"
+#include "usermem_rig.h"
+#include "widgets/hex_edit_ctrl.h"
+#include "widgets/icon_button.h"
+
+namespace kt43x {
+namespace {
+
+using Frames = std::vector<std::string>;
+
+template <typename W = QWidget>
+W* ctrl(QWidget& dialog, int id) {
+    W* w = ui::findCtrl<W>(&dialog, id);
+    EXPECT_NE(w, nullptr) << "no control " << id;
+    return w;
+}
+
+void click(QWidget& dialog, int id) { ctrl<QAbstractButton>(dialog, id)->click(); }
+
+// Ticks the dialog's timer until the read it asked for has been shown.
+void tickUntilShown(CUserMemoryDialog& dialog, const std::function<bool()>& shown) {
+    for (int i = 0; i < 100 && !shown(); ++i) dialog.OnTimer();
+    ASSERT_TRUE(shown());
+}
+
+struct TextEditorRig : test::UserMemoryRig {
+    test::ScriptedPrompter prompter;
+    CEditUserMemory dialog{link};
+    QLineEdit* field = ctrl<QLineEdit>(dialog, usermem_ctrl::kText);
+
+    explicit TextEditorRig(const char* text = "ABC") : UserMemoryRig(text) {
+        dialog.show();
+        tickUntilShown(dialog, [&] { return !dialog.ReadRequested(); });
+        port.frames.clear();
+    }
+    void retype(const QString& text) {
+        field->selectAll();
+        test::typeText(field, text);
+    }
+};
+
+TEST(EditUserMemory, ShowsTheTextAndCloseWithoutChangesAsksNothing) {
+    TextEditorRig rig;
+    EXPECT_EQ(rig.dialog.windowTitle(), "Edit User Memory");
+    EXPECT_EQ(rig.dialog.timerId(), 21);
+    EXPECT_EQ(rig.dialog.timer().interval(), 100);
+    EXPECT_EQ(rig.field->text(), "ABC");
+    EXPECT_EQ(rig.field->maxLength(), 32);
+    EXPECT_FALSE(ctrl(rig.dialog, usermem_ctrl::kCancel)->isVisible());
+    EXPECT_TRUE(rig.link.queue_hold);
+    click(rig.dialog, usermem_ctrl::kClose);
+    EXPECT_EQ(rig.dialog.result(), QDialog::Accepted);
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_FALSE(rig.dialog.timer().isActive());
+    EXPECT_TRUE(rig.port.frames.empty());
+}
+
+TEST(EditUserMemory, SaveWritesTheTypedTextAndShowsTheReadBack) {
+    TextEditorRig rig;
+    rig.retype("XYZ");
+    click(rig.dialog, usermem_ctrl::kSave);
+    EXPECT_EQ(rig.link.pending_commands(), 32u);
+    rig.port.image[0x40 + 31] = '!';  // the recorder's memory changes between the writes and the read
+    tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
+    EXPECT_EQ(rig.port.frames, test::UserMemoryRig::saveFrames("XYZ"));
+    EXPECT_EQ(rig.field->text(), "XYZ");  // shown up to the first zero
+    click(rig.dialog, usermem_ctrl::kClose);
+    EXPECT_TRUE(rig.prompter.messages.empty());
+}
+
+TEST(EditUserMemory, ChangedTextAsksSaveData) {
+    for (const bool yes : {false, true}) {
+        TextEditorRig rig;
+        rig.retype("Freezer 2");
+        rig.prompter.messageAnswers = {yes ? QMessageBox::Yes : QMessageBox::No};
+        click(rig.dialog, usermem_ctrl::kClose);
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << yes;
+        const auto& asked = rig.prompter.messages[0];
+        EXPECT_EQ(asked.text, "Save Data?");
+        EXPECT_EQ(asked.caption, "Edit User Memory");
+        EXPECT_EQ(asked.icon, QMessageBox::Question);
+        EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_FALSE(rig.dialog.isVisible()) << yes;
+        EXPECT_FALSE(rig.link.queue_hold) << yes;
+        // Yes leaves the writes queued; the tab pages' ticks send them.
+        EXPECT_EQ(rig.link.pending_commands(), yes ? 32u : 0u);
+        while (rig.link.engine_tick() && rig.link.pending_commands() > 0) {
+        }
+        EXPECT_EQ(rig.userMemory().substr(0, 10),
+                  yes ? std::string("Freezer 2\0", 10) : std::string("ABC\0\0\0\0\0\0\0", 10));
+    }
+}
+
+TEST(EditUserMemory, ThirtyTwoCharactersFillEveryByte) {
+    TextEditorRig rig;
+    const QString typed = "0123456789abcdefghijklmnopqrstuvWXYZ";  // 36: the field takes 32
+    rig.retype(typed);
+    EXPECT_EQ(rig.field->text(), typed.left(32));
+    click(rig.dialog, usermem_ctrl::kSave);
+    tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
+    EXPECT_EQ(rig.userMemory(), typed.left(32).toStdString());
+    EXPECT_EQ(rig.field->text(), typed.left(32));
+}
+
+TEST(EditUserMemory, UnprintableBytesShowAsDotsAndAreWrittenBackUnchanged) {
+    TextEditorRig rig(
+        "A\x01"
+        "B\xE9");
+    EXPECT_EQ(rig.field->text(), "A.B.");
+    rig.field->end(false);
+    test::typeText(rig.field, "!");
+    click(rig.dialog, usermem_ctrl::kSave);
+    tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
+    EXPECT_EQ(rig.userMemory().substr(0, 6), std::string("A\x01"
+                                                         "B\xE9!\0",
+                                                         6));
+    test::typeText(rig.field, "\xE9");  // only printable characters are typed
+    EXPECT_EQ(rig.field->text(), "A.B.!");
+}
+
+TEST(EditUserMemory, EscapeClosesWithoutAskingAndThePagesResume) {
+    TextEditorRig rig;
+    rig.retype("changed");
+    test::pressKey(rig.field, Qt::Key_Escape);
+    EXPECT_FALSE(rig.dialog.isVisible());
+    EXPECT_EQ(rig.dialog.result(), QDialog::Rejected);
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_TRUE(rig.link.engine_tick());
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+}
+
+TEST(EditUserMemory, ReadReplacesWhatWasTyped) {
+    TextEditorRig rig;
+    rig.retype("typed");
+    rig.setUserMemory("from the recorder");
+    click(rig.dialog, usermem_ctrl::kRead);
+    tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
+    EXPECT_EQ(rig.field->text(), "from the recorder");
+    EXPECT_EQ(rig.port.frames, (Frames{"33 00 40"}));
+}
+
+TEST(EditUserMemory, CloseRightAfterOpeningWaitsForTheRead) {
+    test::UserMemoryRig rig("Cold chain A7");
+    test::ScriptedPrompter prompter;
+    CEditUserMemory dialog(rig.link);
+    dialog.show();
+    click(dialog, usermem_ctrl::kClose);
+    EXPECT_EQ(rig.port.frames, (Frames{"33 00 40"}));
+    EXPECT_EQ(ctrl<QLineEdit>(dialog, usermem_ctrl::kText)->text(), "Cold chain A7");
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+struct DetailedRig : test::UserMemoryRig {
+    test::ScriptedPrompter prompter;
+    CEditUserMemoryDetailed dialog{link};
+    CHexEditCtrl* hex = ctrl<CHexEditCtrl>(dialog, usermem_ctrl::kHexEdit);
+
+    DetailedRig() : UserMemoryRig("ABC") {
+        dialog.show();
+        tickUntilShown(dialog, [&] { return !dialog.ReadRequested(); });
+        port.frames.clear();
+    }
+};
+
+TEST(EditUserMemoryDetailed, ShowsTheBytesAndWritesWhatIsTyped) {
+    DetailedRig rig;
+    EXPECT_EQ(rig.dialog.windowTitle(), "Edit User Memory (Detailed)");
+    EXPECT_EQ(rig.dialog.timerId(), 20);
+    ASSERT_EQ(rig.hex->model().length(), 32);
+    EXPECT_EQ(rig.hex->model().HexText(0), "41 42 43 00 00 00 00 00 ");
+    EXPECT_EQ(rig.hex->model().AddressText(3), "0018");
+    rig.hex->setFocus();
+    test::typeText(rig.hex, "58");  // byte 0 := 0x58
+    test::pressKey(rig.hex, Qt::Key_Tab);
+    test::typeText(rig.hex, "YZ");  // bytes 1 and 2 in the text column
+    click(rig.dialog, usermem_ctrl::kSave);
+    tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
+    EXPECT_EQ(rig.port.frames, test::UserMemoryRig::saveFrames("XYZ"));
+    EXPECT_EQ(rig.hex->model().TextText(0), "XYZ.....");
+}
+
+TEST(EditUserMemoryDetailed, AChangeAfterTheFirstZeroIsNotAskedAbout) {
+    DetailedRig rig;
+    rig.hex->setFocus();
+    for (int i = 0; i < 10; ++i) test::pressKey(rig.hex, Qt::Key_Right);  // two digits a byte: byte 5
+    test::typeText(rig.hex, "41");
+    EXPECT_EQ(rig.hex->model().data()[5], 0x41);
+    click(rig.dialog, usermem_ctrl::kClose);
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+}
+
+TEST(EditUserMemoryDetailed, EnterClosesAndEscapeCancelsFromTheHexControl) {
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        DetailedRig rig;
+        rig.hex->setFocus();
+        test::typeText(rig.hex, "5");
+        rig.prompter.messageAnswers = {QMessageBox::No};
+        test::pressKey(rig.hex, key);
+        EXPECT_FALSE(rig.dialog.isVisible()) << key;
+        EXPECT_EQ(rig.prompter.messages.size(), key == Qt::Key_Return ? 1u : 0u) << key;
+        EXPECT_EQ(rig.hex->model().data()[0], 0x51) << key;  // neither key typed a byte
+    }
+}
+
+TEST(UserMemoryButton, OpensTheTextEditorOrWithTheOptionTheDetailedOne) {
+    for (const bool detailed : {false, true}) {
+        test::ShellRig rig;
+        rig.writeImage("KT430.img", test::kt430_mission_image());
+        QString shown;
+        rig.prompter.dialogAnswers = {
+            test::chooseKT430(), [&](QDialog& dialog) {
+                auto& editor = static_cast<CUserMemoryDialog&>(dialog);
+                EXPECT_TRUE(rig.link.queue_hold);
+                for (int i = 0; i < 20 && editor.ReadRequested(); ++i) editor.OnTimer();
+                if (auto* field = ui::findCtrl<QLineEdit>(&dialog, usermem_ctrl::kText))
+                    shown = field->text();
+                if (auto* hex = ui::findCtrl<CHexEditCtrl>(&dialog, usermem_ctrl::kHexEdit))
+                    shown = QString::fromStdString(hex->model().TextText(0));
+                editor.reject();
+                return dialog.result();
+            }};
+        CKT43xDlg window(rig.link);
+        ASSERT_TRUE(window.OnInitDialog());
+        test::ShellRig::detect(window);
+        window.session().detailed_user_memory = detailed;
+        ASSERT_TRUE(window.button(main_ctrl::kUserMemoryButton)->isEnabled());
+        window.button(main_ctrl::kUserMemoryButton)->click();
+        ASSERT_EQ(rig.prompter.dialogTitles.size(), 2u);
+        EXPECT_EQ(rig.prompter.dialogTitles[1],
+                  detailed ? "Edit User Memory (Detailed)" : "Edit User Memory");
+        EXPECT_EQ(shown, detailed ? "Cold cha" : "Cold chain A7");
+        EXPECT_FALSE(rig.link.queue_hold);
+        EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->GetState());  // no tab page changed
+        EXPECT_EQ(rig.prompter.unexpected, 0);
+    }
+}
+
+}  // namespace
+}  // namespace kt43x

@@ -1,0 +1,101 @@
+// Both user memory editors against kt43x-emu through the real serial transport:
+// what the user saves is in the emulator's memory afterwards.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <chrono>
+#include <thread>
+
+#include "../mission/dialog_keys.h"
+#include "link/image_file.h"
+#include "pages/usermem/edit_user_memory.h"
+#include "pages/usermem/edit_user_memory_detailed.h"
+#include "support/emu_process.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_folder.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/hex_edit_ctrl.h"
+
+namespace kt43x {
+namespace {
+
+struct EmulatedRecorder {
+    test::TempFolder folder;
+    std::string written = (folder.path / "emulator.img").string();
+    emu::test::EmuProcess emulator{
+        {KT43X_EMU, "--model", "KT430", "--speed", "0", "--baud", "9600", "--write-image", written}};
+    DebugChannel quiet{"/nonexistent/kt43x-test"};
+    std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
+    test::ScriptedPrompter prompter;
+    bool open = false;
+
+    EmulatedRecorder() {
+        link->route_to(DataSource::Kind::SerialPort);
+        const std::string port = emulator.first_line();
+        open = !port.empty() && link->InitComPort(port) == 1;
+    }
+    // Ticks the dialog every 100 ms, as its timer does, until its read has been shown.
+    static bool tickUntilShown(CUserMemoryDialog& dialog) {
+        for (int i = 0; i < 100 && dialog.ReadRequested(); ++i) {
+            dialog.OnTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return !dialog.ReadRequested();
+    }
+    // The emulator's user memory once it has written its memory out.
+    std::string userMemory() {
+        link.reset();  // the port closes before the emulator goes
+        emulator.say("quit");
+        EXPECT_EQ(emulator.wait(), 0);
+        DeviceMemoryImage image{};
+        EXPECT_EQ(load_image_file(written, image), 0);
+        return std::string(image.begin() + 0x40, image.begin() + 0x60);
+    }
+};
+
+TEST(UserMemoryOverSerial, TheTextEditorSavesAndReadsBack) {
+    EmulatedRecorder r;
+    ASSERT_TRUE(r.open);
+    {
+        CEditUserMemory dialog(*r.link);
+        dialog.show();
+        ASSERT_TRUE(EmulatedRecorder::tickUntilShown(dialog));
+        auto* field = ui::findCtrl<QLineEdit>(&dialog, usermem_ctrl::kText);
+        field->selectAll();
+        test::typeText(field, "Freezer 2");
+        ui::findCtrl<QAbstractButton>(&dialog, usermem_ctrl::kSave)->click();
+        ASSERT_TRUE(EmulatedRecorder::tickUntilShown(dialog));
+        EXPECT_EQ(field->text(), "Freezer 2");
+        ui::findCtrl<QAbstractButton>(&dialog, usermem_ctrl::kClose)->click();
+    }
+    EXPECT_TRUE(r.prompter.messages.empty());
+    EXPECT_EQ(r.userMemory(), std::string("Freezer 2") + std::string(23, '\0'));
+}
+
+TEST(UserMemoryOverSerial, TheDetailedEditorsYesToSaveDataWritesAfterItClosed) {
+    EmulatedRecorder r;
+    ASSERT_TRUE(r.open);
+    {
+        CEditUserMemoryDetailed dialog(*r.link);
+        dialog.show();
+        ASSERT_TRUE(EmulatedRecorder::tickUntilShown(dialog));
+        auto* hex = ui::findCtrl<CHexEditCtrl>(&dialog, usermem_ctrl::kHexEdit);
+        test::pressKey(hex, Qt::Key_Tab);
+        test::typeText(hex, "Dock 5");
+        r.prompter.messageAnswers = {QMessageBox::Yes};
+        ui::findCtrl<QAbstractButton>(&dialog, usermem_ctrl::kClose)->click();
+        ASSERT_EQ(r.prompter.messages.size(), 1u);
+        EXPECT_EQ(r.prompter.messages[0].text, "Save Data?");
+    }
+    // The tab pages' ticks send what the dialog left queued.
+    for (int i = 0; i < 400 && r.link->pending_commands() > 0; ++i) {
+        r.link->engine_tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(r.link->pending_commands(), 0u);
+    EXPECT_EQ(r.userMemory().substr(0, 7), std::string("Dock 5\0", 7));
+}
+
+}  // namespace
+}  // namespace kt43x
