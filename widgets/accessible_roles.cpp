@@ -1,9 +1,9 @@
 #include "accessible_roles.h"
 
 #include <QAccessibleWidget>
-#include <algorithm>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 
 #include "icon_button.h"
 #include "round_slider.h"
@@ -60,7 +60,8 @@ public:
 // decrease actions that step it as the arrow keys do, wrapping round.
 class RoundSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit RoundSliderAccessible(CRoundSliderCtrl* slider) : QAccessibleWidget(slider, QAccessible::Slider) {}
+    explicit RoundSliderAccessible(CRoundSliderCtrl* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider) {}
 
     void* interface_cast(QAccessible::InterfaceType type) override {
         if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);

@@ -23,7 +23,7 @@ struct Point {
 };
 
 struct Layout {
-    int side = 0;    // the dial fills the square (0, 0, side, side)
+    int side = 0;  // the dial fills the square (0, 0, side, side)
     Point centre;
     int radius = 0;  // the outer ring; the knob runs on radius - 1
     bool operator==(const Layout&) const = default;

@@ -20,7 +20,8 @@ CAdcThresholdDlg::CAdcThresholdDlg(AdcThresholdValues& values, QWidget* parent)
     for (int row = 0; row < 2; ++row)
         layout->addWidget(new QLabel(rows[row], this), row + 1, 0, Qt::AlignRight | Qt::AlignVCenter);
     for (int channel = 0; channel < 3; ++channel)
-        layout->addWidget(new QLabel(QString("ADC %1").arg(channel + 1), this), 0, channel + 1, Qt::AlignCenter);
+        layout->addWidget(new QLabel(QString("ADC %1").arg(channel + 1), this), 0, channel + 1,
+                          Qt::AlignCenter);
     // Row by row, so Tab goes along the Hi knobs, then the Lo knobs.
     for (int row = 0; row < 2; ++row) {
         for (int channel = 0; channel < 3; ++channel) {
