@@ -14,5 +14,7 @@ int run_info(Link& link, bool json);
 int run_read_pages(Link& link, int first, int last);
 int run_raw_read(Link& link, int page);
 int run_dump(Link& link, const std::string& path);
+// volts: "L1:H1:L2:H2:L3:H3".
+int run_set_adc_thresholds(Link& link, const std::string& volts);
 
 }  // namespace kt43x::ctl

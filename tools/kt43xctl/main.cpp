@@ -22,7 +22,7 @@ DeviceNotFoundAnswer ask_device_not_found() {
     return DeviceNotFoundAnswer::Retry;
 }
 
-constexpr const char* kCommands = "info, read-pages, raw-read or dump";
+constexpr const char* kCommands = "info, read-pages, raw-read, dump or set-adc-thresholds";
 
 }  // namespace
 
@@ -62,6 +62,13 @@ int main(int argc, char** argv) {
     auto* dump = app.add_subcommand("dump", "stop the mission and save the whole memory to FILE");
     dump->add_option("FILE", dump_path, "image file to write")->required();
 
+    std::string adc_volts;
+    auto* set_adc =
+        app.add_subcommand("set-adc-thresholds",
+                           "KT431: write the six analog thresholds, as the Edit ADC Thresholds dialog does");
+    set_adc->add_option("L1:H1:L2:H2:L3:H3", adc_volts, "low and high threshold of channels 1-3 in volts")
+        ->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -94,5 +101,6 @@ int main(int argc, char** argv) {
     if (*info) return ctl::run_info(link, json);
     if (*read_pages) return ctl::run_read_pages(link, first, last);
     if (*raw_read) return ctl::run_raw_read(link, raw_page);
+    if (*set_adc) return ctl::run_set_adc_thresholds(link, adc_volts);
     return ctl::run_dump(link, dump_path);
 }

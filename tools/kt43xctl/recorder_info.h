@@ -20,5 +20,7 @@ struct InfoPages {
 
 nlohmann::ordered_json info_json(const InfoPages& pages);
 std::string info_text(const InfoPages& pages);
+// The six "channel_N_low_threshold: 0.400 V" lines of the analog page.
+std::string adc_threshold_lines(const MemoryPage& analog);
 
 }  // namespace kt43x::ctl
