@@ -103,7 +103,8 @@ void adcPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet) {
     kt43x::AdcThresholdValues values{200, 50, 255, 0, 188, 63};
     CAdcThresholdDlg dialog(values);
     save(dialog, "adc-threshold-dialog");
-    dialog.Slider(0)->setFocus();
+    QApplication::setActiveWindow(&dialog);
+    dialog.Slider(1)->setFocus();
     save(dialog, "adc-threshold-dialog-focus");
 }
 
