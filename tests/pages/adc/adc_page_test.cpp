@@ -6,19 +6,23 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "adc_rig.h"
+#include "app/main_window_ids.h"
 #include "app/output_window.h"
 #include "app/page_table.h"
+#include "app/shell_rig.h"
 #include "pages/adc/adc_threshold_dialog.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/trace.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
+#include "widgets/icon_button.h"
 #include "widgets/lamp_ctrl.h"
 #include "widgets/round_slider.h"
 
@@ -264,6 +268,25 @@ TEST(AdcPage, Button1OpensTheOutputWindowWithATestLine) {
         EXPECT_EQ(OutputWindow::instance()->geometry(), QRect(QPoint(10, 10), QPoint(300, 300)));
     }
     OutputWindow::releaseOwner();
+}
+
+TEST(AdcPage, PictureButton1025ShowsThePageOnAKT431) {
+    test::ShellRig rig;
+    rig.writeImage("KT431.img", test::adc_image());
+    rig.prompter.dialogAnswers = {test::chooseKT431()};
+    CKT43xDlg window(rig.link);
+    ASSERT_TRUE(window.OnInitDialog());
+    test::ShellRig::detect(window);
+    CIconButton* button = window.button(main_ctrl::kAdcButton);
+    EXPECT_TRUE(button->isVisibleTo(&window));
+    EXPECT_TRUE(button->isEnabled());
+    window.OnButton(main_ctrl::kAdcButton);
+    auto* page = qobject_cast<CPageTenDialog*>(window.shownPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsActive());
+    for (int i = 0; i < 10; ++i) page->OnTimer();
+    EXPECT_EQ(ui::findCtrl<QLineEdit>(page, 1001)->text(), "0.160 V");
+    EXPECT_EQ(window.pageList()->currentIndex(), 0);  // the list has no entry for it
 }
 
 }  // namespace
