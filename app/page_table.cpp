@@ -5,6 +5,8 @@
 #include "main_window_ids.h"
 #include "memory_to_file_dialog.h"
 #include "pages/clock/clock_page.h"
+#include "output_window.h"
+#include "pages/adc/adc_page.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "pages/mission/mission_page.h"
@@ -34,6 +36,17 @@ void runUserMemoryEditor(PageContext& context, QWidget* parent) {
     else
         editor = std::make_unique<CEditUserMemory>(context.link, parent);
     ui::prompter().runDialog(*editor);
+}
+
+// "Button1" of the ADC page tries the output window out.
+CTabPageDialog* makeAdcPage(PageContext& context) {
+    auto* page = new CPageTenDialog(context);
+    QObject::connect(page, &CPageTenDialog::OutputWindowTest, page, [page] {
+        OutputWindow::create(page->window(), QRect(QPoint(10, 10), QPoint(300, 300)));
+        OutputWindow::show(true);
+        OutputWindow::appendLine("This is a test");
+    });
+    return page;
 }
 
 CTabPageDialog* makeObsoleteUserMemory(PageContext&) { return new CPageFourDialog; }
@@ -117,7 +130,11 @@ const PageRow kRows[] = {
      .entryText = "Histogram Graph",
      .pushedButton = kHistogramButton,
      .selectedEntry = 3},
-    {.dialogId = page_id::kAdcThresholds, .models = KT431, .button = kAdcButton, .icon = 1063},
+    {.dialogId = page_id::kAdcThresholds,
+     .models = KT431,
+     .button = kAdcButton,
+     .icon = 1063,
+     .makePage = makeAdcPage},
     {.dialogId = page_id::kEditUserMemory,
      .button = kUserMemoryButton,
      .icon = 142,

@@ -3,10 +3,12 @@
 #include <QAccessibleWidget>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 
 #include "calendar_ctrl.h"
 #include "hex_edit_ctrl.h"
 #include "icon_button.h"
+#include "round_slider.h"
 
 namespace ui {
 namespace {
@@ -82,6 +84,52 @@ public:
     }
 };
 
+// The round knob as a slider: its position as current, minimum and maximum
+// value, the value text ("1.024 V") as its value text, and increase and
+// decrease actions that step it as the arrow keys do, wrapping round.
+class RoundSliderAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit RoundSliderAccessible(CRoundSliderCtrl* slider)
+        : QAccessibleWidget(slider, QAccessible::Slider) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) return slider()->GetValueText();
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return slider()->value(); }
+    void setCurrentValue(const QVariant& value) override {
+        const int position = std::clamp(value.toInt(), slider()->minimum(), slider()->maximum());
+        if (position == slider()->value()) return;
+        slider()->Step(position - slider()->value(), round_slider::kThumbPosition);
+    }
+    QVariant maximumValue() const override { return slider()->maximum(); }
+    QVariant minimumValue() const override { return slider()->minimum(); }
+    QVariant minimumStepSize() const override { return slider()->singleStep(); }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (slider()->isEnabled()) names << increaseAction() << decreaseAction();
+        return names;
+    }
+    void doAction(const QString& action) override {
+        if (!slider()->isEnabled()) return QAccessibleWidget::doAction(action);
+        if (action == increaseAction())
+            slider()->Step(slider()->singleStep(), round_slider::kLineDown);
+        else if (action == decreaseAction())
+            slider()->Step(-slider()->singleStep(), round_slider::kLineUp);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    CRoundSliderCtrl* slider() const { return static_cast<CRoundSliderCtrl*>(widget()); }
+};
+
 QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
@@ -89,6 +137,8 @@ QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     if (className == QLatin1String("CHyperLink")) return new QAccessibleWidget(widget, QAccessible::Link);
     if (className == QLatin1String("CIconButton"))
         return new IconButtonAccessible(static_cast<CIconButton*>(widget));
+    if (className == QLatin1String("CRoundSliderCtrl"))
+        return new RoundSliderAccessible(static_cast<CRoundSliderCtrl*>(widget));
     if (className == QLatin1String("CValueLabel")) return new ValueLabelAccessible(widget);
     if (className == QLatin1String("CCalendarCtrl")) return new CalendarAccessible(widget);
     if (className == QLatin1String("CHexEditCtrl"))

@@ -1,7 +1,8 @@
 // Gives the lamp and the hyperlink the roles assistive technology expects
 // (indicator and link) instead of a plain client area or static text, and the
-// picture button its held state (checked), and a value label its caption as
-// name and its text as value, and the month sheet its shown date as value.
+// picture button its held state (checked), a value label its caption as
+// name and its text as value, the month sheet its shown date as value, and
+// the round slider a slider's value and steps.
 #pragma once
 
 namespace ui {

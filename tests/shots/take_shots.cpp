@@ -22,6 +22,8 @@
 #include "pages/clock/clock_page.h"
 #include "pages/clock/set_alarm_dialog.h"
 #include "pages/clock/set_date_time_dialog.h"
+#include "pages/adc/adc_page.h"
+#include "pages/adc/adc_threshold_dialog.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/sample_delay_dialog.h"
 #include "pages/mission/threshold_dialog.h"
@@ -33,6 +35,7 @@
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/hex_edit_ctrl.h"
+#include "widgets/round_slider.h"
 
 namespace {
 
@@ -133,6 +136,34 @@ void userMemoryEditors(kt43x::test::ManualClock& clock, kt43x::DebugChannel& qui
     save(detailed, "edit-user-memory-detailed");
 }
 
+// The ADC thresholds page over a KT431 with alarms on channels 1 and 3.
+void adcPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet) {
+    kt43x::Link link(clock, quiet);
+    kt43x::test::AnsweringPort port;
+    port.image = kt43x::test::kt431_mission_image();
+    const std::uint8_t analog[11] = {125, 201, 38, 50, 200, 0, 255, 63, 188, 0x70, 0x20 | 0x04};
+    std::copy_n(analog, 11, port.image.begin() + kt43x::reg::kAnalogReading1);
+    port.ring = &link.receive_ring();
+    link.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.attach_serial(&port);
+    Session session{.model = kt43x::RecorderModel::KT431};
+    PageContext context{link, session};
+    CPageTenDialog page(context);
+    page.OnInitDialog();
+    page.setEnabled(true);
+    page.Activate();
+    for (int i = 0; i < 15; ++i) page.OnTimer();
+    page.resize(579, 434);
+    save(page, "adc-thresholds");
+
+    kt43x::AdcThresholdValues values{200, 50, 255, 0, 188, 63};
+    CAdcThresholdDlg dialog(values);
+    save(dialog, "adc-threshold-dialog");
+    QApplication::setActiveWindow(&dialog);
+    dialog.Slider(1)->setFocus();
+    save(dialog, "adc-threshold-dialog-focus");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,6 +223,7 @@ int main(int argc, char** argv) {
                 "mission-in-progress");
     missionPage(clock, quiet, RecorderModel::KT431, 0x00, status::kHighAlarm | status::kLowAlarm,
                 "mission-alarms-kt431");
+    adcPage(clock, quiet);
     {
         CThresholdTempDlg threshold;
         save(threshold, "threshold-dialog");

@@ -21,10 +21,10 @@ struct PortRig {
     std::string port;
 
     // A still emulator (clock stopped) answering without pacing, so its memory is fixed.
-    explicit PortRig(std::vector<std::string> extra = {}) {
-        std::vector<std::string> args = {
-            KT43X_EMU, "--image", KT43X_DEFAULT_KT431, "--speed",     "0", "--baud", "0",
-            "--seed",  "7",       "--write-image",     emulator_image};
+    explicit PortRig(std::vector<std::string> extra = {}, const std::string& image = KT43X_DEFAULT_KT431) {
+        std::vector<std::string> args = {KT43X_EMU, "--image",       image,         "--speed",
+                                         "0",       "--baud",        "0",           "--seed",
+                                         "7",       "--write-image", emulator_image};
         args.insert(args.end(), extra.begin(), extra.end());
         emulator = std::make_unique<EmuProcess>(args);
         port = emulator->first_line();
@@ -136,6 +136,48 @@ TEST(CtlOverSerial, UsermemWriteReachesTheRecorderAndReadsBack) {
 
     const auto memory = rig.emulator_memory();
     EXPECT_EQ(std::string(memory.begin() + 0x40, memory.begin() + 0x60), full);
+}
+
+TEST(CtlOverSerial, SetAdcThresholdsReachTheRecorder) {
+    PortRig rig;
+    const auto r = rig.ctl({"set-adc-thresholds", "0.4:1.6:0:2.04:0.5:1.504"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "channel_1_low_threshold: 0.400 V\nchannel_1_high_threshold: 1.600 V\n"
+              "channel_2_low_threshold: 0.000 V\nchannel_2_high_threshold: 2.040 V\n"
+              "channel_3_low_threshold: 0.504 V\nchannel_3_high_threshold: 1.504 V\n");
+    const auto memory = rig.emulator_memory();
+    EXPECT_EQ(std::vector<int>(memory.begin() + 0x23, memory.begin() + 0x29),
+              (std::vector<int>{50, 200, 0, 255, 63, 188}));
+}
+
+TEST(CtlOverSerial, SetAdcThresholdsIsRefusedDuringAMissionAndOnAKT430) {
+    test::TempFolder images;
+    DeviceMemoryImage running{};
+    ASSERT_EQ(load_image_file(KT43X_DEFAULT_KT431, running), 0);
+    running[0x14] |= 0x20;
+    const std::string running_path = (images.path / "running.img").string();
+    ASSERT_EQ(save_image_file(running_path, running), 0);
+    struct Case {
+        std::vector<std::string> emulator;
+        std::string image;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {{}, running_path, "kt43xctl: Mission In Progress!  Action Cannot be Completed.\n"},
+        {{"--model", "KT430"},
+         KT43X_DEFAULT_KT431,
+         "kt43xctl: the recorder is a KT430, which has no analog thresholds\n"},
+    };
+    for (const auto& c : cases) {
+        PortRig rig(c.emulator, c.image);
+        const auto before = rig.ctl({"read-pages", "1", "1"});
+        const auto r = rig.ctl({"set-adc-thresholds", "0.4:1.6:0:2.04:0.5:1.5"});
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(rig.ctl({"read-pages", "1", "1"}).out, before.out);
+    }
 }
 
 TEST(CtlOverSerial, PortThatCannotBeOpened) {

@@ -169,6 +169,7 @@ TEST_F(Ctl, BadArgumentsAndFilesGiveOneLineAndNonZeroExit) {
         {"--builtin", "raw-read", "x"},
         {"--builtin", "frobnicate"},
         {"--port", "", "info"},
+        {"--builtin", "set-adc-thresholds"},
     };
     for (const auto& args : cases) {
         const auto r = ctl(args);
@@ -189,16 +190,43 @@ TEST_F(Ctl, EmptyPortAndUnknownCommandAreNamedInTheError) {
          "kt43xctl: --port needs a port: COM1, COM2 or a device path, not an empty name\n"},
         {{"--builtin", "frobnicate"},
          "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
-         "set-alarm or usermem\n"},
+         "set-alarm, usermem or set-adc-thresholds\n"},
         {{"frobnicate", "--builtin"},
          "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
-         "set-alarm or usermem\n"},
+         "set-alarm, usermem or set-adc-thresholds\n"},
         {{"--builtin"},
-         "kt43xctl: a command is required: info, read-pages, raw-read, dump, set-clock, set-alarm or usermem\n"},
+         "kt43xctl: a command is required: info, read-pages, raw-read, dump, set-clock, set-alarm, usermem or "
+         "set-adc-thresholds\n"},
     };
     for (const auto& c : cases) {
         const auto r = ctl(c.args);
         EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, c.said);
+    }
+}
+
+TEST_F(Ctl, SetAdcThresholdsTakesSixVoltagesAndARecorderOnAPort) {
+    const std::string bad =
+        "kt43xctl: the thresholds are six voltages L1:H1:L2:H2:L3:H3 from 0 to 2.040 V, not ";
+    struct Case {
+        std::string volts, said;
+    };
+    const std::vector<Case> cases = {
+        {"0.4:1.6:0:2.04:0.5", bad + "\"0.4:1.6:0:2.04:0.5\"\n"},
+        {"0.4:1.6:0:2.04:0.5:1.5:1", bad + "\"0.4:1.6:0:2.04:0.5:1.5:1\"\n"},
+        {"0.4:1.6::2.04:0.5:1.5", bad + "\"0.4:1.6::2.04:0.5:1.5\"\n"},
+        {"0.4:1.6:0:2.05:0.5:1.5", bad + "\"0.4:1.6:0:2.05:0.5:1.5\"\n"},
+        {"-0.1:1.6:0:2:0.5:1.5", bad + "\"-0.1:1.6:0:2:0.5:1.5\"\n"},
+        {"0.4:1.6V:0:2:0.5:1.5", bad + "\"0.4:1.6V:0:2:0.5:1.5\"\n"},
+        {"nan:1:1:1:1:1", bad + "\"nan:1:1:1:1:1\"\n"},
+        {"0.4:1.6:0:2.04:0.5:1.5",
+         "kt43xctl: set-adc-thresholds needs a recorder on --port: an image takes no writes\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r =
+            ctl({"--image", image_path(test::kt431_mission_image()), "set-adc-thresholds", c.volts});
+        EXPECT_EQ(r.exit_code, 1) << c.volts;
+        EXPECT_TRUE(r.out.empty()) << r.out;
         EXPECT_EQ(r.err, c.said);
     }
 }

@@ -191,8 +191,10 @@ TEST(RecorderInfo, RandomMemoriesGiveValidJsonAndCleanText) {
         for (std::size_t i = 0; i + 1 < text.size(); ++i)
             ASSERT_FALSE(text[i] != '\n' && is_control(text, i)) << "memory " << n << " at " << i;
         const auto lines = lines_of(text);
-        const std::size_t expected =
-            j.size() - (j.contains("analog_readings") ? 1 : 0) + 1 + (j.contains("analog_readings") ? 10 : 0);
+        // Arrays (readings, thresholds, alarm flags) become channel lines: three
+        // readings, six thresholds, six alarm flags and the flag byte.
+        const bool analog = j.contains("analog_readings");
+        const std::size_t expected = j.size() - (analog ? 3 : 0) + 1 + (analog ? 16 : 0);
         EXPECT_EQ(lines.size(), expected) << "memory " << n;
         std::set<std::string> names;
         for (const auto& line : lines) {
@@ -204,6 +206,44 @@ TEST(RecorderInfo, RandomMemoriesGiveValidJsonAndCleanText) {
         EXPECT_EQ(names.size(), lines.size()) << "memory " << n;
         EXPECT_EQ(bytes_of_text(text_value(text, "user_memory")), user) << "memory " << n;
     }
+}
+
+TEST(RecorderInfo, AnalogThresholdsAndAlarmFlagsOfEachChannel) {
+    auto image = test::kt431_mission_image();
+    const std::uint8_t thresholds[6] = {50, 200, 0, 255, 63, 188};  // low, high of channels 1-3
+    std::copy_n(thresholds, 6, image.begin() + reg::kAnalogThresholds);
+    const std::pair<std::uint8_t, std::array<bool, 6>> flags[] = {
+        {0x00, {}},
+        {0x20, {true, false, false, false, false, false}},  // high, low of channels 1-3
+        {0x40, {false, true, false, false, false, false}},
+        {0x08, {false, false, true, false, false, false}},
+        {0x10, {false, false, false, true, false, false}},
+        {0x02, {false, false, false, false, true, false}},
+        {0x04, {false, false, false, false, false, true}},
+        {0x81, {}},
+    };
+    for (const auto& [byte, expected] : flags) {
+        image[reg::kAnalogAlarms] = byte;
+        const auto pages = pages_of(image);
+        const auto j = ctl::info_json(pages);
+        const auto text = ctl::info_text(pages);
+        for (int ch = 0; ch < 3; ++ch) {
+            const std::string name = "channel_" + std::to_string(ch + 1);
+            EXPECT_EQ(j["analog_alarm_flags"][ch]["high"], expected[2 * ch]) << int(byte) << " " << ch;
+            EXPECT_EQ(j["analog_alarm_flags"][ch]["low"], expected[2 * ch + 1]) << int(byte) << " " << ch;
+            EXPECT_EQ(text_value(text, name + "_high_alarm"), expected[2 * ch] ? "true" : "false");
+            EXPECT_EQ(text_value(text, name + "_low_alarm"), expected[2 * ch + 1] ? "true" : "false");
+        }
+        EXPECT_EQ(text_value(text, "analog_alarms"), std::to_string(byte));
+    }
+    const auto j = ctl::info_json(pages_of(image));
+    const double volts[3][2] = {{0.4, 1.6}, {0.0, 2.04}, {0.504, 1.504}};
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_DOUBLE_EQ(j["analog_thresholds"][ch]["low"].get<double>(), volts[ch][0]) << ch;
+        EXPECT_DOUBLE_EQ(j["analog_thresholds"][ch]["high"].get<double>(), volts[ch][1]) << ch;
+    }
+    EXPECT_EQ(text_value(ctl::info_text(pages_of(image)), "channel_2_high_threshold"), "2.040 V");
+    EXPECT_FALSE(ctl::info_json(pages_of(test::kt430_mission_image())).contains("analog_thresholds"));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "clock_arguments.h"
@@ -13,6 +14,7 @@
 #include "link/link_requests.h"
 #include "link/memory_dump.h"
 #include "page_reader.h"
+#include "pages/adc/adc_thresholds.h"
 #include "recorder_info.h"
 
 namespace kt43x::ctl {
@@ -48,6 +50,24 @@ std::optional<std::vector<std::uint8_t>> send_queued(Link& link) {
     while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
     if (link.closing) return std::nullopt;
     return read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
+}
+
+// "L1:H1:L2:H2:L3:H3" in volts, as the dialog's values: channel 1 high, channel 1 low, ...
+std::optional<AdcThresholdValues> adc_thresholds_of(const std::string& text) {
+    AdcThresholdValues values{};
+    std::size_t start = 0;
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t end = i < 5 ? text.find(':', start) : text.size();
+        if (end == std::string::npos) return std::nullopt;
+        const std::string field = text.substr(start, end - start);
+        char* rest = nullptr;
+        const double volts = std::strtod(field.c_str(), &rest);
+        const auto value = adc_value_of_volts(volts);
+        if (field.empty() || *rest != '\0' || !value) return std::nullopt;
+        values[i % 2 == 0 ? i + 1 : i - 1] = *value;  // low and high change places
+        start = end + 1;
+    }
+    return values;
 }
 
 }  // namespace
@@ -98,6 +118,35 @@ int run_raw_read(Link& link, int page) {
         return fail("answer incomplete: " + std::to_string(answer.size()) + " of 34 bytes");
     const std::uint16_t expected = crc16_check_value(std::span(answer).first(kPageSize));
     if (answer[32] != (expected & 0xFF) || answer[33] != (expected >> 8)) return fail("bad check value");
+    return 0;
+}
+
+// The thresholds dialog's writes, refused during a mission as the page refuses them.
+int run_set_adc_thresholds(Link& link, const std::string& volts) {
+    const auto values = adc_thresholds_of(volts);
+    if (!values)
+        return fail("the thresholds are six voltages L1:H1:L2:H2:L3:H3 from 0 to 2.040 V, not \"" + volts +
+                    "\"");
+    if (!line_behind(link))
+        return fail("set-adc-thresholds needs a recorder on --port: an image takes no writes");
+    const auto pages = read_pages(link, page::kRegisters, page::kAnalog, kTickMs);
+    if (!pages) return 1;
+    const auto registers = std::span(*pages).first<kPageSize>();
+    if (detect_model(std::span(*pages).subspan<kPageSize, kPageSize>()) != RecorderModel::KT431)
+        return fail("the recorder is a KT430, which has no analog thresholds");
+    if (registers[reg::kStatus] & status::kMissionInProgress) return fail(kAdcMissionInProgress);
+    queue_adc_threshold_writes(link, *values);
+    while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
+    if (link.closing) return 1;
+    // Read back what the recorder keeps.
+    const auto analog = read_pages(link, page::kAnalog, page::kAnalog, kTickMs);
+    if (!analog) return 1;
+    MemoryPage kept{};
+    std::copy(analog->begin(), analog->end(), kept.begin());
+    std::cout << adc_threshold_lines(kept);
+    for (std::size_t i = 0; i < values->size(); ++i)
+        if (kept[kAdcThresholdRegisters[i] - reg::kAnalogReading1] != (*values)[i])
+            return fail("the recorder did not keep the thresholds written");
     return 0;
 }
 

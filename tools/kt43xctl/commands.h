@@ -21,5 +21,7 @@ int run_set_alarm(Link& link, const std::string& time, const std::string& weekda
 int run_usermem_read(Link& link, bool hex);
 // TEXT (at most 32 characters, the rest zero) as the editors write it, then read back to confirm.
 int run_usermem_write(Link& link, const std::string& text);
+// volts: "L1:H1:L2:H2:L3:H3".
+int run_set_adc_thresholds(Link& link, const std::string& volts);
 
 }  // namespace kt43x::ctl

@@ -22,7 +22,7 @@ DeviceNotFoundAnswer ask_device_not_found() {
     return DeviceNotFoundAnswer::Retry;
 }
 
-constexpr const char* kCommands = "info, read-pages, raw-read, dump, set-clock, set-alarm or usermem";
+constexpr const char* kCommands = "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem or set-adc-thresholds";
 
 }  // namespace
 
@@ -83,6 +83,12 @@ int main(int argc, char** argv) {
     auto* usermem_write =
         usermem->add_subcommand("write", "write TEXT (up to 32 characters) and read it back to confirm");
     usermem_write->add_option("TEXT", usermem_text, "the text; the bytes after it become zero")->required();
+    std::string adc_volts;
+    auto* set_adc =
+        app.add_subcommand("set-adc-thresholds",
+                           "KT431: write the six analog thresholds, as the Edit ADC Thresholds dialog does");
+    set_adc->add_option("L1:H1:L2:H2:L3:H3", adc_volts, "low and high threshold of channels 1-3 in volts")
+        ->required();
 
     try {
         app.parse(argc, argv);
@@ -122,5 +128,6 @@ int main(int argc, char** argv) {
     if (*set_alarm) return ctl::run_set_alarm(link, alarm_time, alarm_weekday, alarm_mode);
     if (*usermem_read) return ctl::run_usermem_read(link, usermem_hex);
     if (*usermem_write) return ctl::run_usermem_write(link, usermem_text);
+    if (*set_adc) return ctl::run_set_adc_thresholds(link, adc_volts);
     return ctl::run_dump(link, dump_path);
 }

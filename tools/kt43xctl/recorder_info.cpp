@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "pages/clock/clock_control.h"
+#include "pages/adc/adc_thresholds.h"
 
 namespace kt43x::ctl {
 
@@ -71,13 +72,28 @@ std::string text_value(const std::string& utf8) {
     return text;
 }
 
-std::string volts_text(std::uint8_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%.3f V", analog_volts(value));
-    return text;
-}
+constexpr int kThresholdsAt = reg::kAnalogThresholds - reg::kAnalogReading1;
+constexpr int kAlarmsAt = reg::kAnalogAlarms - reg::kAnalogReading1;
+
+std::uint8_t low_threshold(const MemoryPage& analog, int ch) { return analog[kThresholdsAt + 2 * ch]; }
+std::uint8_t high_threshold(const MemoryPage& analog, int ch) { return analog[kThresholdsAt + 2 * ch + 1]; }
+// The flag bits of channel 1 are 0x20 (high) and 0x40 (low); each further channel two bits lower.
+bool high_alarm(const MemoryPage& analog, int ch) { return analog[kAlarmsAt] & (0x20 >> (2 * ch)); }
+bool low_alarm(const MemoryPage& analog, int ch) { return analog[kAlarmsAt] & (0x40 >> (2 * ch)); }
+
+std::string line_of(const std::string& name, const std::string& value) { return name + ": " + value + "\n"; }
+std::string channel_name(int ch) { return "channel_" + std::to_string(ch + 1); }
 
 }  // namespace
+
+std::string adc_threshold_lines(const MemoryPage& analog) {
+    std::string out;
+    for (int ch = 0; ch < 3; ++ch) {
+        out += line_of(channel_name(ch) + "_low_threshold", adc_volts_text(low_threshold(analog, ch)));
+        out += line_of(channel_name(ch) + "_high_threshold", adc_volts_text(high_threshold(analog, ch)));
+    }
+    return out;
+}
 
 nlohmann::ordered_json info_json(const InfoPages& pages) {
     const auto& r = pages.registers;
@@ -118,6 +134,15 @@ nlohmann::ordered_json info_json(const InfoPages& pages) {
         for (int ch = 0; ch < 3; ++ch) readings.push_back(analog_volts(pages.analog[ch]));
         j["analog_readings"] = readings;
         j["channel_enable"] = pages.analog[reg::kChannelEnable - reg::kAnalogReading1];
+        auto thresholds = nlohmann::ordered_json::array();
+        auto alarms = nlohmann::ordered_json::array();
+        for (int ch = 0; ch < 3; ++ch) {
+            thresholds.push_back({{"low", analog_volts(low_threshold(pages.analog, ch))},
+                                  {"high", analog_volts(high_threshold(pages.analog, ch))}});
+            alarms.push_back({{"high", high_alarm(pages.analog, ch)}, {"low", low_alarm(pages.analog, ch)}});
+        }
+        j["analog_thresholds"] = thresholds;
+        j["analog_alarm_flags"] = alarms;
     }
     return j;
 }
@@ -129,21 +154,19 @@ std::string info_text(const InfoPages& pages) {
         out += name + ": " + text_value(value) + "\n";
     };
     for (const auto& [key, value] : j.items()) {
-        if (key == "analog_readings") continue;
+        if (value.is_array()) continue;  // the channels have lines of their own
         line(key, value.is_string() ? value.get<std::string>() : value.dump());
     }
     line("clock_alarm", alarm_text(decode_alarm(pages.registers)));
     if (detect_model(pages.analog) == RecorderModel::KT431) {
         const auto& a = pages.analog;
+        for (int ch = 0; ch < 3; ++ch) line(channel_name(ch) + "_reading", adc_volts_text(a[ch]));
+        out += adc_threshold_lines(a);
         for (int ch = 0; ch < 3; ++ch) {
-            const std::string name = "channel_" + std::to_string(ch + 1);
-            line(name + "_reading", volts_text(a[ch]));
-            line(name + "_low_threshold",
-                 volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch]));
-            line(name + "_high_threshold",
-                 volts_text(a[reg::kAnalogThresholds - reg::kAnalogReading1 + 2 * ch + 1]));
+            line(channel_name(ch) + "_high_alarm", high_alarm(a, ch) ? "true" : "false");
+            line(channel_name(ch) + "_low_alarm", low_alarm(a, ch) ? "true" : "false");
         }
-        line("analog_alarms", std::to_string(a[reg::kAnalogAlarms - reg::kAnalogReading1]));
+        line("analog_alarms", std::to_string(a[kAlarmsAt]));
     }
     return out;
 }

@@ -21,6 +21,8 @@ struct InfoPages {
 
 nlohmann::ordered_json info_json(const InfoPages& pages);
 std::string info_text(const InfoPages& pages);
+// The six "channel_N_low_threshold: 0.400 V" lines of the analog page.
+std::string adc_threshold_lines(const MemoryPage& analog);
 
 // The user memory's text as the lines show it: Latin-1 up to the first zero, escaped.
 std::string user_memory_line(const MemoryPage& user_memory);

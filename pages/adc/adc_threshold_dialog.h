@@ -1,0 +1,28 @@
+// "Edit ADC Thresholds" (dialog 187): six round knobs, high and low for each
+// channel, started from the page's threshold values; OK stores the knobs'
+// positions back into them, Cancel leaves them alone.
+#pragma once
+
+#include <QDialog>
+#include <array>
+
+#include "adc_thresholds.h"
+#include "pages/common/pages_layer.h"
+
+class CRoundSliderCtrl;
+
+class CAdcThresholdDlg : public QDialog {
+    Q_OBJECT
+public:
+    // The values live on in the page; the dialog works on them.
+    explicit CAdcThresholdDlg(kt43x::AdcThresholdValues& values, QWidget* parent = nullptr);
+
+    // By the order of the values: channel 1 high, channel 1 low, ...
+    CRoundSliderCtrl* Slider(int index) const { return m_Sliders[index]; }
+
+    void accept() override;
+
+private:
+    kt43x::AdcThresholdValues& m_Values;
+    std::array<CRoundSliderCtrl*, 6> m_Sliders{};
+};

@@ -1,0 +1,72 @@
+#include "adc_thresholds.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kt43x {
+
+namespace {
+
+constexpr int kReadings = reg::kAnalogReading1 - reg::kAnalogReading1;
+constexpr int kAlarms = reg::kAnalogAlarms - reg::kAnalogReading1;
+// Channel page bytes of the shown thresholds (by adc_ctrl::kThresholds) and alarm bits (by adc_ctrl::kLamps).
+constexpr std::array<int, 6> kThresholdBytes = {4, 3, 6, 5, 8, 7};
+constexpr std::array<std::uint8_t, 6> kAlarmBits = {0x20, 0x40, 0x08, 0x10, 0x02, 0x04};
+
+std::string formatted(const char* format, double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+}  // namespace
+
+std::string adc_volts_text(std::uint8_t value) { return formatted("%1.3f V", analog_volts(value)); }
+
+std::optional<std::uint8_t> adc_value_of_volts(double volts) {
+    if (!(volts >= 0)) return std::nullopt;  // NaN as well
+    const double steps = std::round(volts / 0.008);
+    if (steps > 255) return std::nullopt;
+    return static_cast<std::uint8_t>(steps);
+}
+
+bool queue_adc_threshold_writes(Link& link, const AdcThresholdValues& values) {
+    bool queued = true;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        queued = queue_write_register(link, kAdcThresholdRegisters[i], values[i]) && queued;
+    return queued;
+}
+
+bool AdcThresholds::refresh_cycle() {
+    trace("Refresh");
+    if (channels_.idle()) {
+        trace("Cmd_Insert");
+        registers_.queue(link_);
+        channels_.queue(link_);
+    }
+    if (!channels_.done()) return false;
+    show_poll();
+    channels_.set_idle();
+    if (!mission_running_) queue_read_temperature(link_);
+    return true;
+}
+
+void AdcThresholds::show_poll() {
+    trace("STATUS_DONE");
+    mission_running_ = (registers_.page()[reg::kStatus] & status::kMissionInProgress) != 0;
+    const auto c = channels_.page();
+    for (std::size_t i = 0; i < 6; ++i) {
+        view_.alarms[i] = (c[kAlarms] & kAlarmBits[i]) != 0;
+        view_.thresholds[i] = adc_volts_text(c[kThresholdBytes[i]]);
+    }
+    for (int ch = 0; ch < 3; ++ch) view_.readings[ch] = c[kReadings + ch];
+    view_.read = true;
+    trace(formatted("V1 %f", analog_volts(c[kReadings])));
+}
+
+void AdcThresholds::clear_alarms() {
+    values_[0] = 0;
+    queue_write_register(link_, reg::kAnalogAlarms, values_[0]);
+}
+
+}  // namespace kt43x

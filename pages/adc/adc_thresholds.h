@@ -1,0 +1,87 @@
+// What the ADC thresholds page does with the recorder, without the window:
+// the poll of the register and channel pages (with a convert after each
+// while no mission runs), what the page shows, and the register writes of
+// the thresholds dialog and of "Clr Alarms", which kt43xctl uses too.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "link/link.h"
+#include "link/link_requests.h"
+#include "pages/common/pages_layer.h"
+
+namespace kt43x {
+
+// Control numbers of the page and of its dialog, as their templates name them.
+namespace adc_ctrl {
+// Threshold fields in the order the page shows them: channel 1 Hi, Lo, channel 2 Hi, Lo, channel 3 Hi, Lo.
+inline constexpr std::array<int, 6> kThresholds = {1001, 1002, 1003, 1004, 1005, 1006};
+// Alarm lamps, in the same order.
+inline constexpr std::array<int, 6> kLamps = {1102, 1052, 1053, 1054, 1055, 1056};
+inline constexpr int kEditThresholds = 1100, kClearAlarms = 1101, kOutputTest = 1010, kHelp = 57670;
+// Sliders of the dialog, in the order of the threshold values.
+inline constexpr std::array<int, 6> kSliders = {1002, 1001, 1004, 1005, 1006, 1007};
+}  // namespace adc_ctrl
+
+// Channel 1 high, channel 1 low, channel 2 high, channel 2 low, channel 3 high, channel 3 low.
+using AdcThresholdValues = std::array<std::uint8_t, 6>;
+// Where each threshold value goes, written in this order.
+inline constexpr std::array<std::uint8_t, 6> kAdcThresholdRegisters = {0x24, 0x23, 0x26, 0x25, 0x28, 0x27};
+
+inline constexpr const char* kAdcMissionInProgress = "Mission In Progress!  Action Cannot be Completed.";
+
+std::string adc_volts_text(std::uint8_t value);  // "%1.3f V": 255 is "2.040 V"
+// The byte of a voltage, to the nearest 8 mV step; none below 0 V, above what
+// rounds to 2.040 V, or for NaN.
+std::optional<std::uint8_t> adc_value_of_volts(double volts);
+
+// The dialog's six writes; false when the ring refused one.
+bool queue_adc_threshold_writes(Link& link, const AdcThresholdValues& values);
+
+struct AdcView {
+    std::array<std::uint8_t, 3> readings{};
+    std::array<std::string, 6> thresholds;  // by adc_ctrl::kThresholds
+    std::array<bool, 6> alarms{};           // by adc_ctrl::kLamps
+    bool read = false;                      // nothing to show before the first poll
+};
+
+class AdcThresholds {
+public:
+    using Trace = std::function<void(const std::string&)>;
+    // The trace gets the lines the page leaves for the output window.
+    explicit AdcThresholds(Link& link, Trace trace = {}) : link_(link), trace_(std::move(trace)) {}
+
+    // The page's cycle, after the engine step of an active tick. True when
+    // it showed a new poll.
+    bool refresh_cycle();
+    const AdcView& view() const { return view_; }
+    // As the last register page showed; false before the first poll.
+    bool mission_running() const { return mission_running_; }
+
+    // What the dialog starts from and hands back: what the user last
+    // confirmed during this run, all 0 before that.
+    AdcThresholdValues& values() { return values_; }
+    void write_thresholds() { queue_adc_threshold_writes(link_, values_); }
+    // Clears every analog alarm flag; the channel 1 high value becomes the 0 it writes.
+    void clear_alarms();
+
+private:
+    void show_poll();
+    void trace(const std::string& line) const {
+        if (trace_) trace_(line);
+    }
+
+    Link& link_;
+    Trace trace_;
+    PageRead registers_{page::kRegisters, page::kRegisters};
+    PageRead channels_{page::kAnalog, page::kAnalog};
+    AdcView view_;
+    AdcThresholdValues values_{};
+    bool mission_running_ = false;
+};
+
+}  // namespace kt43x

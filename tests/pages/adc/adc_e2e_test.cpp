@@ -1,0 +1,118 @@
+// The ADC thresholds page against kt43x-emu through the real serial
+// transport: moving readings, thresholds set with the knobs, alarms that
+// light during a mission and clear with "Clr Alarms" after it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "link/link_requests.h"
+#include "pages/adc/adc_page.h"
+#include "pages/adc/adc_threshold_dialog.h"
+#include "support/emu_process.h"
+#include "support/scripted_prompter.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/lamp_ctrl.h"
+#include "widgets/round_slider.h"
+
+namespace kt43x {
+namespace {
+
+struct EmulatedAdc {
+    // Ten emulated minutes a second; channel 1 swings 0.4 to 1.6 V once a real second.
+    emu::test::EmuProcess emulator{{KT43X_EMU, "--model", "KT431", "--speed", "600", "--baud", "9600",
+                                    "--adc1", "sine:1.0:0.6:10:0", "--channels", "temp,adc1"}};
+    DebugChannel quiet{"/nonexistent/kt43x-test"};
+    std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
+    test::ScriptedPrompter prompter;
+    Session session{.model = RecorderModel::KT431};
+    PageContext context{*link, session};
+    std::unique_ptr<CPageTenDialog> page;
+
+    EmulatedAdc() {
+        link->route_to(DataSource::Kind::SerialPort);
+        const std::string port = emulator.first_line();
+        if (port.empty() || link->InitComPort(port) != 1) return;
+        page = std::make_unique<CPageTenDialog>(context);
+        page->OnInitDialog();
+        page->setEnabled(true);
+        page->Activate();
+    }
+    ~EmulatedAdc() {
+        page.reset();
+        link.reset();  // the port closes before the emulator goes
+        emulator.say("quit");
+        emulator.wait();
+    }
+    // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
+    bool tickUntil(const std::function<bool()>& done) {
+        for (int i = 0; i < 300; ++i) {
+            page->OnTimer();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+    QString reading() {
+        for (auto* label : page->findChildren<QLabel*>())
+            if (label->accessibleName() == "Channel 1 ADC") return label->text();
+        return {};
+    }
+    QString field(int id) { return ui::findCtrl<QLineEdit>(page.get(), id)->text(); }
+    bool lit(int id) { return ui::findCtrl<CLampCtrl>(page.get(), id)->GetStateColumn() == lamp::kLit; }
+    void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }
+};
+
+void press(QWidget* target, int key, int times) {
+    for (int i = 0; i < times; ++i) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
+TEST(AdcOverSerial, ReadingsMoveKnobsSetThresholdsAlarmsLightAndClear) {
+    EmulatedAdc m;
+    ASSERT_NE(m.page, nullptr);
+    std::set<QString> readings;
+    ASSERT_TRUE(m.tickUntil([&] {
+        if (!m.reading().isEmpty()) readings.insert(m.reading());
+        return readings.size() >= 3;
+    })) << "the readings did not move";
+
+    // Channel 1: Hi 1.200 V, Lo 0.800 V, by keyboard.
+    m.prompter.dialogAnswers = {[](QDialog& d) {
+        auto& dialog = dynamic_cast<CAdcThresholdDlg&>(d);
+        press(dialog.Slider(0), Qt::Key_PageDown, 15);
+        press(dialog.Slider(1), Qt::Key_PageDown, 10);
+        dialog.accept();
+        return dialog.result();
+    }};
+    m.click(adc_ctrl::kEditThresholds);
+    ASSERT_TRUE(m.tickUntil([&] { return m.field(1001) == "1.200 V" && m.field(1002) == "0.800 V"; }))
+        << m.field(1001).toStdString() << " " << m.field(1002).toStdString();
+
+    queue_begin_mission(*m.link, 1);
+    ASSERT_TRUE(m.tickUntil([&] { return m.lit(1102) && m.lit(1052); })) << "no alarms in the mission";
+    m.prompter.messageAnswers = {QMessageBox::Ok};
+    m.click(adc_ctrl::kClearAlarms);
+    ASSERT_EQ(m.prompter.messages.size(), 1u);
+    EXPECT_EQ(m.prompter.messages[0].caption, "Clear Alarms");
+
+    queue_status_register(*m.link, 0x00);  // the mission ends
+    ASSERT_TRUE(m.tickUntil([&] { return !m.page->Thresholds().mission_running(); }));
+    m.click(adc_ctrl::kClearAlarms);
+    EXPECT_TRUE(m.tickUntil([&] { return !m.lit(1102) && !m.lit(1052); })) << "Clr Alarms did not clear";
+    EXPECT_EQ(m.prompter.messages.size(), 1u);
+    EXPECT_EQ(m.prompter.unexpected, 0);
+}
+
+}  // namespace
+}  // namespace kt43x

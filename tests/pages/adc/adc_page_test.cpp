@@ -1,0 +1,293 @@
+// The ADC thresholds page and its dialog through their controls, against a
+// KT431 behind the port.
+#include "pages/adc/adc_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "adc_rig.h"
+#include "app/main_window_ids.h"
+#include "app/output_window.h"
+#include "app/page_table.h"
+#include "app/shell_rig.h"
+#include "pages/adc/adc_threshold_dialog.h"
+#include "pages/common/page_ids.h"
+#include "pages/common/trace.h"
+#include "support/scripted_prompter.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/icon_button.h"
+#include "widgets/lamp_ctrl.h"
+#include "widgets/round_slider.h"
+
+namespace kt43x {
+namespace {
+
+using Frames = std::vector<std::string>;
+using Positions = std::array<int, 6>;
+
+struct PageRig : test::AdcLinkRig {
+    test::ScriptedPrompter prompter;
+    Session session{.model = RecorderModel::KT431};
+    PageContext context{link, session};
+    std::unique_ptr<CPageTenDialog> page = std::make_unique<CPageTenDialog>(context);
+
+    int polls = 0;
+
+    explicit PageRig(std::uint8_t status = 0x00) : AdcLinkRig(status) {
+        ui::setTraceSink([this](const QString& line) { polls += line == "STATUS_DONE"; });
+        page->OnInitDialog();
+        page->setEnabled(true);
+        page->Activate();
+    }
+    ~PageRig() { ui::setTraceSink(nullptr); }
+    // Ticks until the page has shown one more poll; the frames sent meanwhile.
+    Frames cycle() {
+        port.frames.clear();
+        const int before = polls;
+        for (int i = 0; i < 20 && polls == before; ++i) page->OnTimer();
+        return port.frames;
+    }
+    Frames drain() {
+        port.frames.clear();
+        while (link.pending_commands() > 0) link.Cmd_Process();
+        return port.writes();
+    }
+    QString field(int id) { return ui::findCtrl<QLineEdit>(page.get(), id)->text(); }
+    int lamp(int id) { return ui::findCtrl<CLampCtrl>(page.get(), id)->GetStateColumn(); }
+    void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }
+    // Opens the dialog, notes where its knobs start, moves them as given and answers.
+    void editThresholds(Positions* opened, std::function<void(CAdcThresholdDlg&)> turn, bool ok) {
+        prompter.dialogAnswers.push_back([=](QDialog& d) -> int {
+            auto& dialog = dynamic_cast<CAdcThresholdDlg&>(d);
+            for (int i = 0; i < 6; ++i) (*opened)[i] = dialog.Slider(i)->value();
+            turn(dialog);
+            if (!ok) return QDialog::Rejected;
+            ui::findCtrl<QPushButton>(&dialog, 1)->click();
+            return dialog.result();
+        });
+        click(adc_ctrl::kEditThresholds);
+    }
+};
+
+void press(QWidget* target, int key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+        QApplication::sendEvent(target, &up);
+    }
+}
+
+TEST(AdcPage, FirstActiveTickIsSkippedThenItPollsAndShows) {
+    PageRig rig;
+    rig.page->OnTimer();
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    for (int id : adc_ctrl::kLamps) EXPECT_EQ(rig.lamp(id), lamp::kDark) << id;
+    EXPECT_EQ(rig.cycle(), (Frames{"33 00 00", "33 00 20"}));
+    EXPECT_EQ(rig.drain(), (Frames{"55"}));  // no mission: a new reading after each poll
+    const char* const fields[] = {"0.160 V", "0.080 V", "0.320 V", "0.240 V", "0.480 V", "0.400 V"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(rig.field(adc_ctrl::kThresholds[i]), fields[i]) << i;
+    const int lamps[] = {lamp::kLit, lamp::kDark, lamp::kDark, lamp::kLit, lamp::kDark, lamp::kLit};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(rig.lamp(adc_ctrl::kLamps[i]), lamps[i]) << adc_ctrl::kLamps[i];
+}
+
+TEST(AdcPage, ReadingsAreShownLargeAndReadByScreenReaders) {
+    PageRig rig;
+    const auto labels = rig.page->findChildren<QLabel*>();
+    auto reading = [&](const QString& name) -> QLabel* {
+        for (QLabel* l : labels)
+            if (l->accessibleName() == name) return l;
+        return nullptr;
+    };
+    ASSERT_NE(reading("Channel 1 ADC"), nullptr);
+    EXPECT_TRUE(reading("Channel 1 ADC")->isHidden()) << "nothing before the first poll";
+    rig.page->OnTimer();
+    rig.cycle();
+    const char* const texts[] = {"1.000 V", "2.040 V", "0.000 V"};
+    for (int ch = 0; ch < 3; ++ch) {
+        QLabel* label = reading(QString("Channel %1 ADC").arg(ch + 1));
+        ASSERT_NE(label, nullptr);
+        EXPECT_FALSE(label->isHidden());
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Value), texts[ch]);
+        EXPECT_EQ(label->font().pixelSize(), 38);
+    }
+    // The threshold fields and lamps tell what they are.
+    EXPECT_EQ(ui::findCtrl(rig.page.get(), 1004)->accessibleName(), "Channel 2 Lo Threshold");
+    EXPECT_EQ(
+        QAccessible::queryAccessibleInterface(ui::findCtrl(rig.page.get(), 1102))->text(QAccessible::Name),
+        "Channel 1 Hi Alarm");
+}
+
+TEST(AdcPage, FirstEditStartsAtZeroAndWritesTheKnobsInOrder) {
+    PageRig rig;
+    rig.page->OnTimer();
+    rig.cycle();
+    rig.drain();
+    Positions opened{};
+    rig.editThresholds(
+        &opened,
+        [](CAdcThresholdDlg& d) {
+            press(d.Slider(0), Qt::Key_PageDown, 20);  // 200
+            press(d.Slider(1), Qt::Key_Left);          // wraps to 255
+            press(d.Slider(2), Qt::Key_Right, 3);
+            d.Slider(5)->setValue(125);
+        },
+        true);
+    EXPECT_EQ(opened, (Positions{}));  // not the thresholds the page shows
+    EXPECT_EQ(rig.drain(), (Frames{"22 24 C8", "22 23 FF", "22 26 03", "22 25 00", "22 28 00", "22 27 7D"}));
+    // The next opening starts from what was confirmed.
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg&) {}, true);
+    EXPECT_EQ(opened, (Positions{200, 255, 3, 0, 0, 125}));
+    rig.drain();
+    EXPECT_EQ(rig.prompter.dialogTitles,
+              (std::vector<QString>{"Edit ADC Thresholds", "Edit ADC Thresholds"}));
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+}
+
+TEST(AdcPage, CancelWritesNothingAndKeepsTheValues) {
+    PageRig rig;
+    Positions opened{};
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg& d) { d.Slider(3)->setValue(77); }, true);
+    rig.drain();
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg& d) { d.Slider(3)->setValue(10); }, false);
+    EXPECT_TRUE(rig.drain().empty());
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg&) {}, false);
+    EXPECT_EQ(opened, (Positions{0, 0, 0, 77, 0, 0}));
+}
+
+TEST(AdcPage, ClearAlarmsWritesTheFlagsAndTheNextEditStartsChannel1HighAtZero) {
+    PageRig rig;
+    Positions opened{};
+    rig.editThresholds(
+        &opened,
+        [](CAdcThresholdDlg& d) {
+            d.Slider(0)->setValue(90);
+            d.Slider(1)->setValue(9);
+        },
+        true);
+    rig.drain();
+    rig.click(adc_ctrl::kClearAlarms);
+    EXPECT_EQ(rig.drain(), (Frames{"22 2A 00"}));
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg&) {}, false);
+    EXPECT_EQ(opened, (Positions{0, 9, 0, 0, 0, 0}));
+}
+
+TEST(AdcPage, DuringAMissionBothButtonsAreRefusedAndNothingConverts) {
+    PageRig rig(status::kMissionInProgress);
+    rig.page->OnTimer();
+    EXPECT_EQ(rig.cycle(), (Frames{"33 00 00", "33 00 20"}));
+    EXPECT_EQ(rig.cycle(), (Frames{"33 00 00", "33 00 20"}));
+    rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
+    rig.click(adc_ctrl::kEditThresholds);
+    rig.click(adc_ctrl::kClearAlarms);
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    EXPECT_EQ(rig.prompter.messages[0].text, "Mission In Progress!  Action Cannot be Completed.");
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Set Threshold");
+    EXPECT_EQ(rig.prompter.messages[1].caption, "Clear Alarms");
+    EXPECT_EQ(rig.prompter.messages[1].icon, QMessageBox::Critical);
+    EXPECT_TRUE(rig.prompter.dialogTitles.empty());
+    EXPECT_TRUE(rig.drain().empty());
+}
+
+TEST(AdcPage, HiddenPageNeitherReadsNorConverts) {
+    PageRig rig;
+    rig.page->OnTimer();
+    rig.cycle();
+    rig.drain();
+    rig.page->Deactivate();
+    const int polls = rig.polls;
+    EXPECT_TRUE(rig.cycle().empty());
+    EXPECT_EQ(rig.polls, polls);
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
+}
+
+TEST(AdcPage, DialogKnobsByKeyboardAloneAndEscapeCancels) {
+    AdcThresholdValues values{10, 20, 30, 40, 50, 60};
+    CAdcThresholdDlg dialog(values);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    const int ids[] = {1002, 1001, 1004, 1005, 1006, 1007};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(ui::findCtrl<CRoundSliderCtrl>(&dialog, ids[i]), dialog.Slider(i));
+        EXPECT_EQ(dialog.Slider(i)->value(), values[i]) << "the knob shows its value once shown";
+        EXPECT_EQ(dialog.Slider(i)->maximum(), 255);
+    }
+    EXPECT_TRUE(dialog.Slider(0)->hasFocus());
+    press(QApplication::focusWidget(), Qt::Key_Right);
+    // Tab goes along the Hi knobs, then the Lo knobs.
+    for (int index : {2, 4, 1, 3, 5}) {
+        press(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Slider(index)) << index;
+    }
+    press(QApplication::focusWidget(), Qt::Key_PageUp);
+    EXPECT_EQ(dialog.Slider(0)->value(), 11);
+    EXPECT_EQ(dialog.Slider(5)->value(), 50);
+    press(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(values, (AdcThresholdValues{10, 20, 30, 40, 50, 60}));
+}
+
+TEST(AdcPage, DialogEnterConfirms) {
+    AdcThresholdValues values{};
+    CAdcThresholdDlg dialog(values);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    press(QApplication::focusWidget(), Qt::Key_Left);
+    press(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(values, (AdcThresholdValues{255, 0, 0, 0, 0, 0}));
+}
+
+TEST(AdcPage, Button1OpensTheOutputWindowWithATestLine) {
+    PageRig rig;
+    const PageRow* row = rowOfDialog(page_id::kAdcThresholds);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->makePage, nullptr);
+    EXPECT_TRUE(row->existsOn(RecorderModel::KT431));
+    EXPECT_FALSE(row->existsOn(RecorderModel::KT430));
+    OutputWindow::addOwner();
+    {
+        std::unique_ptr<CTabPageDialog> page(row->makePage(rig.context));
+        page->OnInitDialog();
+        page->setEnabled(true);
+        ui::findCtrl<QPushButton>(page.get(), adc_ctrl::kOutputTest)->click();
+        ASSERT_NE(OutputWindow::instance(), nullptr);
+        EXPECT_EQ(OutputWindow::instance()->text(), "This is a test");
+        EXPECT_EQ(OutputWindow::instance()->geometry(), QRect(QPoint(10, 10), QPoint(300, 300)));
+    }
+    OutputWindow::releaseOwner();
+}
+
+TEST(AdcPage, PictureButton1025ShowsThePageOnAKT431) {
+    test::ShellRig rig;
+    rig.writeImage("KT431.img", test::adc_image());
+    rig.prompter.dialogAnswers = {test::chooseKT431()};
+    CKT43xDlg window(rig.link);
+    ASSERT_TRUE(window.OnInitDialog());
+    test::ShellRig::detect(window);
+    CIconButton* button = window.button(main_ctrl::kAdcButton);
+    EXPECT_TRUE(button->isVisibleTo(&window));
+    EXPECT_TRUE(button->isEnabled());
+    window.OnButton(main_ctrl::kAdcButton);
+    auto* page = qobject_cast<CPageTenDialog*>(window.shownPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->IsActive());
+    for (int i = 0; i < 10; ++i) page->OnTimer();
+    EXPECT_EQ(ui::findCtrl<QLineEdit>(page, 1001)->text(), "0.160 V");
+    EXPECT_EQ(window.pageList()->currentIndex(), 0);  // the list has no entry for it
+}
+
+}  // namespace
+}  // namespace kt43x
