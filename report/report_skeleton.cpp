@@ -25,8 +25,8 @@ void AppendHaccpBlock(std::deque<std::string>& lines, const std::optional<HaccpI
     lines.push_back(kSignatureLine);
 }
 
-void AppendTabulatedBlock(std::deque<std::string>& lines, const std::string& heading, const std::string& columns,
-                          const std::vector<std::string>& rows) {
+void AppendTabulatedBlock(std::deque<std::string>& lines, const std::string& heading,
+                          const std::string& columns, const std::vector<std::string>& rows) {
     lines.push_back(" ");
     lines.push_back(kRuleLine);
     lines.push_back(heading);

@@ -36,15 +36,16 @@ struct HaccpInfo {
 };
 
 inline const std::string kRuleLine(99, '=');
-inline constexpr const char* kSignatureLine = "Signature:    __________________________________  Date: ______________";
+inline constexpr const char* kSignatureLine =
+    "Signature:    __________________________________  Date: ______________";
 
 // The rule, "Device Status Information:", " " and the lines; nothing without lines.
 void AppendStatusBlock(std::deque<std::string>& lines, const std::vector<std::string>& statusLines);
 // The HACCP block (rule, heading, the five lines, signature), or the rule alone without one.
 void AppendHaccpBlock(std::deque<std::string>& lines, const std::optional<HaccpInfo>& haccp);
 // " ", the rule, the heading, " ", the column heading, " ", then the rows.
-void AppendTabulatedBlock(std::deque<std::string>& lines, const std::string& heading, const std::string& columns,
-                          const std::vector<std::string>& rows);
+void AppendTabulatedBlock(std::deque<std::string>& lines, const std::string& heading,
+                          const std::string& columns, const std::vector<std::string>& rows);
 
 // The notes as one line: each line break becomes one space.
 std::string OneLine(const std::string& text);

@@ -56,7 +56,8 @@ void CHaccpDlg::KeepNotesShort() {
 }
 
 void CHaccpDlg::OnOK() {
-    m_Info = {m_pName->text().toStdString(), m_pLocation->text().toStdString(), m_pProduct->text().toStdString(),
-              m_pCode->text().toStdString(), m_pNotes->toPlainText().toStdString()};
+    m_Info = {m_pName->text().toStdString(), m_pLocation->text().toStdString(),
+              m_pProduct->text().toStdString(), m_pCode->text().toStdString(),
+              m_pNotes->toPlainText().toStdString()};
     accept();
 }

@@ -5,6 +5,7 @@
 
 #include "commands.h"
 #include "console.h"
+#include "output_commands.h"
 #include "port_names.h"
 
 namespace {
@@ -22,7 +23,19 @@ DeviceNotFoundAnswer ask_device_not_found() {
     return DeviceNotFoundAnswer::Retry;
 }
 
-constexpr const char* kCommands = "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem or set-adc-thresholds";
+constexpr const char* kCommands =
+    "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, export or report";
+
+// The options `export` and `report` share.
+void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::string& unit) {
+    command.add_option("KIND", request.kind, "datalog, histogram or alarms")->required();
+    command.add_option("--unit", unit, "C or F; F as the pages start")->check(CLI::IsMember({"C", "F"}));
+    command
+        .add_option("--channel", request.channel, "datalog of a KT431: temp (default), adc1, adc2 or adc3")
+        ->check(CLI::IsMember({"temp", "adc1", "adc2", "adc3"}));
+    command.add_option("--source", request.source, "histogram of a KT431: temp (default) or adc1")
+        ->check(CLI::IsMember({"temp", "adc1"}));
+}
 
 }  // namespace
 
@@ -90,6 +103,19 @@ int main(int argc, char** argv) {
     set_adc->add_option("L1:H1:L2:H2:L3:H3", adc_volts, "low and high threshold of channels 1-3 in volts")
         ->required();
 
+    ctl::OutputRequest output;
+    std::string unit = "F";
+    auto* export_file = app.add_subcommand(
+        "export", "write a page's export file (Datalog.txt, Datahist.txt, AlarmStamp.txt)");
+    add_output_options(*export_file, output, unit);
+    export_file->add_option("-o", output.output, "FILE, or - for standard output")->required();
+    auto* print_report = app.add_subcommand("report", "print a page's report to a PDF file");
+    add_output_options(*print_report, output, unit);
+    print_report->add_option("--haccp", output.haccp, ctl::haccp_keys_help());
+    print_report->add_flag("--tabulated", output.tabulated, "add the tabulated data");
+    print_report->add_flag("--no-status", output.noStatus, "leave out the device status lines");
+    print_report->add_option("-o", output.output, "FILE.pdf")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -129,5 +155,8 @@ int main(int argc, char** argv) {
     if (*usermem_read) return ctl::run_usermem_read(link, usermem_hex);
     if (*usermem_write) return ctl::run_usermem_write(link, usermem_text);
     if (*set_adc) return ctl::run_set_adc_thresholds(link, adc_volts);
+    output.unit = unit.front();
+    if (*export_file) return ctl::run_export(link, output);
+    if (*print_report) return ctl::run_report(link, output);
     return ctl::run_dump(link, dump_path);
 }

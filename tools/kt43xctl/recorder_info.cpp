@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "pages/clock/clock_control.h"
 #include "pages/adc/adc_thresholds.h"
+#include "pages/clock/clock_control.h"
 
 namespace kt43x::ctl {
 

@@ -1,0 +1,101 @@
+#include "output_commands.h"
+
+#include <iostream>
+
+#include "console.h"
+#include "report/text_file.h"
+
+namespace kt43x::ctl {
+
+const HaccpKey kHaccpKeys[5] = {
+    {"name", &report::HaccpInfo::processorName, "Name of processor or importer"},
+    {"location", &report::HaccpInfo::processorLocation, "Location of processor or importer"},
+    {"product", &report::HaccpInfo::product, "Description of product"},
+    {"code", &report::HaccpInfo::productionCode, "Production Code"},
+    {"notes", &report::HaccpInfo::notes, "Corrective action or notes"},
+};
+
+std::string haccp_keys_help() {
+    std::string help = "HACCP field as KEY=TEXT; keys:";
+    for (const auto& k : kHaccpKeys) help += std::string(" ") + k.key + " (" + k.label + ")";
+    return help;
+}
+
+namespace {
+
+struct Kind {
+    const char* name;
+    int (*exporter)(Link&, const OutputRequest&);
+    int (*reporter)(Link&, const OutputRequest&);
+};
+
+const std::vector<Kind> kKinds = {};
+
+const Kind* find_kind(const std::string& name) {
+    for (const auto& k : kKinds)
+        if (name == k.name) return &k;
+    return nullptr;
+}
+
+std::string kind_names() {
+    std::string names;
+    for (const auto& k : kKinds) names += (names.empty() ? "" : ", ") + std::string(k.name);
+    return names;
+}
+
+}  // namespace
+
+int run_export(Link& link, const OutputRequest& request) {
+    const Kind* kind = find_kind(request.kind);
+    if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names());
+    return kind->exporter(link, request);
+}
+
+int run_report(Link& link, const OutputRequest& request) {
+    const Kind* kind = find_kind(request.kind);
+    if (!kind) return fail("unknown report " + request.kind + ": the reports are " + kind_names());
+    return kind->reporter(link, request);
+}
+
+int write_export(const OutputRequest& request, const std::vector<std::string>& lines) {
+    if (request.output == "-") {
+        report::WriteLines(std::cout, lines);
+        std::cout.flush();
+        return std::cout ? 0 : fail("standard output could not be written");
+    }
+    std::string why;
+    if (!report::WriteTextFile(request.output, lines, &why))
+        return fail("cannot write " + request.output + ": " + why);
+    return 0;
+}
+
+report::ReportOptions report_options(const OutputRequest& request) {
+    report::ReportOptions options;
+    options.cursorInfo = false;
+    options.tabulated = request.tabulated;
+    if (request.noStatus)
+        options.serialNumber = options.firstSample = options.currentDateTime = options.samplesInMission =
+            options.totalSamples = options.userMemory = options.sampleRate = options.alarmInfo =
+                options.rollOver = options.highestLowest = false;
+    return options;
+}
+
+std::optional<report::HaccpInfo> report_haccp(const OutputRequest& request, std::string* why) {
+    if (request.haccp.empty()) return std::nullopt;
+    report::HaccpInfo info;
+    for (const auto& entry : request.haccp) {
+        const auto equals = entry.find('=');
+        const std::string key = entry.substr(0, equals);
+        const HaccpKey* found = nullptr;
+        for (const auto& k : kHaccpKeys)
+            if (key == k.key) found = &k;
+        if (equals == std::string::npos || !found) {
+            if (why) *why = "--haccp takes KEY=TEXT, not " + entry + "; " + haccp_keys_help();
+            return std::nullopt;
+        }
+        info.*found->field = entry.substr(equals + 1);
+    }
+    return info;
+}
+
+}  // namespace kt43x::ctl

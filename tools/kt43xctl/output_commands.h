@@ -1,0 +1,46 @@
+// `export KIND` and `report KIND`: the pages' export files and printed
+// reports, made by the same code as the pages, from the tool.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/link.h"
+#include "report/report_skeleton.h"
+
+namespace kt43x::ctl {
+
+struct OutputRequest {
+    std::string kind;                // datalog, histogram, alarms
+    char unit = 'F';                 // C or F, as the pages start
+    std::string channel;             // datalog on a KT431: temp, adc1, adc2, adc3 (empty: temp)
+    std::string source;              // histogram on a KT431: temp, adc1 (empty: temp)
+    std::string output;              // FILE; "-" is standard output (exports only)
+    std::vector<std::string> haccp;  // report: FIELD=TEXT
+    bool tabulated = false;          // report: the tabulated data block
+    bool noStatus = false;           // report: no status lines
+};
+
+// The HACCP fields by their keys, as the HACCP dialog names them.
+struct HaccpKey {
+    const char* key;
+    std::string report::HaccpInfo::*field;
+    const char* label;
+};
+extern const HaccpKey kHaccpKeys[5];
+std::string haccp_keys_help();
+
+int run_export(Link& link, const OutputRequest& request);
+int run_report(Link& link, const OutputRequest& request);
+
+// For the kinds: the lines to standard output or the file, or a message.
+int write_export(const OutputRequest& request, const std::vector<std::string>& lines);
+// The report's choices: every status option unless --no-status, no cursor, the graph.
+report::ReportOptions report_options(const OutputRequest& request);
+// Nothing without --haccp, or with a bad entry, which why then names.
+std::optional<report::HaccpInfo> report_haccp(const OutputRequest& request, std::string* why);
+
+// One function per kind, in its own file, listed in output_commands.cpp.
+
+}  // namespace kt43x::ctl

@@ -1,0 +1,31 @@
+// Printed reports from the tool: the program's print job on a PDF printer,
+// with an offscreen Qt application made only for them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "report/print_job.h"
+
+class QApplication;
+
+namespace kt43x::ctl {
+
+class ReportApplication {
+public:
+    ReportApplication();
+    ~ReportApplication();
+
+private:
+    int argc_ = 1;
+    char name_[9] = "kt43xctl";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
+// Letter at 600 dpi into PATH.
+PrinterChooser pdf_file(const std::string& path);
+// 0, or the failure said on standard error.
+int report_outcome(PrintOutcome outcome, const std::string& path);
+
+}  // namespace kt43x::ctl
