@@ -1,5 +1,6 @@
 #include "device_memory.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
@@ -83,6 +84,23 @@ std::uint16_t decode_sample_delay(std::span<const std::uint8_t, kPageSize> regs)
 int hour_12(int hour) {
     if (hour % 12 == 0) return 12;
     return hour > 12 ? hour - 12 : hour;
+}
+
+DeviceDateTime minutes_after(const DeviceDateTime& start, std::int64_t minutes) {
+    using namespace std::chrono;
+    const sys_days day{year{start.year} / month{static_cast<unsigned>(start.month)} /
+                       static_cast<unsigned>(start.day)};
+    const auto moment = day + hours{start.hour} + std::chrono::minutes{start.minute + minutes};
+    const sys_days newDay = floor<days>(moment);
+    const year_month_day date{newDay};
+    const hh_mm_ss time{moment - newDay};
+    return {static_cast<int>(date.year()),
+            static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day())),
+            static_cast<int>(weekday{newDay}.c_encoding()),
+            static_cast<int>(time.hours().count()),
+            static_cast<int>(time.minutes().count()),
+            0};
 }
 
 std::string timestamp_text_12h(const DeviceDateTime& t) {

@@ -137,6 +137,10 @@ std::optional<DeviceDateTime> decode_mission_start(std::span<const std::uint8_t,
 std::uint32_t decode_counter24(std::span<const std::uint8_t, 3> bytes);
 std::uint16_t decode_sample_delay(std::span<const std::uint8_t, kPageSize> regs);
 
+// A stamp plus whole minutes, with calendar carries (and the day of week of
+// the new date); seconds become 0, as stamps counted from a mission start have.
+DeviceDateTime minutes_after(const DeviceDateTime& start, std::int64_t minutes);
+
 // "%02lu/%02lu/%lu %02lu:%02lu:%02lu%s" with the 12-hour clock and am/pm.
 std::string timestamp_text_12h(const DeviceDateTime& t);
 inline constexpr const char* kNoMissionStampText = "--/--/-- --:--:----";

@@ -141,3 +141,19 @@ TEST(BuiltinImage, FixedState) {
 
 }  // namespace
 }  // namespace kt43x
+
+TEST(Timestamp, MinutesAfterCarryThroughDayMonthAndYear) {
+    using kt43x::DeviceDateTime;
+    struct Case {
+        DeviceDateTime start;
+        std::int64_t minutes;
+        DeviceDateTime after;
+    };
+    const Case cases[] = {
+        {{2001, 12, 31, 1, 23, 55, 0}, 10, {2002, 1, 1, 2, 0, 5, 0}},
+        {{2001, 3, 15, 4, 14, 5, 0}, 0, {2001, 3, 15, 4, 14, 5, 0}},
+        {{2000, 2, 28, 1, 23, 0, 0}, 60 + 24 * 60, {2000, 3, 1, 3, 0, 0, 0}},
+        {{2001, 3, 15, 4, 14, 5, 30}, 255 * 4095, {2003, 3, 10, 1, 17, 50, 0}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kt43x::minutes_after(c.start, c.minutes), c.after) << c.minutes;
+}
