@@ -4,11 +4,12 @@
 
 #include "main_window_ids.h"
 #include "memory_to_file_dialog.h"
-#include "pages/clock/clock_page.h"
 #include "output_window.h"
 #include "pages/adc/adc_page.h"
+#include "pages/clock/clock_page.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
+#include "pages/datalog/datalog_page.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/obsolete_thresholds_page.h"
 #include "pages/usermem/edit_user_memory.h"
@@ -86,7 +87,8 @@ const PageRow kRows[] = {
      .entry = 2,
      .entryText = "DataLog Graph",
      .pushedButton = kDatalogButton,
-     .selectedEntry = 2},
+     .selectedEntry = 2,
+     .makePage = make<CPageThreeDialog>},
     {.dialogId = page_id::kDatalogKT431,
      .models = KT431,
      .button = kDatalogButton,
@@ -94,7 +96,8 @@ const PageRow kRows[] = {
      .entry = 2,
      .entryText = "DataLog Graph",
      .pushedButton = kDatalogButton,
-     .selectedEntry = 2},
+     .selectedEntry = 2,
+     .makePage = make<CPageEightDialog>},
     // Made but never shown; were it shown, it would push the user memory button.
     {.dialogId = page_id::kUserMemoryObsolete,
      .pushedButton = kUserMemoryButton,

@@ -17,13 +17,14 @@
 #include "app/output_window.h"
 #include "app/select_interface_dialog.h"
 #include "app/select_source_dialog.h"
+#include "datalog_shots.h"
 #include "graph_shots.h"
 #include "link/image_file.h"
+#include "pages/adc/adc_page.h"
+#include "pages/adc/adc_threshold_dialog.h"
 #include "pages/clock/clock_page.h"
 #include "pages/clock/set_alarm_dialog.h"
 #include "pages/clock/set_date_time_dialog.h"
-#include "pages/adc/adc_page.h"
-#include "pages/adc/adc_threshold_dialog.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/sample_delay_dialog.h"
 #include "pages/mission/threshold_dialog.h"
@@ -246,5 +247,6 @@ int main(int argc, char** argv) {
     save(*OutputWindow::instance(), "output-window");
     OutputWindow::releaseOwner();
     takeGraphShots(out_dir);
+    takeDatalogShots(out_dir);
     return 0;
 }

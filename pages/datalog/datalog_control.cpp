@@ -1,0 +1,70 @@
+#include "datalog_control.h"
+
+#include <algorithm>
+
+namespace kt43x {
+
+DatalogControl::DatalogControl(Link& link, bool kt431) : link_(link), kt431_(kt431) {}
+
+void DatalogControl::request_save(std::string path) {
+    save_path_ = std::move(path);
+    save_ = refresh_ = true;
+}
+
+bool DatalogControl::queue_reads() {
+    bool queued = registers_.queue(link_);
+    if (kt431_) queued = channels_.queue(link_) && queued;
+    queued = user_.queue(link_) && queued;
+    queued = serial_.queue(link_) && queued;
+    // Only the last read carries the completion the page waits for.
+    return datalog_.queue(link_) && queued;
+}
+
+bool DatalogControl::refresh_cycle(bool& source_changed) {
+    if ((refresh_ || source_changed) && datalog_.idle() && queue_reads()) {
+        refresh_ = false;
+        source_changed = false;
+    }
+    if (!datalog_.done()) return false;
+    for (PageRead* read : {&registers_, &channels_, &user_, &serial_, &datalog_}) read->set_idle();
+    const auto memory_now = memory();
+    if (kt431_) {
+        if (auto d = datalog::DecodeKT431(memory_now, unit, channel)) {
+            decoded_ = std::move(*d);
+            has_decoded_ = true;
+        }
+    } else {
+        decoded_ = datalog::DecodeKT430(memory_now, unit);
+        has_decoded_ = true;
+    }
+    save_due_ = save_;
+    save_ = false;
+    return true;
+}
+
+int DatalogControl::progress() const {
+    if (datalog_.idle() || datalog_.done() || datalog_.last_arrived() < 0) return 0;
+    return datalog_.last_arrived() - (page::kDatalogFirst - 1);
+}
+
+std::uint8_t DatalogControl::channel_enables() const {
+    return channels_.page()[reg::kChannelEnable - page::kAnalog * kPageSize];
+}
+
+std::optional<std::string> DatalogControl::take_save() {
+    if (!save_due_) return std::nullopt;
+    save_due_ = false;
+    return save_path_;
+}
+
+datalog::DatalogMemory DatalogControl::memory() const {
+    datalog::DatalogMemory m;
+    std::ranges::copy(registers_.page(), m.registers.begin());
+    std::ranges::copy(channels_.page(), m.channels.begin());
+    std::ranges::copy(user_.page(), m.user.begin());
+    std::ranges::copy(serial_.page(), m.serial.begin());
+    std::ranges::copy(datalog_.bytes().first(datalog::kDatalogBytes), m.log.begin());
+    return m;
+}
+
+}  // namespace kt43x

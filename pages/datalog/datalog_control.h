@@ -1,0 +1,72 @@
+// The datalog pages' cycle without the window: the reads of the register,
+// channel (KT431), user memory, serial and 64 datalog pages when a refresh
+// is asked for, the progress, and the decode once the last page arrived.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "datalog_decoder.h"
+#include "link/link.h"
+#include "link/link_requests.h"
+#include "pages/common/pages_layer.h"
+
+namespace kt43x {
+
+// Control numbers of both datalog pages.
+namespace datalog_ctrl {
+inline constexpr int kGraphFrame = 1000, kRefresh = 1010, kProgress = 1052;
+inline constexpr int kCelsius = 1055, kFahrenheit = 1056, kSave = 1057, kPrint = 1072, kMarkers = 1073;
+inline constexpr int kZoomIn = 1074, kZoomOut = 1075, kShowAll = 1076, kFitThresholds = 1078;
+inline constexpr int kCursorValue = 1059, kCursorTime = 1060, kCursorSample = 1088, kRange = 1089;
+inline constexpr int kHighest = 1063, kLowest = 1064, kSerial = 1066;
+inline constexpr int kChannels[4] = {1099, 1100, 1101, 1102};  // KT431: Temperature, ADC 1, ADC 2, ADC 3
+}  // namespace datalog_ctrl
+
+class DatalogControl {
+public:
+    DatalogControl(Link& link, bool kt431);
+
+    char unit = 'F';
+    datalog::Channel channel = datalog::Channel::Temperature;
+
+    void request_refresh() { refresh_ = true; }
+    // The file is written right after the read this asks for has been decoded.
+    void request_save(std::string path);
+
+    // One tick: queues the reads when a refresh is asked for (or the source
+    // changed) and none is on its way; decodes when the last page arrived.
+    // True when it decoded.
+    bool refresh_cycle(bool& source_changed);
+    // The progress bar, 0 to 63.
+    int progress() const;
+    bool reading() const { return !datalog_.idle(); }
+
+    // The last decode with points to show (a KT431 without channels keeps the one before).
+    const datalog::DecodedDatalog& decoded() const { return decoded_; }
+    bool has_decoded() const { return has_decoded_; }
+    // KT431: the channel enables the last read found.
+    std::uint8_t channel_enables() const;
+    // The path of a save the last decode served, once.
+    std::optional<std::string> take_save();
+
+private:
+    bool queue_reads();
+    datalog::DatalogMemory memory() const;
+
+    Link& link_;
+    bool kt431_;
+    bool refresh_ = false;
+    bool save_ = false;
+    bool save_due_ = false;
+    std::string save_path_;
+    PageRead registers_{page::kRegisters, page::kRegisters};
+    PageRead channels_{page::kAnalog, page::kAnalog};
+    PageRead user_{page::kUserMemory, page::kUserMemory};
+    PageRead serial_{page::kSerial, page::kSerial};
+    PageRead datalog_{page::kDatalogFirst, page::kDatalogLast};
+    datalog::DecodedDatalog decoded_;
+    bool has_decoded_ = false;
+};
+
+}  // namespace kt43x

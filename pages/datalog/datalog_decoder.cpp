@@ -1,0 +1,128 @@
+#include "datalog_decoder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace kt43x::datalog {
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+// What both pages decode the same way: counts, stamps, thresholds, serial, user text.
+DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
+    DecodedDatalog d;
+    const auto& regs = m.registers;
+    d.samples = decode_counter24(std::span<const std::uint8_t, 3>(regs.data() + reg::kMissionSamples, 3));
+    d.start = decode_mission_start(regs);
+    d.clock = decode_clock(regs);
+    d.lowAlarm = regs[reg::kStatus] & status::kLowAlarm;
+    d.highAlarm = regs[reg::kStatus] & status::kHighAlarm;
+    d.lowThresholdText = temperature_text(regs[reg::kLowThreshold]);
+    d.highThresholdText = temperature_text(regs[reg::kHighThreshold]);
+    d.lowThreshold = SampleValue(regs[reg::kLowThreshold], unit);
+    d.highThreshold = SampleValue(regs[reg::kHighThreshold], unit);
+    d.rate = regs[reg::kSampleRate];
+    d.xUnits = Format("Samples (Sample Rate = %-3d min)", d.rate);
+    d.serialText = serial_number_text(m.serial);
+    d.userText = user_memory_text(m.user);
+    d.unit = unit;
+    d.yUnits = unit == 'F' ? "Temperature (F)" : "Temperature (C)";
+    return d;
+}
+
+// A start stamp that is no calendar date shows as dashes rather than an invented date.
+std::string ExportStamp(const std::optional<DeviceDateTime>& t) {
+    return t ? Format("%02d/%02d/%d %02d:%02d", t->month, t->day, t->year, t->hour, t->minute)
+             : std::string("--/--/---- --:--");
+}
+
+}  // namespace
+
+double SampleValue(std::uint8_t byte, char unit) {
+    const double celsius = temperature_celsius(byte);
+    return unit == 'F' ? celsius_to_fahrenheit(celsius) : celsius;
+}
+
+double SampleVolts(std::uint8_t byte) { return analog_volts(byte); }
+
+DecodedDatalog DecodeKT430(const DatalogMemory& m, char unit) {
+    DecodedDatalog d = DecodeCommon(m, unit);
+    std::array<std::uint8_t, kDatalogBytes> ordered = m.log;
+    if (d.samples > kDatalogBytes && (m.registers[reg::kControl] & control::kRollover)) {
+        const std::size_t k = d.samples % kDatalogBytes;
+        for (std::size_t i = 0; i < kDatalogBytes; ++i) ordered[i] = m.log[(k + i) % kDatalogBytes];
+        d.rolledOver = true;
+        d.offset = static_cast<int>(d.samples - kDatalogBytes);
+    }
+    for (std::uint32_t i = 0; i < kDatalogBytes && i < d.samples; ++i)
+        d.values.push_back(SampleValue(ordered[i], unit));
+    return d;
+}
+
+bool ChannelEnabled(std::uint8_t enables, Channel channel) {
+    static constexpr std::uint8_t kBits[] = {channel::kTemperature, channel::kAnalog1, channel::kAnalog2,
+                                             channel::kAnalog3};
+    return enables & kBits[static_cast<int>(channel)];
+}
+
+int EnabledChannels(std::uint8_t enables) {
+    int n = 0;
+    for (Channel c : {Channel::Temperature, Channel::Adc1, Channel::Adc2, Channel::Adc3})
+        n += ChannelEnabled(enables, c);
+    return n;
+}
+
+int RecordSize(std::uint8_t enables) {
+    const int n = EnabledChannels(enables);
+    return n >= 3 ? 4 : std::max(n, 1);
+}
+
+int BytePosition(std::uint8_t enables, Channel chosen) {
+    // The channel's place among the enabled ones before it (temperature, ADC 1,
+    // ADC 2, ADC 3), but never past the last byte of the record's channels.
+    int before = 0;
+    for (int c = 0; c < static_cast<int>(chosen); ++c)
+        before += ChannelEnabled(enables, static_cast<Channel>(c));
+    return std::min(before, EnabledChannels(enables) - 1);
+}
+
+std::optional<DecodedDatalog> DecodeKT431(const DatalogMemory& m, char unit, Channel chosen) {
+    const std::uint8_t enables = m.channels[reg::kChannelEnable - page::kAnalog * kPageSize];
+    if (EnabledChannels(enables) == 0) return std::nullopt;
+    DecodedDatalog d = DecodeCommon(m, unit);
+    d.voltage = chosen != Channel::Temperature;
+    if (d.voltage) d.yUnits = "Voltage (V)";
+    const int size = RecordSize(enables);
+    const int position = BytePosition(enables, chosen);
+    const std::uint32_t records = kDatalogBytes / size;
+    for (std::uint32_t i = 0; i < records && i < d.samples; ++i) {
+        const std::uint8_t b = m.log[position + i * size];
+        d.values.push_back(d.voltage ? SampleVolts(b) : SampleValue(b, unit));
+    }
+    return d;
+}
+
+std::optional<DeviceDateTime> SampleTime(const DecodedDatalog& d, int index) {
+    if (!d.start) return std::nullopt;
+    return minutes_after(*d.start, static_cast<std::int64_t>(d.rate) * (d.offset + index));
+}
+
+std::vector<std::string> ExportLines(const DecodedDatalog& d) {
+    std::vector<std::string> lines;
+    if (d.values.empty()) return lines;
+    lines.push_back(Format("%d,%d,", static_cast<int>(d.values.size()), d.rate) + ExportStamp(d.start) + "," +
+                    Format("%2.1f,%2.1f,%s,%s,%c,", d.lowThreshold, d.highThreshold, d.lowAlarm ? "1" : "0",
+                           d.highAlarm ? "1" : "0", d.unit) +
+                    d.userText);
+    for (std::size_t i = 0; i < d.values.size(); ++i)
+        lines.push_back(ExportStamp(SampleTime(d, static_cast<int>(i))) + ", " +
+                        Format(d.voltage ? "%.3f" : "%2.1f", d.values[i]));
+    return lines;
+}
+
+}  // namespace kt43x::datalog

@@ -1,0 +1,70 @@
+// The datalog of the last mission as the pages show it, without the window:
+// the samples in time order (roll-over undone on the KT430), a KT431
+// channel picked from its interleaved records, their time stamps and the
+// export file. Used by both datalog pages and by kt43xctl.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "link/device_memory.h"
+
+namespace kt43x::datalog {
+
+inline constexpr int kDatalogBytes = 2048;
+
+enum class Channel { Temperature, Adc1, Adc2, Adc3 };
+
+// The pages a datalog page reads.
+struct DatalogMemory {
+    MemoryPage registers{};
+    MemoryPage channels{};  // KT431 only: memory page 1, channel enables in byte 9
+    MemoryPage user{};
+    MemoryPage serial{};
+    std::array<std::uint8_t, kDatalogBytes> log{};
+};
+
+struct DecodedDatalog {
+    std::uint32_t samples = 0;            // N, as the recorder counted them
+    std::optional<DeviceDateTime> start;  // none when the stamp is not a calendar date
+    DeviceDateTime clock;
+    int rate = 0;                                     // minutes
+    std::string lowThresholdText, highThresholdText;  // "%.1fC / %.1fF"
+    double lowThreshold = 0, highThreshold = 0;       // in the page unit
+    bool lowAlarm = false, highAlarm = false;
+    bool rolledOver = false;
+    int offset = 0;          // samples before the first one kept
+    std::string serialText;  // eight "%02X " groups
+    std::string userText;
+    char unit = 'F';
+    bool voltage = false;        // values in volts (a KT431 analog channel)
+    std::vector<double> values;  // the points, oldest first
+    std::string xUnits, yUnits;  // the graph's titles
+};
+
+double SampleValue(std::uint8_t byte, char unit);  // a temperature in the unit
+double SampleVolts(std::uint8_t byte);
+
+DecodedDatalog DecodeKT430(const DatalogMemory& memory, char unit);
+
+// The KT431's channels: enabled by bits of byte 9 of the channel page.
+int EnabledChannels(std::uint8_t enables);
+bool ChannelEnabled(std::uint8_t enables, Channel channel);
+// Where the channel sits in a record, and how long a record is.
+int BytePosition(std::uint8_t enables, Channel chosen);
+int RecordSize(std::uint8_t enables);
+// Nothing when no channel is enabled.
+std::optional<DecodedDatalog> DecodeKT431(const DatalogMemory& memory, char unit, Channel chosen);
+
+// The time of the point at index i: start + rate x (offset + i) minutes.
+std::optional<DeviceDateTime> SampleTime(const DecodedDatalog& d, int index);
+// The number of the point at index i in the mission, counted from 1.
+inline std::uint32_t SampleNumber(const DecodedDatalog& d, int index) { return d.offset + index + 1; }
+
+// "Datalog.txt": a header line and one line per point; empty without points.
+std::vector<std::string> ExportLines(const DecodedDatalog& d);
+
+}  // namespace kt43x::datalog

@@ -1,0 +1,285 @@
+#include "datalog_page.h"
+
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "pages/common/export_file.h"
+#include "pages/common/graph_commands.h"
+#include "pages/common/page_ids.h"
+#include "pages/common/print_choices.h"
+#include "pages/common/prompter.h"
+#include "pages/common/save_file_dialog.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/icon_button.h"
+#include "widgets/oscope_ctrl.h"
+#include "widgets/value_label.h"
+
+using namespace kt43x;
+using namespace kt43x::datalog_ctrl;
+using kt43x::datalog::Channel;
+
+namespace {
+
+constexpr const char* kSaveCaption = "Save Datalog";
+
+CValueLabel* readout(QWidget* page, int id, const char* caption, const char* text, const QRect& where) {
+    auto* label = ui::withCtrlId(new CValueLabel(caption, page), id);
+    label->setGeometry(where);
+    label->SetValue(text);
+    return label;
+}
+
+void showText(QWidget* page, int id, const std::string& text) {
+    ui::findCtrl<CValueLabel>(page, id)->SetValue(QString::fromStdString(text));
+}
+
+}  // namespace
+
+CDatalogPage::CDatalogPage(int dialogId, int pageNumber, bool kt431, PageContext& context, QWidget* parent)
+    : CTabPageDialog(dialogId, pageNumber, parent),
+      m_Context(context),
+      m_bKT431(kt431),
+      m_Control(context.link, kt431) {}
+
+CPageThreeDialog::CPageThreeDialog(PageContext& context, QWidget* parent)
+    : CDatalogPage(page_id::kDatalogKT430, 3, false, context, parent) {}
+
+CPageEightDialog::CPageEightDialog(PageContext& context, QWidget* parent)
+    : CDatalogPage(page_id::kDatalogKT431, 8, true, context, parent) {}
+
+void CDatalogPage::OnInitDialog() {
+    CTabPageDialog::OnInitDialog();
+    buildControls();
+    m_pGraph->SetGraphMode(oscope::GraphMode::Datalog);
+    m_pGraph->SetRange(-10.0, 10.0, 1);
+    m_pGraph->SetYUnits("Temperature");
+    m_pGraph->SetXUnits("Samples");
+    m_pGraph->SetBackgroundColor(Qt::black);
+    m_pGraph->SetGridColor(QColor(192, 192, 255));
+    m_pGraph->SetPlotColor(Qt::white);
+    m_pGraph->SetUnitChar('F');
+    m_pProgress->setRange(0, 63);
+    StartPageTimer(m_Context.link, 10, {.debug = m_bKT431 ? "Page8 tick" : "Page3 tick", .output = nullptr});
+    if (m_bKT431) m_Channels[0]->setChecked(true);
+}
+
+void CDatalogPage::buildControls() {
+    m_pGraph = ui::withCtrlId(new COScopeCtrl(this), kGraphFrame);
+    m_pGraph->setGeometry(8, 8, 563, 262);
+    m_pGraph->setAccessibleName("DataLog Graph");
+
+    readout(this, kCursorValue, "Cursor value", "Temp: ----", {10, 276, 150, 20});
+    readout(this, kCursorTime, "Cursor time", "Date Time: --/--/--  --:--", {165, 276, 250, 20});
+    readout(this, kCursorSample, "Cursor sample", "Sample: ----", {430, 276, 140, 20});
+    readout(this, kRange, "Shown range", "Start: --/--/-- --:--    End: --/--/-- --:--  ",
+            {10, 298, 420, 20});
+    readout(this, kHighest, "Highest", "Highest: ----", {10, 320, 150, 20});
+    readout(this, kLowest, "Lowest", "Lowest: ----", {165, 320, 150, 20});
+    readout(this, kSerial, "Serial Number", "Serial Number: -- -- -- -- -- -- -- --", {320, 320, 252, 20});
+
+    struct Icon {
+        int id, icon;
+        const char* name;
+        std::function<void()> action;
+    };
+    const Icon icons[] = {
+        {kCelsius, 1055, "Degrees C", [this] { OnUnit('C'); }},
+        {kFahrenheit, 1056, "Degrees F", [this] { OnUnit('F'); }},
+        {kSave, 1057, "Save the datalog to a file", [this] { OnSave(); }},
+        {kPrint, 171, "Print the datalog report", [this] { OnPrint(); }},
+        {kMarkers, 170, "Show point markers", [this] { OnMarkers(); }},
+        {kZoomIn, 172, "Zoom in", [this] { OnZoom(kZoomIn); }},
+        {kZoomOut, 173, "Zoom out", [this] { OnZoom(kZoomOut); }},
+        {kShowAll, 174, "Show all", [this] { OnZoom(kShowAll); }},
+        {kFitThresholds, 1061, "Fit to thresholds", [this] { OnZoom(kFitThresholds); }},
+    };
+    int x = 10;
+    for (const Icon& i : icons) {
+        auto* button = ui::withCtrlId(new CIconButton(this), i.id);
+        button->setGeometry(x, 346, 34, 30);
+        button->SetIcon(i.icon, 16, 16);
+        button->SetName(i.name);
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, i.action);
+        x += i.id == kFahrenheit || i.id == kPrint ? 48 : 38;
+    }
+    m_pRefresh = ui::withCtrlId(new QPushButton("Refresh", this), kRefresh);
+    m_pRefresh->setGeometry(480, 346, 90, 30);
+    m_pRefresh->setAutoDefault(false);
+    connect(m_pRefresh, &QPushButton::clicked, this, &CDatalogPage::OnRefresh);
+
+    m_pProgress = ui::withCtrlId(new QProgressBar(this), kProgress);
+    m_pProgress->setGeometry(10, 384, 560, 14);
+    m_pProgress->setTextVisible(false);
+    m_pProgress->setAccessibleName("Read progress");
+
+    if (!m_bKT431) return;
+    const char* const names[] = {"Temperature", "ADC 1", "ADC 2", "ADC 3"};
+    for (int i = 0; i < 4; ++i) {
+        m_Channels[i] = ui::withCtrlId(new QRadioButton(names[i], this), kChannels[i]);
+        m_Channels[i]->setGeometry(10 + i * 110, 404, 105, 22);
+        connect(m_Channels[i], &QRadioButton::clicked, this,
+                [this, i] { OnChannel(static_cast<Channel>(i)); });
+    }
+}
+
+void CDatalogPage::Activate() {
+    CTabPageDialog::Activate();
+    if (m_bKT431) {
+        const auto& states = m_Context.session.channel_states;
+        int first = -1;
+        for (int i = 0; i < 4; ++i) {
+            m_Channels[i]->setEnabled(states[i]);
+            if (states[i] && first < 0) first = i;
+        }
+        if (first < 0) {
+            m_pRefresh->setFocus();
+            return;
+        }
+        m_Channels[first]->setChecked(true);
+        m_Control.channel = static_cast<Channel>(first);
+    }
+    m_pRefresh->setFocus();
+    m_Control.request_refresh();
+    m_pGraph->ShowAll();
+}
+
+void CDatalogPage::OnRefresh() {
+    m_Control.request_refresh();
+    m_pGraph->ShowAll();
+}
+
+void CDatalogPage::OnUnit(char unit) {
+    m_Control.unit = unit;
+    m_pGraph->SetUnitChar(unit);
+    m_Control.request_refresh();
+}
+
+void CDatalogPage::OnChannel(Channel channel) {
+    m_Control.channel = channel;
+    m_Control.request_refresh();
+}
+
+void CDatalogPage::OnMarkers() {
+    m_bMarkers = !m_bMarkers;
+    m_pGraph->SetShowMarkers(m_bMarkers);
+}
+
+void CDatalogPage::OnZoom(int button) {
+    switch (button) {
+        case kZoomIn: ui::ZoomIn(*m_pGraph, this); break;
+        case kZoomOut: m_pGraph->ZoomOut(); break;
+        case kShowAll: m_pGraph->ShowAll(); break;
+        default: m_pGraph->FitToThresholds(); break;
+    }
+    showHighestLowest();
+}
+
+void CDatalogPage::OnSave() {
+    QString path;
+    if (SaveFileDialog(path, "Save The Device Data File", "Datalog.txt",
+                       {{"Text files *.txt", "*.txt"}, {"All Files *.*", "*.*"}}, "txt") != 1)
+        return;
+    m_Control.request_save(path.toStdString());
+}
+
+void CDatalogPage::OnPrint() {
+    const auto choices = ui::AskPrintChoices(this, false, false);
+    if (!choices) return;
+    m_pGraph->printGraph = choices->options.printGraph;
+    m_pGraph->report.title = choices->options.title;
+    std::vector<int> plotted;
+    for (const auto& r : m_pGraph->records()) plotted.push_back(r.sample);
+    const auto lines =
+        datalog::DatalogReportLines(m_Control.decoded(), m_Stored, choices->options, choices->haccp, plotted);
+    m_pGraph->report.ReportLines.assign(lines.begin(), lines.end());
+    ui::PrintGraph(*m_pGraph, this);
+}
+
+void CDatalogPage::RefreshCycle() {
+    const bool decoded = m_Control.refresh_cycle(m_Context.session.source_changed);
+    m_pProgress->setValue(m_Control.progress());
+    if (decoded) {
+        showDecoded();
+        if (const auto path = m_Control.take_save()) writeExportFile(*path);
+    }
+    showCursor();
+}
+
+void CDatalogPage::enableChannels(std::uint8_t enables) {
+    for (int i = 0; i < 4; ++i)
+        m_Channels[i]->setEnabled(datalog::ChannelEnabled(enables, static_cast<Channel>(i)));
+}
+
+bool CDatalogPage::decodedNothing() const {
+    return m_bKT431 ? datalog::EnabledChannels(m_Control.channel_enables()) == 0 : false;
+}
+
+void CDatalogPage::showDecoded() {
+    if (m_bKT431) enableChannels(m_Control.channel_enables());
+    if (decodedNothing()) return;
+    const auto& d = m_Control.decoded();
+    const std::string highest = m_Stored.highest, lowest = m_Stored.lowest;
+    m_Stored = {};
+    m_Stored.highest = highest;
+    m_Stored.lowest = lowest;
+    showText(this, kSerial, "Serial Number: " + d.serialText);
+    m_pGraph->SetXUnits(QString::fromStdString(d.xUnits));
+    m_pGraph->SetYUnits(QString::fromStdString(d.yUnits));
+    m_pGraph->ClearPoints();
+    m_pGraph->SetSampleOffset(d.offset);
+    for (double v : d.values) m_pGraph->AppendPoint(v);
+    m_pGraph->SetLowThreshold(static_cast<float>(d.lowThreshold));
+    m_pGraph->SetHighThreshold(static_cast<float>(d.highThreshold));
+    m_pGraph->Redraw();
+    if (d.samples > 2) {
+        showHighestLowest();
+    } else {
+        const char letter = m_bKT431 ? ' ' : d.unit;
+        showText(this, kHighest, std::string("Highest: --.- ") + letter);
+        showText(this, kLowest, std::string("Lowest: --.- ") + letter);
+    }
+}
+
+void CDatalogPage::showHighestLowest() {
+    const char letter = datalog::ValueLetter(m_Control.decoded());
+    m_Stored.highest = datalog::HighestText(m_pGraph->GetHighest(), letter);
+    m_Stored.lowest = datalog::LowestText(m_pGraph->GetLowest(), letter);
+    showText(this, kHighest, m_Stored.highest);
+    showText(this, kLowest, m_Stored.lowest);
+}
+
+datalog::ShownPoints CDatalogPage::shownPoints() const {
+    datalog::ShownPoints shown;
+    const auto& cursor = m_pGraph->cursorPoint();
+    shown.cursorValid = cursor.valid;
+    shown.cursorIndex = cursor.sample;
+    shown.cursorValue = cursor.value;
+    if (!m_pGraph->records().empty()) {
+        shown.first = m_pGraph->records().front().sample;
+        shown.last = m_pGraph->records().back().sample;
+    }
+    return shown;
+}
+
+void CDatalogPage::showCursor() {
+    const auto labels = datalog::CursorReadouts(m_Control.decoded(), shownPoints(), m_Stored);
+    if (!labels) return;
+    showText(this, kCursorValue, labels->value);
+    showText(this, kCursorTime, labels->dateTime);
+    showText(this, kCursorSample, labels->sample);
+    showText(this, kRange, labels->range);
+}
+
+void CDatalogPage::writeExportFile(const std::string& path) {
+    const auto lines =
+        decodedNothing() ? std::vector<std::string>{} : datalog::ExportLines(m_Control.decoded());
+    if (lines.empty()) {
+        ui::prompter().message(this, "No Data to Save.", kSaveCaption, QMessageBox::Ok, QMessageBox::NoIcon);
+        return;
+    }
+    const QString file = QString::fromStdString(path);
+    if (ui::WriteExportFile(this, file, lines))
+        ui::prompter().message(this, file + " Saved.", kSaveCaption, QMessageBox::Ok, QMessageBox::NoIcon);
+}

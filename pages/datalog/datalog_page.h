@@ -1,0 +1,74 @@
+// Tab pages 3 (KT430) and 8 (KT431): the datalog of the last mission as a
+// graph with cursor and range read-outs, zoom, markers, the export file and
+// the printed report. The KT431 page adds the channel choice.
+#pragma once
+
+#include <array>
+
+#include "datalog_control.h"
+#include "datalog_texts.h"
+#include "pages/common/pages_layer.h"
+#include "pages/common/tab_page.h"
+
+class COScopeCtrl;
+class CValueLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+class CDatalogPage : public CTabPageDialog {
+    Q_OBJECT
+public:
+    CDatalogPage(int dialogId, int pageNumber, bool kt431, PageContext& context, QWidget* parent);
+
+    void OnInitDialog() override;
+    void Activate() override;
+
+    void OnRefresh();
+    void OnUnit(char unit);
+    void OnSave();
+    void OnPrint();
+    void OnMarkers();
+    void OnZoom(int button);
+    void OnChannel(kt43x::datalog::Channel channel);
+
+    COScopeCtrl& graph() { return *m_pGraph; }
+    const kt43x::DatalogControl& control() const { return m_Control; }
+    const kt43x::datalog::StoredTexts& storedTexts() const { return m_Stored; }
+
+protected:
+    void RefreshCycle() override;
+
+private:
+    void buildControls();
+    void showDecoded();
+    void showCursor();
+    void showHighestLowest();
+    void writeExportFile(const std::string& path);
+    void enableChannels(std::uint8_t enables);
+    // A KT431 read with no channel enabled: nothing to show or save.
+    bool decodedNothing() const;
+    kt43x::datalog::ShownPoints shownPoints() const;
+
+    PageContext& m_Context;
+    bool m_bKT431;
+    kt43x::DatalogControl m_Control;
+    kt43x::datalog::StoredTexts m_Stored;
+    bool m_bMarkers = false;
+    COScopeCtrl* m_pGraph = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    QPushButton* m_pRefresh = nullptr;
+    std::array<QRadioButton*, 4> m_Channels{};
+};
+
+class CPageThreeDialog : public CDatalogPage {
+    Q_OBJECT
+public:
+    explicit CPageThreeDialog(PageContext& context, QWidget* parent = nullptr);
+};
+
+class CPageEightDialog : public CDatalogPage {
+    Q_OBJECT
+public:
+    explicit CPageEightDialog(PageContext& context, QWidget* parent = nullptr);
+};

@@ -1,0 +1,109 @@
+#include "datalog_texts.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace kt43x::datalog {
+
+namespace {
+
+std::string Format(const char* format, auto... values) {
+    char text[200];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+constexpr const char* kDashedStamp = "--/--/---- --:--:----";
+
+}  // namespace
+
+std::string StampText(const DecodedDatalog& d, int index) {
+    const auto t = SampleTime(d, index);
+    return t ? timestamp_text_12h(*t) : kDashedStamp;
+}
+
+std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown,
+                                           StoredTexts& stored) {
+    if (d.samples < 2)
+        return CursorLabels{Format("Temp: --.- %c", d.unit), "Date Time: --/--/---- --:--:----",
+                            "Sample: ----", "Start: --/--/-- --:----  End: --/--/-- --:----"};
+    if (!shown.cursorValid) return std::nullopt;
+    CursorLabels labels;
+    labels.value = d.voltage ? Format("Voltage: %3.3f %c", shown.cursorValue, 'V')
+                             : Format("Temp: %3.1f %c", shown.cursorValue, d.unit);
+    stored.cursorValue = labels.value.substr(labels.value.find(": ") + 2);
+    labels.dateTime = "Date Time: " + StampText(d, shown.cursorIndex);
+    stored.cursorDateTime = labels.dateTime.substr(10);
+    stored.cursorSample = SampleNumber(d, shown.cursorIndex);
+    labels.sample = Format("Sample: %-6lu", static_cast<unsigned long>(stored.cursorSample));
+    stored.start = StampText(d, shown.first) + "  ";
+    stored.end = StampText(d, shown.last);
+    labels.range = "Start: " + stored.start + "End: " + stored.end;
+    stored.cursorPlaced = true;
+    return labels;
+}
+
+std::string HighestText(double value, char letter) { return Format("Highest: %3.1f %c", value, letter); }
+std::string LowestText(double value, char letter) { return Format("Lowest: %3.1f %c", value, letter); }
+
+namespace {
+
+std::vector<std::string> StatusLines(const DecodedDatalog& d, const StoredTexts& s,
+                                     const report::ReportOptions& o) {
+    std::vector<std::string> lines;
+    const std::string start = d.start ? timestamp_text_12h(*d.start) : kDashedStamp;
+    if (o.samplesInMission)
+        lines.push_back(Format("Number of Mission Samples: %lu", static_cast<unsigned long>(d.samples)));
+    if (o.serialNumber) lines.push_back("Serial Number: [" + d.serialText + "]");
+    if (o.firstSample) lines.push_back("Date Time of First Sample: " + start);
+    if (o.currentDateTime) lines.push_back("Current Date Time of Device: " + timestamp_text_12h(d.clock));
+    if (o.userMemory) lines.push_back("User Memory: \"" + d.userText + "\"");
+    if (o.sampleRate) lines.push_back(Format("Sample Rate (mins): %lu", static_cast<unsigned long>(d.rate)));
+    if (o.cursorInfo) {
+        // Nothing to name before the first cursor was placed.
+        lines.push_back("Cursor Sample: " +
+                        (s.cursorPlaced ? Format("%-6lu", static_cast<unsigned long>(s.cursorSample)) : ""));
+        lines.push_back("Start Date Time: " + s.start + "  End Date Time: " + s.end);
+        lines.push_back("Cursor Date Time: " + s.cursorDateTime);
+        lines.push_back("Cursor Temperature: " + s.cursorValue);
+    }
+    if (o.alarmInfo) {
+        lines.push_back("Alarm Threshold Low: " + d.lowThresholdText +
+                        "   Alarm Threshold Hi : " + d.highThresholdText);
+        lines.push_back(std::string("Alarm Hi / Lo: ") + (d.highAlarm ? "Set" : "Clear") + " / " +
+                        (d.lowAlarm ? "Set" : "Clear"));
+    }
+    if (o.highestLowest) lines.push_back("Value in plot, " + s.highest + " " + s.lowest);
+    if (o.rollOver) lines.push_back(std::string("Rollover Occured: ") + (d.rolledOver ? "Yes" : "No"));
+    return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> DatalogReportLines(const DecodedDatalog& d, const StoredTexts& stored,
+                                            const report::ReportOptions& options,
+                                            const std::optional<report::HaccpInfo>& haccp,
+                                            const std::vector<int>& plottedIndices) {
+    std::deque<std::string> lines{"", "*** Device Temperature DataLog ***"};
+    report::AppendStatusBlock(lines, StatusLines(d, stored, options));
+    report::AppendHaccpBlock(lines, haccp);
+    if (options.tabulated) {
+        std::vector<std::string> rows;
+        for (int index : plottedIndices) {
+            const std::uint32_t number = SampleNumber(d, index);
+            const auto t = SampleTime(d, index);
+            const std::string stamp =
+                t ? Format("%02d/%02d/%d - %02d:%02d:%02d%s", t->month, t->day, t->year, hour_12(t->hour),
+                           t->minute, t->second, t->hour < 12 ? "am" : "pm")
+                  : "--/--/---- - --:--:----";
+            const bool marked = options.cursorInfo && stored.cursorPlaced && number == stored.cursorSample;
+            rows.push_back(Format("%06lu    ", static_cast<unsigned long>(number)) + stamp +
+                           Format("    %3.1f %c  ", d.values[index], ValueLetter(d)) + (marked ? "*" : ""));
+        }
+        report::AppendTabulatedBlock(lines, "Tabulated Temperature Data:",
+                                     "Sample              Date - Time             Temperature", rows);
+    }
+    return {lines.begin(), lines.end()};
+}
+
+}  // namespace kt43x::datalog

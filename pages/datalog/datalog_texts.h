@@ -1,0 +1,61 @@
+// What the datalog pages write for the user: the read-outs under the graph,
+// kept for the report, and the datalog report's lines.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "datalog_decoder.h"
+#include "report/report_skeleton.h"
+
+namespace kt43x::datalog {
+
+// What the graph shows, as far as the read-outs need it.
+struct ShownPoints {
+    bool cursorValid = false;
+    int cursorIndex = 0;  // into the series
+    double cursorValue = 0;
+    int first = -1, last = -1;  // series indices of the first and last plotted point
+};
+
+// The read-out texts the report takes over, as the labels last showed them.
+struct StoredTexts {
+    bool cursorPlaced = false;
+    std::string cursorValue;     // "23.5 F"
+    std::string cursorDateTime;  // " 03/15/2001 02:05:00pm"
+    std::uint32_t cursorSample = 0;
+    std::string start, end;
+    std::string highest, lowest;
+};
+
+struct CursorLabels {
+    std::string value;     // 1059
+    std::string dateTime;  // 1060
+    std::string sample;    // 1088
+    std::string range;     // 1089
+};
+
+// The letter after a value: the unit, or V for volts.
+inline char ValueLetter(const DecodedDatalog& d) { return d.voltage ? 'V' : d.unit; }
+
+// "03/15/2001 02:05:00pm", or dashes for a mission without a calendar start.
+std::string StampText(const DecodedDatalog& d, int index);
+
+// The labels for fewer than two samples, or for the cursor; nothing when
+// there is no cursor yet (the labels stay). Stores the texts for the report.
+std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown,
+                                           StoredTexts& stored);
+
+// "Highest: %3.1f %c" and "Lowest: ..." ("%3.3f" for volts are not asked for: one decimal as the page shows).
+std::string HighestText(double value, char letter);
+std::string LowestText(double value, char letter);
+
+// The whole datalog report: heading, status lines, HACCP block, tabulated rows of the plotted points.
+std::vector<std::string> DatalogReportLines(const DecodedDatalog& d, const StoredTexts& stored,
+                                            const report::ReportOptions& options,
+                                            const std::optional<report::HaccpInfo>& haccp,
+                                            const std::vector<int>& plottedIndices);
+
+}  // namespace kt43x::datalog
