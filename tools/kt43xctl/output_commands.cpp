@@ -29,7 +29,9 @@ struct Kind {
     int (*reporter)(Link&, const OutputRequest&);
 };
 
-const std::vector<Kind> kKinds = {};
+const std::vector<Kind> kKinds = {
+    {"datalog", export_datalog, report_datalog},
+};
 
 const Kind* find_kind(const std::string& name) {
     for (const auto& k : kKinds)

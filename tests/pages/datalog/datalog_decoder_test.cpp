@@ -1,0 +1,146 @@
+#include "pages/datalog/datalog_decoder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+using namespace kt43x;
+using namespace kt43x::datalog;
+using ::testing::ElementsAre;
+
+namespace {
+
+// A KT430 mission of N samples at R minutes, started 03/15/2001 14:05.
+DatalogMemory Mission(std::uint32_t samples, int rate = 10, bool rollover = false) {
+    DatalogMemory m;
+    auto& r = m.registers;
+    r[reg::kMissionSamples] = samples & 0xFF;
+    r[reg::kMissionSamples + 1] = (samples >> 8) & 0xFF;
+    r[reg::kMissionSamples + 2] = (samples >> 16) & 0xFF;
+    const std::uint8_t start[] = {0x05, 0x14, 0x15, 0x03, 0x01};  // minute, hour, day, month, year
+    std::copy(std::begin(start), std::end(start), r.begin() + reg::kMissionStartMinute);
+    r[reg::kSampleRate] = static_cast<std::uint8_t>(rate);
+    r[reg::kLowThreshold] = 100;
+    r[reg::kHighThreshold] = 140;
+    if (rollover) r[reg::kControl] = control::kRollover;
+    for (int i = 0; i < kDatalogBytes; ++i) m.log[i] = static_cast<std::uint8_t>(i % 251);
+    return m;
+}
+
+}  // namespace
+
+TEST(DatalogExport, TheWorkedExampleCharacterForCharacter) {
+    DatalogMemory m = Mission(3);
+    m.registers[reg::kStatus] = status::kHighAlarm;
+    m.log[0] = 120;
+    m.log[1] = 122;
+    m.log[2] = 124;
+    const std::string user = "Freezer 2";
+    std::copy(user.begin(), user.end(), m.user.begin());
+    EXPECT_THAT(ExportLines(DecodeKT430(m, 'F')),
+                ElementsAre("3,10,03/15/2001 14:05,50.0,86.0,0,1,F,Freezer 2", "03/15/2001 14:05, 68.0",
+                            "03/15/2001 14:15, 69.8", "03/15/2001 14:25, 71.6"));
+}
+
+TEST(DatalogDecode, RollOverReordersAndCountsFromTheFirstKeptSample) {
+    struct Case {
+        const char* name;
+        std::uint32_t samples;
+        bool rollover;
+        bool rolledOver;
+        int offset;
+        std::size_t points;
+        int firstByte, lastByte;  // old buffer indices of the first and last point
+    };
+    const Case cases[] = {
+        {"2049 with roll-over", 2049, true, true, 1, 2048, 1, 0},
+        {"4096 with roll-over: k = 0", 4096, true, true, 2048, 2048, 0, 2047},
+        {"3000 without roll-over", 3000, false, false, 0, 2048, 0, 2047},
+        {"2048 exactly", 2048, true, false, 0, 2048, 0, 2047},
+        {"one sample", 1, true, false, 0, 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const DatalogMemory m = Mission(c.samples, 10, c.rollover);
+        const DecodedDatalog d = DecodeKT430(m, 'C');
+        EXPECT_EQ(d.rolledOver, c.rolledOver) << c.name;
+        EXPECT_EQ(d.offset, c.offset) << c.name;
+        ASSERT_EQ(d.values.size(), c.points) << c.name;
+        EXPECT_DOUBLE_EQ(d.values.front(), SampleValue(m.log[c.firstByte], 'C')) << c.name;
+        EXPECT_DOUBLE_EQ(d.values.back(), SampleValue(m.log[c.lastByte], 'C')) << c.name;
+    }
+    const DecodedDatalog d = DecodeKT430(Mission(2049, 10, true), 'F');
+    EXPECT_EQ(SampleNumber(d, 0), 2u);
+    EXPECT_EQ(SampleTime(d, 0), (DeviceDateTime{2001, 3, 15, 4, 14, 15, 0})) << "one interval after the start";
+    EXPECT_EQ(SampleNumber(DecodeKT430(Mission(4096, 10, true), 'F'), 0), 2049u);
+}
+
+TEST(DatalogDecode, ValuesInBothUnitsAndVolts) {
+    EXPECT_DOUBLE_EQ(SampleValue(0, 'C'), -40.0);
+    EXPECT_DOUBLE_EQ(SampleValue(0, 'F'), -40.0);
+    EXPECT_DOUBLE_EQ(SampleValue(255, 'C'), 87.5);
+    EXPECT_DOUBLE_EQ(SampleValue(255, 'F'), 189.5);
+    EXPECT_NEAR(SampleVolts(255), 2.040, 1e-12);
+    const DecodedDatalog d = DecodeKT430(Mission(2), 'C');
+    EXPECT_EQ(d.yUnits, "Temperature (C)");
+    EXPECT_EQ(d.xUnits, "Samples (Sample Rate = 10  min)");
+    EXPECT_EQ(d.lowThresholdText, "10.0C / 50.0F");
+    EXPECT_DOUBLE_EQ(d.highThreshold, 30.0);
+}
+
+TEST(DatalogDecode, StampsCarryIntoANewYearAndAStartThatIsNoDateShowsDashes) {
+    DatalogMemory m = Mission(3);
+    const std::uint8_t start[] = {0x55, 0x23, 0x31, 0x12, 0x01};
+    std::copy(std::begin(start), std::end(start), m.registers.begin() + reg::kMissionStartMinute);
+    const DecodedDatalog d = DecodeKT430(m, 'F');
+    EXPECT_EQ(SampleTime(d, 1), (DeviceDateTime{2002, 1, 1, 2, 0, 5, 0}));
+
+    m.registers[reg::kMissionStartDay] = 0;  // never started
+    const auto lines = ExportLines(DecodeKT430(m, 'F'));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(0, 22), "3,10,--/--/---- --:--,");
+    EXPECT_EQ(lines[1].substr(0, 18), "--/--/---- --:--, ");
+}
+
+TEST(DatalogDecode, NoSamplesExportNothing) {
+    EXPECT_TRUE(ExportLines(DecodeKT430(Mission(0), 'F')).empty());
+    EXPECT_EQ(ExportLines(DecodeKT430(Mission(2), 'F')).size(), 3u);
+}
+
+TEST(DatalogKT431, BytePositionOfTheChosenChannel) {
+    using enum Channel;
+    constexpr std::uint8_t T = channel::kTemperature, A1 = channel::kAnalog1, A2 = channel::kAnalog2,
+                           A3 = channel::kAnalog3;
+    struct Case {
+        std::uint8_t enables;
+        Channel chosen;
+        int position;
+        int recordSize;
+    };
+    const Case cases[] = {
+        {A2, Adc2, 0, 1},           {T | A1, Adc1, 1, 2},          {A1 | A2, Adc1, 0, 2},
+        {A1 | A2, Adc2, 1, 2},      {T | A3, Adc3, 1, 2},          {A2 | A3, Adc2, 0, 2},
+        {T | A1 | A3, Adc3, 2, 4},  {T | A1 | A3, Adc1, 1, 4},     {A1 | A2 | A3, Adc2, 1, 4},
+        {T | A1 | A2, Adc2, 2, 4},  {T | A1 | A2 | A3, Adc3, 3, 4}, {T | A1 | A2 | A3, Temperature, 0, 4},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BytePosition(c.enables, c.chosen), c.position) << int(c.enables) << " " << int(c.chosen);
+        EXPECT_EQ(RecordSize(c.enables), c.recordSize) << int(c.enables);
+    }
+}
+
+TEST(DatalogKT431, PicksTheChannelFromItsRecordsInVolts) {
+    DatalogMemory m = Mission(600);
+    m.channels[reg::kChannelEnable - kPageSize] = channel::kTemperature | channel::kAnalog1 | channel::kAnalog3;
+    for (int i = 0; i < 512; ++i) m.log[i * 4 + 2] = static_cast<std::uint8_t>(i % 256);
+    const auto d = DecodeKT431(m, 'F', Channel::Adc3);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->voltage);
+    EXPECT_EQ(d->yUnits, "Voltage (V)");
+    ASSERT_EQ(d->values.size(), 512u) << "four-byte records: 512 at most";
+    EXPECT_NEAR(d->values[255], 2.040, 1e-9);
+    EXPECT_EQ(d->offset, 0) << "no roll-over on the KT431";
+    const auto lines = ExportLines(*d);
+    EXPECT_EQ(lines[256], "03/17/2001 08:35, 2.040") << "volts with three decimals";
+
+    m.channels[reg::kChannelEnable - kPageSize] = 0;
+    EXPECT_FALSE(DecodeKT431(m, 'F', Channel::Temperature)) << "no channel: nothing";
+}

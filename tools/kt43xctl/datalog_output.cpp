@@ -1,0 +1,118 @@
+// `export datalog` and `report datalog`: the datalog pages' file and report
+// from the tool, through the pages' decoding.
+#include <QColor>
+#include <algorithm>
+
+#include "commands.h"
+#include "console.h"
+#include "output_commands.h"
+#include "page_reader.h"
+#include "pages/datalog/datalog_decoder.h"
+#include "pages/datalog/datalog_texts.h"
+#include "pdf_report.h"
+#include "widgets/oscope_ctrl.h"
+
+namespace kt43x::ctl {
+
+namespace {
+
+using datalog::Channel;
+
+std::optional<MemoryPage> read_page(Link& link, int page) {
+    const auto bytes = read_pages(link, page, page, kTickMs);
+    if (!bytes) return std::nullopt;
+    MemoryPage p{};
+    std::copy_n(bytes->begin(), kPageSize, p.begin());
+    return p;
+}
+
+// The pages the datalog page reads, decoded as it decodes them; a message when that cannot be.
+std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequest& request) {
+    datalog::DatalogMemory m;
+    const auto registers = read_page(link, page::kRegisters);
+    const auto channels = registers ? read_page(link, page::kAnalog) : std::nullopt;
+    const auto user = channels ? read_page(link, page::kUserMemory) : std::nullopt;
+    const auto serial = user ? read_page(link, page::kSerial) : std::nullopt;
+    const auto log =
+        serial ? read_pages(link, page::kDatalogFirst, page::kDatalogLast, kTickMs) : std::nullopt;
+    if (!log) return std::nullopt;
+    m.registers = *registers;
+    m.channels = *channels;
+    m.user = *user;
+    m.serial = *serial;
+    std::copy_n(log->begin(), datalog::kDatalogBytes, m.log.begin());
+
+    if (detect_model(m.channels) != RecorderModel::KT431) {
+        if (!request.channel.empty()) {
+            fail("--channel is for a KT431; this recorder is a KT430");
+            return std::nullopt;
+        }
+        return datalog::DecodeKT430(m, request.unit);
+    }
+    static const std::pair<const char*, Channel> kChannels[] = {{"temp", Channel::Temperature},
+                                                                {"adc1", Channel::Adc1},
+                                                                {"adc2", Channel::Adc2},
+                                                                {"adc3", Channel::Adc3}};
+    Channel chosen = Channel::Temperature;
+    for (const auto& [name, channel] : kChannels)
+        if (request.channel == name) chosen = channel;
+    const std::uint8_t enables = m.channels[reg::kChannelEnable - page::kAnalog * kPageSize];
+    if (!datalog::ChannelEnabled(enables, chosen)) {
+        fail("the recorder did not sample " +
+             (request.channel.empty() ? std::string("temp") : request.channel) + " in its last mission");
+        return std::nullopt;
+    }
+    return datalog::DecodeKT431(m, request.unit, chosen);
+}
+
+}  // namespace
+
+int export_datalog(Link& link, const OutputRequest& request) {
+    const auto d = read_datalog(link, request);
+    if (!d) return 1;
+    const auto lines = datalog::ExportLines(*d);
+    if (lines.empty()) return fail("No Data to Save.");
+    return write_export(request, lines);
+}
+
+int report_datalog(Link& link, const OutputRequest& request) {
+    std::string why;
+    const auto haccp = report_haccp(request, &why);
+    if (!why.empty()) return fail(why);
+    const auto d = read_datalog(link, request);
+    if (!d) return 1;
+
+    ReportApplication application;
+    oscope::sharedView() = {};
+    // The graph as the page sets it up, over the whole range, with no cursor.
+    COScopeCtrl graph;
+    graph.resize(563, 262);
+    graph.SetRange(-10.0, 10.0, 1);
+    graph.SetBackgroundColor(Qt::black);
+    graph.SetGridColor(QColor(192, 192, 255));
+    graph.SetPlotColor(Qt::white);
+    graph.SetUnitChar(request.unit);
+    graph.SetXUnits(QString::fromStdString(d->xUnits));
+    graph.SetYUnits(QString::fromStdString(d->yUnits));
+    graph.SetSampleOffset(d->offset);
+    for (double v : d->values) graph.AppendPoint(v);
+    graph.SetLowThreshold(static_cast<float>(d->lowThreshold));
+    graph.SetHighThreshold(static_cast<float>(d->highThreshold));
+    graph.Redraw();
+
+    datalog::StoredTexts stored;
+    if (d->samples > 2) {
+        stored.highest = datalog::HighestText(graph.GetHighest(), datalog::ValueLetter(*d));
+        stored.lowest = datalog::LowestText(graph.GetLowest(), datalog::ValueLetter(*d));
+    }
+    const report::ReportOptions options = report_options(request);
+    std::vector<int> plotted;
+    for (const auto& r : graph.records()) plotted.push_back(r.sample);
+    const auto lines = datalog::DatalogReportLines(*d, stored, options, haccp, plotted);
+    graph.report.title = options.title;
+    graph.report.ReportLines.assign(lines.begin(), lines.end());
+    graph.printGraph = options.printGraph;
+    return report_outcome(CGraphPrintJob(graph).PrintGraph(pdf_file(request.output)), request.output);
+}
+
+}  // namespace kt43x::ctl
