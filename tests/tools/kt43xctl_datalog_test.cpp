@@ -1,0 +1,109 @@
+// kt43xctl export datalog and report datalog: from the default images and
+// over a serial link from the emulator, with their refusals.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "support/emu_process.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
+
+namespace kt43x {
+namespace {
+
+using test::run_command;
+
+test::CommandResult Ctl(std::vector<std::string> args) {
+    args.insert(args.begin(), KT43XCTL);
+    return run_command(args);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+TEST(CtlDatalog, ExportOfTheDefaultImagesInTheirUnitsAndChannels) {
+    const auto kt430 = Ctl({"--image", KT43X_DEFAULT_KT430, "export", "datalog", "-o", "-"});
+    ASSERT_EQ(kt430.exit_code, 0) << kt430.err;
+    const auto lines = Lines(kt430.out);
+    ASSERT_EQ(lines.size(), 301u) << "a header and the 300 samples, CR LF each";
+    EXPECT_EQ(lines[0].rfind("300,10,", 0), 0u) << lines[0];
+    EXPECT_NE(lines[0].find(",F,"), std::string::npos) << "F, as the page starts";
+
+    const auto celsius = Ctl({"--image", KT43X_DEFAULT_KT430, "export", "datalog", "--unit", "C", "-o", "-"});
+    EXPECT_NE(Lines(celsius.out)[0].find(",C,"), std::string::npos);
+
+    const auto adc1 = Ctl({"--image", KT43X_DEFAULT_KT431, "export", "datalog", "--channel", "adc1", "-o", "-"});
+    ASSERT_EQ(adc1.exit_code, 0) << adc1.err;
+    const auto volts = Lines(adc1.out);
+    ASSERT_GT(volts.size(), 2u);
+    const std::string value = volts[1].substr(volts[1].find(", ") + 2);
+    EXPECT_EQ(value.size(), 5u) << "volts with three decimals: " << value;
+}
+
+TEST(CtlDatalog, RefusalsSayWhyAndWriteNothing) {
+    test::TempFolder folder;
+    const std::string file = (folder.path / "Datalog.txt").string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--builtin", "export", "datalog", "-o", file}, "kt43xctl: No Data to Save.\n"},
+        {{"--image", KT43X_DEFAULT_KT430, "export", "datalog", "--channel", "adc1", "-o", file},
+         "kt43xctl: --channel is for a KT431; this recorder is a KT430\n"},
+        {{"--image", KT43X_DEFAULT_KT431, "export", "datalog", "--channel", "adc3", "-o", file},
+         "kt43xctl: the recorder did not sample adc3 in its last mission\n"},
+        {{"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--haccp", "colour=red", "-o", file},
+         "kt43xctl: --haccp takes KEY=TEXT, not colour=red; HACCP field as KEY=TEXT; keys: name (Name of "
+         "processor or importer) location (Location of processor or importer) product (Description of product) "
+         "code (Production Code) notes (Corrective action or notes)\n"},
+        {{"--image", KT43X_DEFAULT_KT430, "export", "history", "-o", file},
+         "kt43xctl: unknown export history: the exports are datalog\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = Ctl(c.args);
+        EXPECT_NE(r.exit_code, 0) << c.said;
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.said;
+    }
+}
+
+TEST(CtlDatalog, ReportPrintsThePdfWithHaccpFieldsAndTabulatedRows) {
+    test::TempFolder folder;
+    const std::string pdf = (folder.path / "report.pdf").string();
+    const auto r = Ctl({"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--haccp", "name=Acme Dairy", "--haccp",
+                        "notes=Cooled again", "--tabulated", "-o", pdf});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_TRUE(r.err.empty()) << r.err;
+    const std::string text = run_command({KT43X_PDFTOTEXT, pdf, "-"}).out;
+    for (const char* expected : {"*** Device Temperature DataLog ***", "Number of Mission Samples: 300",
+                                 "Name of processor or importer: Acme Dairy", "Corrective action or notes: Cooled again",
+                                 "Tabulated Temperature Data:", "000300", "Page 1"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected;
+    EXPECT_EQ(text.find("Cursor Sample"), std::string::npos) << "no cursor from the tool";
+
+    const std::string bare = (folder.path / "bare.pdf").string();
+    ASSERT_EQ(Ctl({"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--no-status", "-o", bare}).exit_code, 0);
+    EXPECT_EQ(run_command({KT43X_PDFTOTEXT, bare, "-"}).out.find("Device Status Information:"), std::string::npos);
+}
+
+TEST(CtlDatalog, OverTheSerialLinkTheExportEqualsTheImages) {
+    for (const char* image : {KT43X_DEFAULT_KT430, KT43X_DEFAULT_KT431}) {
+        emu::test::EmuProcess emulator({KT43X_EMU, "--image", image, "--speed", "0", "--baud", "0"});
+        const std::string port = emulator.first_line();
+        ASSERT_FALSE(port.empty());
+        const auto served = Ctl({"--port", port, "export", "datalog", "-o", "-"});
+        ASSERT_EQ(served.exit_code, 0) << served.err;
+        EXPECT_EQ(served.out, Ctl({"--image", image, "export", "datalog", "-o", "-"}).out) << image;
+    }
+}
+
+}  // namespace
+}  // namespace kt43x
