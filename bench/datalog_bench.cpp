@@ -1,0 +1,99 @@
+// The datalog page's read of kt43x-emu over a pseudo-terminal at 9600-baud
+// pacing (registers, user memory, serial and the 64 datalog pages) on the
+// page's 10 ms tick, against the line time of those pages; then decoding
+// and plotting 2048 points on the page's graph, as the median of many runs.
+#include <QApplication>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "link/data_source.h"
+#include "link/debug_channel.h"
+#include "link/link.h"
+#include "pages/datalog/datalog_control.h"
+#include "support/emu_process.h"
+#include "widgets/oscope_ctrl.h"
+
+namespace {
+
+using namespace kt43x;
+
+constexpr int kPages = 3 + 64;
+constexpr double kWireSeconds = kPages * 37.0 * 10 / 9600;  // frame and answer bytes, 10 bits each
+constexpr double kReadLimit = 1.35;
+constexpr double kDecodeLimitMs = 20.0;
+
+std::optional<double> ReadSeconds() {
+    emu::test::EmuProcess emulator({KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "9600"});
+    const std::string port = emulator.first_line();
+    DebugChannel quiet("/nonexistent");
+    std::optional<double> seconds;
+    {
+        Link link(SystemClock::instance(), quiet);
+        link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
+        if (port.empty() || open_data_source(link, DataSource::serial_port(port)) != 1) return std::nullopt;
+        DatalogControl control(link, false);
+        control.request_refresh();
+        bool sourceChanged = false;
+        const auto start = std::chrono::steady_clock::now();
+        std::uint32_t next = link.clock().tick_count();
+        while (!link.closing) {
+            link.engine_tick();
+            if (control.refresh_cycle(sourceChanged)) {
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                break;
+            }
+            next += 10;
+            const std::uint32_t now = link.clock().tick_count();
+            if (static_cast<std::int32_t>(next - now) > 0) link.clock().pause(next - now);
+        }
+    }
+    emulator.say("quit");
+    emulator.wait();
+    return seconds;
+}
+
+double DecodeAndPlotMs() {
+    datalog::DatalogMemory memory;
+    const std::uint32_t samples = 2048;
+    memory.registers[reg::kMissionSamples] = samples & 0xFF;
+    memory.registers[reg::kMissionSamples + 1] = samples >> 8;
+    memory.registers[reg::kSampleRate] = 10;
+    for (int i = 0; i < datalog::kDatalogBytes; ++i) memory.log[i] = static_cast<std::uint8_t>(100 + (i * 7) % 60);
+    COScopeCtrl graph;
+    graph.resize(563, 262);
+    graph.show();
+    std::vector<double> times;
+    for (int run = 0; run < 101; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const auto d = datalog::DecodeKT430(memory, 'F');
+        graph.ClearPoints();
+        for (double v : d.values) graph.AppendPoint(v);
+        graph.Redraw();
+        graph.repaint();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 50, times.end());
+    return times[50];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    const auto seconds = ReadSeconds();
+    if (!seconds) {
+        std::printf("datalog read: the emulator did not answer\n");
+        return 1;
+    }
+    const double ratio = *seconds / kWireSeconds;
+    std::printf("datalog read (%d pages) at 9600 baud: wall %.2f s, wire %.2f s, ratio %.2f (limit %.2f: %s)\n",
+                kPages, *seconds, kWireSeconds, ratio, kReadLimit, ratio <= kReadLimit ? "within" : "OVER");
+    const double decode = DecodeAndPlotMs();
+    std::printf("decode and plot 2048 points: %.2f ms (limit %.0f ms: %s)\n", decode, kDecodeLimitMs,
+                decode <= kDecodeLimitMs ? "within" : "OVER");
+    return ratio <= kReadLimit && decode <= kDecodeLimitMs ? 0 : 1;
+}
