@@ -67,7 +67,7 @@ void CDatalogPage::OnInitDialog() {
 void CDatalogPage::buildControls() {
     m_pGraph = ui::withCtrlId(new COScopeCtrl(this), kGraphFrame);
     m_pGraph->setGeometry(8, 8, 563, 262);
-    m_pGraph->setAccessibleName("DataLog Graph");
+    m_pGraph->setAccessibleName("DataLog plot");
 
     readout(this, kCursorValue, "Cursor value", "Temp: ----", {10, 276, 150, 20});
     readout(this, kCursorTime, "Cursor time", "Date Time: --/--/--  --:--", {165, 276, 250, 20});

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+
+#include "widgets/accessible_roles.h"
 
 namespace {
 
@@ -128,6 +131,24 @@ TEST_F(GraphTest, KeysMoveTheCursorAndShiftSelects) {
     EXPECT_EQ(oscope::sharedView().selectionEnd, 5);
     ASSERT_TRUE(graph.ZoomIn());
     EXPECT_EQ(graph.records().size(), 6u);
+}
+
+TEST(GraphAccessibility, AssistiveTechnologyHearsAChartAndWhatItShows) {
+    ui::InstallAccessibleRoles();  // before the graph exists, as the program does
+    oscope::sharedView() = {};
+    COScopeCtrl graph;
+    graph.resize(400, 300);
+    for (int i = 0; i < 50; ++i) graph.AppendPoint(i * 0.5);
+    graph.Redraw();
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(&graph);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_EQ(chart->role(), QAccessible::Chart);
+    EXPECT_EQ(chart->text(QAccessible::Name), "Graph");
+    EXPECT_EQ(chart->text(QAccessible::Description),
+              "Samples 1 to 50 of 50 shown, lowest 0.000, highest 24.500");
+    graph.setFocus();
+    QTest::keyClick(&graph, Qt::Key_End);
+    EXPECT_TRUE(chart->text(QAccessible::Description).endsWith("; cursor at sample 50: 24.500"));
 }
 
 TEST_F(GraphTest, HistogramDrawsBarsOnlyForCountsAboveZero) {
