@@ -69,7 +69,8 @@ TEST(DatalogDecode, RollOverReordersAndCountsFromTheFirstKeptSample) {
     }
     const DecodedDatalog d = DecodeKT430(Mission(2049, 10, true), 'F');
     EXPECT_EQ(SampleNumber(d, 0), 2u);
-    EXPECT_EQ(SampleTime(d, 0), (DeviceDateTime{2001, 3, 15, 4, 14, 15, 0})) << "one interval after the start";
+    EXPECT_EQ(SampleTime(d, 0), (DeviceDateTime{2001, 3, 15, 4, 14, 15, 0}))
+        << "one interval after the start";
     EXPECT_EQ(SampleNumber(DecodeKT430(Mission(4096, 10, true), 'F'), 0), 2049u);
 }
 
@@ -116,10 +117,10 @@ TEST(DatalogKT431, BytePositionOfTheChosenChannel) {
         int recordSize;
     };
     const Case cases[] = {
-        {A2, Adc2, 0, 1},           {T | A1, Adc1, 1, 2},          {A1 | A2, Adc1, 0, 2},
-        {A1 | A2, Adc2, 1, 2},      {T | A3, Adc3, 1, 2},          {A2 | A3, Adc2, 0, 2},
-        {T | A1 | A3, Adc3, 2, 4},  {T | A1 | A3, Adc1, 1, 4},     {A1 | A2 | A3, Adc2, 1, 4},
-        {T | A1 | A2, Adc2, 2, 4},  {T | A1 | A2 | A3, Adc3, 3, 4}, {T | A1 | A2 | A3, Temperature, 0, 4},
+        {A2, Adc2, 0, 1},          {T | A1, Adc1, 1, 2},           {A1 | A2, Adc1, 0, 2},
+        {A1 | A2, Adc2, 1, 2},     {T | A3, Adc3, 1, 2},           {A2 | A3, Adc2, 0, 2},
+        {T | A1 | A3, Adc3, 2, 4}, {T | A1 | A3, Adc1, 1, 4},      {A1 | A2 | A3, Adc2, 1, 4},
+        {T | A1 | A2, Adc2, 2, 4}, {T | A1 | A2 | A3, Adc3, 3, 4}, {T | A1 | A2 | A3, Temperature, 0, 4},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BytePosition(c.enables, c.chosen), c.position) << int(c.enables) << " " << int(c.chosen);
@@ -129,7 +130,8 @@ TEST(DatalogKT431, BytePositionOfTheChosenChannel) {
 
 TEST(DatalogKT431, PicksTheChannelFromItsRecordsInVolts) {
     DatalogMemory m = Mission(600);
-    m.channels[reg::kChannelEnable - kPageSize] = channel::kTemperature | channel::kAnalog1 | channel::kAnalog3;
+    m.channels[reg::kChannelEnable - kPageSize] =
+        channel::kTemperature | channel::kAnalog1 | channel::kAnalog3;
     for (int i = 0; i < 512; ++i) m.log[i * 4 + 2] = static_cast<std::uint8_t>(i % 256);
     const auto d = DecodeKT431(m, 'F', Channel::Adc3);
     ASSERT_TRUE(d);

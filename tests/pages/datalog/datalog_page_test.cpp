@@ -35,7 +35,8 @@ struct PageRig : test::LinkRig {
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40) {
         oscope::sharedView() = {};
-        port.image = model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+        port.image =
+            model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
         port.image[reg::kMissionSamples] = samples & 0xFF;
         port.image[reg::kMissionSamples + 1] = (samples >> 8) & 0xFF;
         port.image[reg::kMissionSamples + 2] = 0;
@@ -131,7 +132,8 @@ TEST(DatalogPage, SaveWritesTheFreshlyReadFileOrSaysWhy) {
     rig.click(kSave);
     rig.cycle();
     ASSERT_EQ(rig.prompter.messages.size(), 2u);
-    EXPECT_TRUE(rig.prompter.messages[1].text.startsWith("Could not write ")) << rig.prompter.messages[1].text.toStdString();
+    EXPECT_TRUE(rig.prompter.messages[1].text.startsWith("Could not write "))
+        << rig.prompter.messages[1].text.toStdString();
     EXPECT_TRUE(rig.prompter.messages[1].text.contains("x.txt"));
 
     PageRig empty(RecorderModel::KT430, 0);
@@ -177,7 +179,8 @@ TEST(DatalogPage, KT431OffersTheChannelsTheMissionSampledAndPlotsVolts) {
     rig.cycle();
     EXPECT_EQ(rig.page->graph().settings().yUnits, "Voltage (V)");
     ASSERT_EQ(rig.page->graph().series().size(), 40u);
-    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], datalog::SampleVolts(101)) << "byte 1 of each two-byte record";
+    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], datalog::SampleVolts(101))
+        << "byte 1 of each two-byte record";
     EXPECT_EQ(rig.text(kHighest).back(), 'V');
 }
 

@@ -74,16 +74,17 @@ TEST(DatalogReport, StatusBlockFollowsTheOptions) {
 
     StoredTexts stored{.highest = "Highest: 69.8 F", .lowest = "Lowest: 68.0 F"};
     const auto all = DatalogReportLines(d, stored, report::ReportOptions{}, std::nullopt, {});
-    EXPECT_THAT(std::vector<std::string>(all.begin() + 2, all.end()),
-                ElementsAre(report::kRuleLine, "Device Status Information:", " ", "Number of Mission Samples: 2",
-                            "Serial Number: [30 00 00 00 00 00 00 01 ]",
-                            "Date Time of First Sample: 03/15/2001 02:05:00pm",
-                            "Current Date Time of Device: 03/16/2001 09:30:15am", "User Memory: \"Freezer 2\"",
-                            "Sample Rate (mins): 10", "Cursor Sample: ", "Start Date Time:   End Date Time: ",
-                            "Cursor Date Time: ", "Cursor Temperature: ",
-                            "Alarm Threshold Low: 10.0C / 50.0F   Alarm Threshold Hi : 30.0C / 86.0F",
-                            "Alarm Hi / Lo: Set / Clear", "Value in plot, Highest: 69.8 F Lowest: 68.0 F",
-                            "Rollover Occured: No", report::kRuleLine));
+    EXPECT_THAT(
+        std::vector<std::string>(all.begin() + 2, all.end()),
+        ElementsAre(
+            report::kRuleLine, "Device Status Information:", " ", "Number of Mission Samples: 2",
+            "Serial Number: [30 00 00 00 00 00 00 01 ]", "Date Time of First Sample: 03/15/2001 02:05:00pm",
+            "Current Date Time of Device: 03/16/2001 09:30:15am", "User Memory: \"Freezer 2\"",
+            "Sample Rate (mins): 10",
+            "Cursor Sample: ", "Start Date Time:   End Date Time: ", "Cursor Date Time: ",
+            "Cursor Temperature: ", "Alarm Threshold Low: 10.0C / 50.0F   Alarm Threshold Hi : 30.0C / 86.0F",
+            "Alarm Hi / Lo: Set / Clear", "Value in plot, Highest: 69.8 F Lowest: 68.0 F",
+            "Rollover Occured: No", report::kRuleLine));
 }
 
 TEST(DatalogReport, TabulatedRowsMarkTheCursorAndCountFromTheMission) {
@@ -95,7 +96,8 @@ TEST(DatalogReport, TabulatedRowsMarkTheCursorAndCountFromTheMission) {
     CursorReadouts(d, {true, 1, 69.8, 0, 1}, stored);
     const auto lines = DatalogReportLines(d, stored, options, std::nullopt, {0, 1});
     EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
-                ElementsAre("000001    03/15/2001 - 02:05:00pm    68.0 F  ", "000002    03/15/2001 - 02:15:00pm    69.8 F  *"));
+                ElementsAre("000001    03/15/2001 - 02:05:00pm    68.0 F  ",
+                            "000002    03/15/2001 - 02:15:00pm    69.8 F  *"));
 
     DecodedDatalog rolled = d;
     rolled.samples = 2100;

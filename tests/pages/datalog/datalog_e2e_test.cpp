@@ -1,0 +1,62 @@
+// The KT430 datalog page against kt43x-emu, over the real serial transport at
+// 9600-baud pacing, serving the default image of a finished mission.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "link/image_file.h"
+#include "pages/datalog/datalog_page.h"
+#include "support/emu_process.h"
+#include "support/scripted_prompter.h"
+#include "widgets/oscope_ctrl.h"
+
+namespace kt43x {
+namespace {
+
+TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
+    DeviceMemoryImage image{};
+    ASSERT_EQ(load_image_file(KT43X_DEFAULT_KT430, image), 0);
+    emu::test::EmuProcess emulator(
+        {KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "9600"});
+    DebugChannel quiet("/nonexistent/kt43x-test");
+    {
+        Link link(SystemClock::instance(), quiet);
+        link.route_to(DataSource::Kind::SerialPort);
+        const std::string port = emulator.first_line();
+        ASSERT_FALSE(port.empty());
+        ASSERT_EQ(link.InitComPort(port), 1);
+        test::ScriptedPrompter prompter;
+        Session session{.model = RecorderModel::KT430};
+        PageContext context{link, session};
+        oscope::sharedView() = {};
+        CPageThreeDialog page(context);
+        page.OnInitDialog();
+        page.setEnabled(true);
+        page.Activate();
+        for (int i = 0; i < 1500 && !page.control().has_decoded(); ++i) {
+            page.OnTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_TRUE(page.control().has_decoded());
+
+        datalog::DatalogMemory memory;
+        const auto pageOf = [&](int n, MemoryPage& into) {
+            std::copy_n(image.begin() + n * kPageSize, kPageSize, into.begin());
+        };
+        pageOf(page::kRegisters, memory.registers);
+        pageOf(page::kUserMemory, memory.user);
+        pageOf(page::kSerial, memory.serial);
+        std::copy_n(image.begin() + page::kDatalogFirst * kPageSize, datalog::kDatalogBytes,
+                    memory.log.begin());
+        const auto expected = datalog::DecodeKT430(memory, 'F');
+        EXPECT_EQ(page.graph().series(), expected.values);
+        EXPECT_EQ(datalog::ExportLines(page.control().decoded()), datalog::ExportLines(expected));
+        EXPECT_EQ(prompter.unexpected, 0);
+    }
+    emulator.say("quit");
+    emulator.wait();
+}
+
+}  // namespace
+}  // namespace kt43x
