@@ -12,7 +12,7 @@ class Link;
 struct DataSource {
     enum class Kind { SerialPort, ImageFile, BuiltinImage };
     Kind kind = Kind::BuiltinImage;
-    std::string path;  // the port's device path, or the image file
+    std::string path{};  // the port's device path, or the image file
     int port = 0;      // 1 or 2 when the port is COM1 or COM2
 
     static DataSource serial_port(std::string device, int port = 0) {

@@ -9,7 +9,7 @@ struct Arguments {
     std::int32_t minutes = 0;
     CalendarRecord time{};
     // The flag is shared too: the command sets it after its owner may be gone.
-    std::shared_ptr<std::int32_t> flag;
+    std::shared_ptr<std::int32_t> flag{};
 };
 
 bool queue_single(Link& link, std::int32_t code, Arguments arguments,

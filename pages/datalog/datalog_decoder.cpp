@@ -1,17 +1,12 @@
 #include "datalog_decoder.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "report/printf.h"
 
 namespace kt43x::datalog {
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 // What both pages decode the same way: counts, stamps, thresholds, serial, user text.
 DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
@@ -27,7 +22,7 @@ DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
     d.lowThreshold = SampleValue(regs[reg::kLowThreshold], unit);
     d.highThreshold = SampleValue(regs[reg::kHighThreshold], unit);
     d.rate = regs[reg::kSampleRate];
-    d.xUnits = Format("Samples (Sample Rate = %-3d min)", d.rate);
+    d.xUnits = report::Printf("Samples (Sample Rate = %-3d min)", d.rate);
     d.serialText = serial_number_text(m.serial);
     d.userText = user_memory_text(m.user);
     d.unit = unit;
@@ -37,7 +32,7 @@ DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
 
 // A start stamp that is no calendar date shows as dashes rather than an invented date.
 std::string ExportStamp(const std::optional<DeviceDateTime>& t) {
-    return t ? Format("%02d/%02d/%d %02d:%02d", t->month, t->day, t->year, t->hour, t->minute)
+    return t ? report::Printf("%02d/%02d/%d %02d:%02d", t->month, t->day, t->year, t->hour, t->minute)
              : std::string("--/--/---- --:--");
 }
 
@@ -115,13 +110,14 @@ std::optional<DeviceDateTime> SampleTime(const DecodedDatalog& d, int index) {
 std::vector<std::string> ExportLines(const DecodedDatalog& d) {
     std::vector<std::string> lines;
     if (d.values.empty()) return lines;
-    lines.push_back(Format("%d,%d,", static_cast<int>(d.values.size()), d.rate) + ExportStamp(d.start) + "," +
-                    Format("%2.1f,%2.1f,%s,%s,%c,", d.lowThreshold, d.highThreshold, d.lowAlarm ? "1" : "0",
-                           d.highAlarm ? "1" : "0", d.unit) +
+    lines.push_back(report::Printf("%d,%d,", static_cast<int>(d.values.size()), d.rate) +
+                    ExportStamp(d.start) + "," +
+                    report::Printf("%2.1f,%2.1f,%s,%s,%c,", d.lowThreshold, d.highThreshold,
+                                   d.lowAlarm ? "1" : "0", d.highAlarm ? "1" : "0", d.unit) +
                     d.userText);
     for (std::size_t i = 0; i < d.values.size(); ++i)
         lines.push_back(ExportStamp(SampleTime(d, static_cast<int>(i))) + ", " +
-                        Format(d.voltage ? "%.3f" : "%2.1f", d.values[i]));
+                        report::Printf(d.voltage ? "%.3f" : "%2.1f", d.values[i]));
     return lines;
 }
 

@@ -1,17 +1,12 @@
 #include "datalog_texts.h"
 
-#include <cstdio>
 #include <deque>
+
+#include "report/printf.h"
 
 namespace kt43x::datalog {
 
 namespace {
-
-std::string Format(const char* format, auto... values) {
-    char text[200];
-    std::snprintf(text, sizeof text, format, values...);
-    return text;
-}
 
 constexpr const char* kDashedStamp = "--/--/---- --:--:----";
 
@@ -25,17 +20,17 @@ std::string StampText(const DecodedDatalog& d, int index) {
 std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown,
                                            StoredTexts& stored) {
     if (d.samples < 2)
-        return CursorLabels{Format("Temp: --.- %c", d.unit), "Date Time: --/--/---- --:--:----",
+        return CursorLabels{report::Printf("Temp: --.- %c", d.unit), "Date Time: --/--/---- --:--:----",
                             "Sample: ----", "Start: --/--/-- --:----  End: --/--/-- --:----"};
     if (!shown.cursorValid) return std::nullopt;
     CursorLabels labels;
-    labels.value = d.voltage ? Format("Voltage: %3.3f %c", shown.cursorValue, 'V')
-                             : Format("Temp: %3.1f %c", shown.cursorValue, d.unit);
+    labels.value = d.voltage ? report::Printf("Voltage: %3.3f %c", shown.cursorValue, 'V')
+                             : report::Printf("Temp: %3.1f %c", shown.cursorValue, d.unit);
     stored.cursorValue = labels.value.substr(labels.value.find(": ") + 2);
     labels.dateTime = "Date Time: " + StampText(d, shown.cursorIndex);
     stored.cursorDateTime = labels.dateTime.substr(10);
     stored.cursorSample = SampleNumber(d, shown.cursorIndex);
-    labels.sample = Format("Sample: %-6lu", static_cast<unsigned long>(stored.cursorSample));
+    labels.sample = report::Printf("Sample: %-6lu", static_cast<unsigned long>(stored.cursorSample));
     stored.start = StampText(d, shown.first) + "  ";
     stored.end = StampText(d, shown.last);
     labels.range = "Start: " + stored.start + "End: " + stored.end;
@@ -43,8 +38,12 @@ std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownP
     return labels;
 }
 
-std::string HighestText(double value, char letter) { return Format("Highest: %3.1f %c", value, letter); }
-std::string LowestText(double value, char letter) { return Format("Lowest: %3.1f %c", value, letter); }
+std::string HighestText(double value, char letter) {
+    return report::Printf("Highest: %3.1f %c", value, letter);
+}
+std::string LowestText(double value, char letter) {
+    return report::Printf("Lowest: %3.1f %c", value, letter);
+}
 
 namespace {
 
@@ -53,16 +52,19 @@ std::vector<std::string> StatusLines(const DecodedDatalog& d, const StoredTexts&
     std::vector<std::string> lines;
     const std::string start = d.start ? timestamp_text_12h(*d.start) : kDashedStamp;
     if (o.samplesInMission)
-        lines.push_back(Format("Number of Mission Samples: %lu", static_cast<unsigned long>(d.samples)));
+        lines.push_back(
+            report::Printf("Number of Mission Samples: %lu", static_cast<unsigned long>(d.samples)));
     if (o.serialNumber) lines.push_back("Serial Number: [" + d.serialText + "]");
     if (o.firstSample) lines.push_back("Date Time of First Sample: " + start);
     if (o.currentDateTime) lines.push_back("Current Date Time of Device: " + timestamp_text_12h(d.clock));
     if (o.userMemory) lines.push_back("User Memory: \"" + d.userText + "\"");
-    if (o.sampleRate) lines.push_back(Format("Sample Rate (mins): %lu", static_cast<unsigned long>(d.rate)));
+    if (o.sampleRate)
+        lines.push_back(report::Printf("Sample Rate (mins): %lu", static_cast<unsigned long>(d.rate)));
     if (o.cursorInfo) {
         // Nothing to name before the first cursor was placed.
-        lines.push_back("Cursor Sample: " +
-                        (s.cursorPlaced ? Format("%-6lu", static_cast<unsigned long>(s.cursorSample)) : ""));
+        lines.push_back(
+            "Cursor Sample: " +
+            (s.cursorPlaced ? report::Printf("%-6lu", static_cast<unsigned long>(s.cursorSample)) : ""));
         lines.push_back("Start Date Time: " + s.start + "  End Date Time: " + s.end);
         lines.push_back("Cursor Date Time: " + s.cursorDateTime);
         lines.push_back("Cursor Temperature: " + s.cursorValue);
@@ -93,12 +95,13 @@ std::vector<std::string> DatalogReportLines(const DecodedDatalog& d, const Store
             const std::uint32_t number = SampleNumber(d, index);
             const auto t = SampleTime(d, index);
             const std::string stamp =
-                t ? Format("%02d/%02d/%d - %02d:%02d:%02d%s", t->month, t->day, t->year, hour_12(t->hour),
-                           t->minute, t->second, t->hour < 12 ? "am" : "pm")
+                t ? report::Printf("%02d/%02d/%d - %02d:%02d:%02d%s", t->month, t->day, t->year,
+                                   hour_12(t->hour), t->minute, t->second, t->hour < 12 ? "am" : "pm")
                   : "--/--/---- - --:--:----";
             const bool marked = options.cursorInfo && stored.cursorPlaced && number == stored.cursorSample;
-            rows.push_back(Format("%06lu    ", static_cast<unsigned long>(number)) + stamp +
-                           Format("    %3.1f %c  ", d.values[index], ValueLetter(d)) + (marked ? "*" : ""));
+            rows.push_back(report::Printf("%06lu    ", static_cast<unsigned long>(number)) + stamp +
+                           report::Printf("    %3.1f %c  ", d.values[index], ValueLetter(d)) +
+                           (marked ? "*" : ""));
         }
         report::AppendTabulatedBlock(lines, "Tabulated Temperature Data:",
                                      "Sample              Date - Time             Temperature", rows);

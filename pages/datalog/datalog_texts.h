@@ -48,7 +48,7 @@ std::string StampText(const DecodedDatalog& d, int index);
 std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown,
                                            StoredTexts& stored);
 
-// "Highest: %3.1f %c" and "Lowest: ..." ("%3.3f" for volts are not asked for: one decimal as the page shows).
+// "Highest: %3.1f %c" and "Lowest: %3.1f %c", volts too.
 std::string HighestText(double value, char letter);
 std::string LowestText(double value, char letter);
 

@@ -72,7 +72,9 @@ TEST(DatalogReport, StatusBlockFollowsTheOptions) {
     onlyTotal.totalSamples = true;
     EXPECT_EQ(DatalogReportLines(d, {}, onlyTotal, std::nullopt, {}).size(), 3u) << "no line of its own";
 
-    StoredTexts stored{.highest = "Highest: 69.8 F", .lowest = "Lowest: 68.0 F"};
+    StoredTexts stored;
+    stored.highest = "Highest: 69.8 F";
+    stored.lowest = "Lowest: 68.0 F";
     const auto all = DatalogReportLines(d, stored, report::ReportOptions{}, std::nullopt, {});
     EXPECT_THAT(
         std::vector<std::string>(all.begin() + 2, all.end()),
