@@ -1,5 +1,6 @@
 #include "print_job.h"
 
+#include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
 
@@ -61,6 +62,16 @@ void PaintPage(QPainter& painter, const report::ReportPage& page, const report::
 }
 
 }  // namespace
+
+PrinterChooser PdfFile(const std::string& path) {
+    return [path](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(path));
+        printer.setResolution(600);
+        printer.setPageSize(QPageSize(QPageSize::Letter));
+        return true;
+    };
+}
 
 PrintOutcome CPrintJob::OnFilePrint2(const PrinterChooser& choose) {
     Trace("printer dialog");

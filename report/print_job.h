@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <functional>
+#include <string>
 
 #include "report/page_layout.h"
 #include "report/report_content.h"
@@ -35,6 +36,9 @@ public:
 using PrinterChooser = std::function<bool(QPrinter&)>;
 
 enum class PrintOutcome { Printed, Cancelled, Failed };
+
+// A PDF file at 600 dpi on Letter, for reports kept without a printer.
+PrinterChooser PdfFile(const std::string& path);
 
 class CPrintJob {
 public:

@@ -25,6 +25,8 @@ struct ReportOptions {
     bool highestLowest = true;
     bool printGraph = true;
     bool tabulated = false;
+    // Beyond the original, off unless ticked: the statistics of the plotted range.
+    bool statistics = false;
 };
 
 struct HaccpInfo {

@@ -28,6 +28,14 @@ PrintOutcome PrintText(CTextPrintJob& job, QWidget* parent) {
     return Said(job.PrintText(ChooserFor(parent)), parent);
 }
 
+PrintOutcome SaveGraphPdf(COScopeCtrl& graph, QWidget* parent, const QString& path) {
+    return Said(CGraphPrintJob(graph).PrintGraph(PdfFile(path.toStdString())), parent);
+}
+
+PrintOutcome SaveTextPdf(CTextPrintJob& job, QWidget* parent, const QString& path) {
+    return Said(job.PrintText(PdfFile(path.toStdString())), parent);
+}
+
 void ZoomIn(COScopeCtrl& graph, QWidget* parent) {
     if (graph.ZoomIn()) return;
     prompter().message(parent,

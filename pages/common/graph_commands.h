@@ -13,6 +13,9 @@ namespace ui {
 // The graph's report; a print that failed is said so.
 PrintOutcome PrintGraph(COScopeCtrl& graph, QWidget* parent);
 PrintOutcome PrintText(CTextPrintJob& job, QWidget* parent);
+// The same reports into a PDF file, with no printer dialog.
+PrintOutcome SaveGraphPdf(COScopeCtrl& graph, QWidget* parent, const QString& path);
+PrintOutcome SaveTextPdf(CTextPrintJob& job, QWidget* parent, const QString& path);
 
 // Zooms into the dragged region, or tells the user how to drag one.
 void ZoomIn(COScopeCtrl& graph, QWidget* parent);

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Beyond the original: its own number, outside the template's.
+constexpr int kStatisticsBox = 1410;
+
 struct Choice {
     int id;
     const char* text;
@@ -33,6 +36,7 @@ const Choice kChoices[] = {
     {1022, "Highest / Lowest in plot range", &report::ReportOptions::highestLowest},
     {1023, "Print Graph", &report::ReportOptions::printGraph},
     {1024, "Print Tabulated Data", &report::ReportOptions::tabulated},
+    {kStatisticsBox, "Statistics of plot range", &report::ReportOptions::statistics},
 };
 
 }  // namespace
@@ -55,6 +59,8 @@ CPrintInformation::CPrintInformation(bool textOnly, bool histogram, QWidget* par
     }
     // The opening state: status choices checked, tabulated data not.
     for (int id : {1069, 1013, 1014, 1015, 1016, 1017, 1021, 1020, 1018}) m_Boxes[id]->setChecked(true);
+    // Only a datalog report has statistics.
+    m_Boxes[kStatisticsBox]->setEnabled(!textOnly && !histogram);
     if (textOnly) {
         for (int id : {1019, 1022, 1023, 1024}) m_Boxes[id]->setEnabled(false);
     } else {

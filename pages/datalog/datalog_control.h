@@ -21,6 +21,8 @@ inline constexpr int kZoomIn = 1074, kZoomOut = 1075, kShowAll = 1076, kFitThres
 inline constexpr int kCursorValue = 1059, kCursorTime = 1060, kCursorSample = 1088, kRange = 1089;
 inline constexpr int kHighest = 1063, kLowest = 1064, kSerial = 1066;
 inline constexpr int kChannels[4] = {1099, 1100, 1101, 1102};  // KT431: Temperature, ADC 1, ADC 2, ADC 3
+// Beyond the original: the statistics panel and the PDF button.
+inline constexpr int kStatistics = 1400, kSavePdf = 1401;
 }  // namespace datalog_ctrl
 
 class DatalogControl {

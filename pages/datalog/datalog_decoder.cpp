@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/csv.h"
 #include "report/printf.h"
 
 namespace kt43x::datalog {
@@ -118,6 +119,33 @@ std::vector<std::string> ExportLines(const DecodedDatalog& d) {
     for (std::size_t i = 0; i < d.values.size(); ++i)
         lines.push_back(ExportStamp(SampleTime(d, static_cast<int>(i))) + ", " +
                         report::Printf(d.voltage ? "%.3f" : "%2.1f", d.values[i]));
+    return lines;
+}
+
+std::vector<std::string> CsvLines(const DecodedDatalog& d) {
+    std::vector<std::string> lines;
+    if (d.values.empty()) return lines;
+    lines.push_back(report::CsvRow(
+        d.voltage ? std::vector<std::string>{"Sample", "Time", "Voltage (V)", "Serial Number", "User Memory"}
+                  : std::vector<std::string>{"Sample", "Time", "Temperature (C)", "Temperature (F)",
+                                             "Serial Number", "User Memory"}));
+    std::string serial = d.serialText;
+    while (!serial.empty() && serial.back() == ' ') serial.pop_back();
+    for (std::size_t i = 0; i < d.values.size(); ++i) {
+        const int index = static_cast<int>(i);
+        const auto t = SampleTime(d, index);
+        std::vector<std::string> row{std::to_string(SampleNumber(d, index)), t ? report::IsoTime(*t) : ""};
+        if (d.voltage) {
+            row.push_back(report::Printf("%.3f", d.values[i]));
+        } else {
+            const double celsius = d.unit == 'F' ? (d.values[i] - 32.0) / 1.8 : d.values[i];
+            row.push_back(report::Printf("%.1f", celsius));
+            row.push_back(report::Printf("%.1f", celsius_to_fahrenheit(celsius)));
+        }
+        row.push_back(serial);
+        row.push_back(d.userText);
+        lines.push_back(report::CsvRow(row));
+    }
     return lines;
 }
 

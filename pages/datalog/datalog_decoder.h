@@ -45,6 +45,9 @@ struct DecodedDatalog {
     std::string xUnits, yUnits;  // the graph's titles
 };
 
+// The letter after a value: the unit, or V for volts.
+inline char ValueLetter(const DecodedDatalog& d) { return d.voltage ? 'V' : d.unit; }
+
 double SampleValue(std::uint8_t byte, char unit);  // a temperature in the unit
 double SampleVolts(std::uint8_t byte);
 
@@ -66,5 +69,9 @@ inline std::uint32_t SampleNumber(const DecodedDatalog& d, int index) { return d
 
 // "Datalog.txt": a header line and one line per point; empty without points.
 std::vector<std::string> ExportLines(const DecodedDatalog& d);
+// The same as CSV, beyond the original: a header row, then per point its
+// number, ISO 8601 time, the value in C and F (or volts), the serial number
+// and the user memory text.
+std::vector<std::string> CsvLines(const DecodedDatalog& d);
 
 }  // namespace kt43x::datalog

@@ -10,6 +10,8 @@
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
 #include "pages/common/save_file_dialog.h"
+#include "pages/datalog/datalog_stats.h"
+#include "report/csv.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/oscope_ctrl.h"
@@ -66,17 +68,17 @@ void CDatalogPage::OnInitDialog() {
 
 void CDatalogPage::buildControls() {
     m_pGraph = ui::withCtrlId(new COScopeCtrl(this), kGraphFrame);
-    m_pGraph->setGeometry(8, 8, 563, 262);
+    m_pGraph->setGeometry(8, 8, 563, 214);
     m_pGraph->setAccessibleName("DataLog plot");
 
-    readout(this, kCursorValue, "Cursor value", "Temp: ----", {10, 276, 150, 20});
-    readout(this, kCursorTime, "Cursor time", "Date Time: --/--/--  --:--", {165, 276, 250, 20});
-    readout(this, kCursorSample, "Cursor sample", "Sample: ----", {430, 276, 140, 20});
+    readout(this, kCursorValue, "Cursor value", "Temp: ----", {10, 226, 150, 20});
+    readout(this, kCursorTime, "Cursor time", "Date Time: --/--/--  --:--", {165, 226, 250, 20});
+    readout(this, kCursorSample, "Cursor sample", "Sample: ----", {430, 226, 140, 20});
     readout(this, kRange, "Shown range", "Start: --/--/-- --:--    End: --/--/-- --:--  ",
-            {10, 298, 420, 20});
-    readout(this, kHighest, "Highest", "Highest: ----", {10, 320, 150, 20});
-    readout(this, kLowest, "Lowest", "Lowest: ----", {165, 320, 150, 20});
-    readout(this, kSerial, "Serial Number", "Serial Number: -- -- -- -- -- -- -- --", {320, 320, 252, 20});
+            {10, 246, 420, 20});
+    readout(this, kHighest, "Highest", "Highest: ----", {10, 266, 150, 20});
+    readout(this, kLowest, "Lowest", "Lowest: ----", {165, 266, 150, 20});
+    readout(this, kSerial, "Serial Number", "Serial Number: -- -- -- -- -- -- -- --", {320, 266, 252, 20});
 
     struct Icon {
         int id, icon;
@@ -97,20 +99,37 @@ void CDatalogPage::buildControls() {
     int x = 10;
     for (const Icon& i : icons) {
         auto* button = ui::withCtrlId(new CIconButton(this), i.id);
-        button->setGeometry(x, 346, 34, 30);
+        button->setGeometry(x, 290, 34, 30);
         button->SetIcon(i.icon, 16, 16);
         button->SetName(i.name);
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, this, i.action);
-        x += i.id == kFahrenheit || i.id == kPrint ? 48 : 38;
+        x += i.id == kFahrenheit ? 48 : 38;
+        if (i.id != kPrint) continue;
+        // Beyond the original: the same report into a PDF file, with no printer.
+        auto* pdf = ui::withCtrlId(new QPushButton("PDF", this), kSavePdf);
+        pdf->setGeometry(x, 290, 40, 30);
+        pdf->setAccessibleName("Save the datalog report as PDF");
+        pdf->setToolTip(pdf->accessibleName());
+        pdf->setAutoDefault(false);
+        connect(pdf, &QPushButton::clicked, this, &CDatalogPage::OnSavePdf);
+        x += 50;
     }
     m_pRefresh = ui::withCtrlId(new QPushButton("Refresh", this), kRefresh);
-    m_pRefresh->setGeometry(480, 346, 90, 30);
+    m_pRefresh->setGeometry(480, 290, 90, 30);
     m_pRefresh->setAutoDefault(false);
     connect(m_pRefresh, &QPushButton::clicked, this, &CDatalogPage::OnRefresh);
 
     m_pProgress = ui::withCtrlId(new QProgressBar(this), kProgress);
-    m_pProgress->setGeometry(10, 384, 560, 14);
+    m_pProgress->setGeometry(10, 326, 560, 12);
+
+    // Beyond the original: statistics of the shown range, following the zoom.
+    m_pStatistics = ui::withCtrlId(new CValueLabel("Statistics of the shown range", this), kStatistics);
+    m_pStatistics->setGeometry(10, 342, 560, 60);
+    m_pStatistics->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QFont small = m_pStatistics->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_pStatistics->setFont(small);
     m_pProgress->setTextVisible(false);
     m_pProgress->setAccessibleName("Read progress");
 
@@ -178,13 +197,25 @@ void CDatalogPage::OnZoom(int button) {
 
 void CDatalogPage::OnSave() {
     QString path;
-    if (SaveFileDialog(path, "Save The Device Data File", "Datalog.txt",
-                       {{"Text files *.txt", "*.txt"}, {"All Files *.*", "*.*"}}, "txt") != 1)
+    if (SaveFileDialog(
+            path, "Save The Device Data File", "Datalog.txt",
+            {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
+            "txt") != 1)
         return;
     m_Control.request_save(path.toStdString());
 }
 
-void CDatalogPage::OnPrint() {
+void CDatalogPage::OnPrint() { printReport(std::nullopt); }
+
+void CDatalogPage::OnSavePdf() {
+    QString path;
+    if (SaveFileDialog(path, "Save the Report as PDF", "Datalog.pdf", {{"PDF files *.pdf", "*.pdf"}},
+                       "pdf") != 1)
+        return;
+    printReport(path);
+}
+
+void CDatalogPage::printReport(const std::optional<QString>& pdf) {
     const auto choices = ui::AskPrintChoices(this, false, false);
     if (!choices) return;
     m_pGraph->printGraph = choices->options.printGraph;
@@ -194,7 +225,10 @@ void CDatalogPage::OnPrint() {
     const auto lines =
         datalog::DatalogReportLines(m_Control.decoded(), m_Stored, choices->options, choices->haccp, plotted);
     m_pGraph->report.ReportLines.assign(lines.begin(), lines.end());
-    ui::PrintGraph(*m_pGraph, this);
+    if (pdf)
+        ui::SaveGraphPdf(*m_pGraph, this, *pdf);
+    else
+        ui::PrintGraph(*m_pGraph, this);
 }
 
 void CDatalogPage::RefreshCycle() {
@@ -219,6 +253,7 @@ bool CDatalogPage::decodedNothing() const {
 void CDatalogPage::showDecoded() {
     if (m_bKT431) enableChannels(m_Control.channel_enables());
     if (decodedNothing()) return;
+    ++m_nDecodes;
     const auto& d = m_Control.decoded();
     const std::string highest = m_Stored.highest, lowest = m_Stored.lowest;
     m_Stored = {};
@@ -263,7 +298,22 @@ datalog::ShownPoints CDatalogPage::shownPoints() const {
     return shown;
 }
 
+void CDatalogPage::showStatistics() {
+    const datalog::ShownPoints shown = shownPoints();
+    const StatisticsKey key{m_nDecodes, shown.first, shown.last};
+    if (key == m_StatisticsKey) return;
+    m_StatisticsKey = key;
+    const auto& d = m_Control.decoded();
+    const auto statistics = datalog::ShownStatistics(d, shown.first, shown.last);
+    QStringList lines;
+    if (statistics)
+        for (const auto& line : datalog::StatisticsLines(d, *statistics))
+            lines << QString::fromStdString(line);
+    m_pStatistics->SetValue(lines.join('\n'));
+}
+
 void CDatalogPage::showCursor() {
+    showStatistics();
     const auto labels = datalog::CursorReadouts(m_Control.decoded(), shownPoints(), m_Stored);
     if (!labels) return;
     showText(this, kCursorValue, labels->value);
@@ -273,8 +323,10 @@ void CDatalogPage::showCursor() {
 }
 
 void CDatalogPage::writeExportFile(const std::string& path) {
-    const auto lines =
-        decodedNothing() ? std::vector<std::string>{} : datalog::ExportLines(m_Control.decoded());
+    // A name ending in .csv asks for the CSV form; anything else gets "Datalog.txt"'s own.
+    const auto& d = m_Control.decoded();
+    std::vector<std::string> lines;
+    if (!decodedNothing()) lines = report::IsCsvName(path) ? datalog::CsvLines(d) : datalog::ExportLines(d);
     if (lines.empty()) {
         ui::prompter().message(this, "No Data to Save.", kSaveCaption, QMessageBox::Ok, QMessageBox::NoIcon);
         return;

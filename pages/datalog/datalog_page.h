@@ -3,7 +3,9 @@
 // the printed report. The KT431 page adds the channel choice.
 #pragma once
 
+#include <QString>
 #include <array>
+#include <optional>
 
 #include "datalog_control.h"
 #include "datalog_texts.h"
@@ -28,6 +30,7 @@ public:
     void OnUnit(char unit);
     void OnSave();
     void OnPrint();
+    void OnSavePdf();
     void OnMarkers();
     void OnZoom(int button);
     void OnChannel(kt43x::datalog::Channel channel);
@@ -41,9 +44,12 @@ protected:
 
 private:
     void buildControls();
+    // Through the printer dialog, or into the PDF file.
+    void printReport(const std::optional<QString>& pdf);
     void showDecoded();
     void showCursor();
     void showHighestLowest();
+    void showStatistics();
     void writeExportFile(const std::string& path);
     void enableChannels(std::uint8_t enables);
     // A KT431 read with no channel enabled: nothing to show or save.
@@ -55,6 +61,11 @@ private:
     kt43x::DatalogControl m_Control;
     kt43x::datalog::StoredTexts m_Stored;
     bool m_bMarkers = false;
+    int m_nDecodes = 0;
+    // The statistics are worked out again only when the data or the shown range change.
+    using StatisticsKey = std::array<int, 3>;
+    StatisticsKey m_StatisticsKey{-1, -1, -1};
+    CValueLabel* m_pStatistics = nullptr;
     COScopeCtrl* m_pGraph = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pRefresh = nullptr;

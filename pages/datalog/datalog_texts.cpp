@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "datalog_stats.h"
 #include "report/printf.h"
 
 namespace kt43x::datalog {
@@ -88,6 +89,12 @@ std::vector<std::string> DatalogReportLines(const DecodedDatalog& d, const Store
                                             const std::vector<int>& plottedIndices) {
     std::deque<std::string> lines{"", "*** Device Temperature DataLog ***"};
     report::AppendStatusBlock(lines, StatusLines(d, stored, options));
+    if (options.statistics && !plottedIndices.empty())
+        if (const auto s = ShownStatistics(d, plottedIndices.front(), plottedIndices.back())) {
+            lines.push_back(" ");
+            lines.push_back("Statistics of the plotted range:");
+            for (auto& line : StatisticsLines(d, *s)) lines.push_back(std::move(line));
+        }
     report::AppendHaccpBlock(lines, haccp);
     if (options.tabulated) {
         std::vector<std::string> rows;

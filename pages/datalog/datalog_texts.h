@@ -37,9 +37,6 @@ struct CursorLabels {
     std::string range;     // 1089
 };
 
-// The letter after a value: the unit, or V for volts.
-inline char ValueLetter(const DecodedDatalog& d) { return d.voltage ? 'V' : d.unit; }
-
 // "03/15/2001 02:05:00pm", or dashes for a mission without a calendar start.
 std::string StampText(const DecodedDatalog& d, int index);
 

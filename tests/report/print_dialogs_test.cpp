@@ -36,6 +36,8 @@ TEST(PrintOptions, OpeningStateFollowsTheMode) {
         for (int id : c.uncheckedDisabled)
             EXPECT_TRUE(!Box(d, id)->isChecked() && !Box(d, id)->isEnabled()) << c.name << " " << id;
         EXPECT_FALSE(Box(d, 1024)->isChecked()) << c.name;
+        EXPECT_FALSE(Box(d, 1410)->isChecked()) << c.name << ": statistics only when ticked";
+        EXPECT_EQ(Box(d, 1410)->isEnabled(), !c.textOnly && !c.histogram) << c.name;
     }
 }
 

@@ -39,12 +39,32 @@ TEST(CtlDatalog, ExportOfTheDefaultImagesInTheirUnitsAndChannels) {
     const auto celsius = Ctl({"--image", KT43X_DEFAULT_KT430, "export", "datalog", "--unit", "C", "-o", "-"});
     EXPECT_NE(Lines(celsius.out)[0].find(",C,"), std::string::npos);
 
-    const auto adc1 = Ctl({"--image", KT43X_DEFAULT_KT431, "export", "datalog", "--channel", "adc1", "-o", "-"});
+    const auto adc1 =
+        Ctl({"--image", KT43X_DEFAULT_KT431, "export", "datalog", "--channel", "adc1", "-o", "-"});
     ASSERT_EQ(adc1.exit_code, 0) << adc1.err;
     const auto volts = Lines(adc1.out);
     ASSERT_GT(volts.size(), 2u);
     const std::string value = volts[1].substr(volts[1].find(", ") + 2);
     EXPECT_EQ(value.size(), 5u) << "volts with three decimals: " << value;
+}
+
+TEST(CtlDatalog, CsvAndStatistics) {
+    const auto csv = Ctl({"--image", KT43X_DEFAULT_KT430, "export", "datalog", "--format", "csv", "-o", "-"});
+    ASSERT_EQ(csv.exit_code, 0) << csv.err;
+    const auto rows = Lines(csv.out);
+    ASSERT_EQ(rows.size(), 301u);
+    EXPECT_EQ(rows[0], "Sample,Time,Temperature (C),Temperature (F),Serial Number,User Memory");
+    EXPECT_EQ(rows[1].rfind("1,2024-03-15T08:01:00,", 0), 0u) << rows[1];
+
+    const auto stats = Ctl({"--image", KT43X_DEFAULT_KT430, "stats", "--unit", "C", "--json"});
+    ASSERT_EQ(stats.exit_code, 0) << stats.err;
+    for (const char* key :
+         {"\"samples\": 300", "\"mean_kinetic_temperature\"", "\"minutes_above_high\"", "\"unit\": \"C\""})
+        EXPECT_NE(stats.out.find(key), std::string::npos) << key;
+    const auto volts = Ctl({"--image", KT43X_DEFAULT_KT431, "stats", "--channel", "adc1"});
+    ASSERT_EQ(volts.exit_code, 0) << volts.err;
+    EXPECT_EQ(volts.out.find("MKT"), std::string::npos) << "no MKT for volts";
+    EXPECT_NE(volts.out.find(" V at "), std::string::npos);
 }
 
 TEST(CtlDatalog, RefusalsSayWhyAndWriteNothing) {
@@ -62,7 +82,8 @@ TEST(CtlDatalog, RefusalsSayWhyAndWriteNothing) {
          "kt43xctl: the recorder did not sample adc3 in its last mission\n"},
         {{"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--haccp", "colour=red", "-o", file},
          "kt43xctl: --haccp takes KEY=TEXT, not colour=red; HACCP field as KEY=TEXT; keys: name (Name of "
-         "processor or importer) location (Location of processor or importer) product (Description of product) "
+         "processor or importer) location (Location of processor or importer) product (Description of "
+         "product) "
          "code (Production Code) notes (Corrective action or notes)\n"},
         {{"--image", KT43X_DEFAULT_KT430, "export", "history", "-o", file},
          "kt43xctl: unknown export history: the exports are datalog\n"},
@@ -78,20 +99,23 @@ TEST(CtlDatalog, RefusalsSayWhyAndWriteNothing) {
 TEST(CtlDatalog, ReportPrintsThePdfWithHaccpFieldsAndTabulatedRows) {
     test::TempFolder folder;
     const std::string pdf = (folder.path / "report.pdf").string();
-    const auto r = Ctl({"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--haccp", "name=Acme Dairy", "--haccp",
-                        "notes=Cooled again", "--tabulated", "-o", pdf});
+    const auto r = Ctl({"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--haccp", "name=Acme Dairy",
+                        "--haccp", "notes=Cooled again", "--tabulated", "-o", pdf});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_TRUE(r.err.empty()) << r.err;
     const std::string text = run_command({KT43X_PDFTOTEXT, pdf, "-"}).out;
-    for (const char* expected : {"*** Device Temperature DataLog ***", "Number of Mission Samples: 300",
-                                 "Name of processor or importer: Acme Dairy", "Corrective action or notes: Cooled again",
-                                 "Tabulated Temperature Data:", "000300", "Page 1"})
+    for (const char* expected :
+         {"*** Device Temperature DataLog ***", "Number of Mission Samples: 300",
+          "Name of processor or importer: Acme Dairy", "Corrective action or notes: Cooled again",
+          "Tabulated Temperature Data:", "000300", "Page 1"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected;
     EXPECT_EQ(text.find("Cursor Sample"), std::string::npos) << "no cursor from the tool";
 
     const std::string bare = (folder.path / "bare.pdf").string();
-    ASSERT_EQ(Ctl({"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--no-status", "-o", bare}).exit_code, 0);
-    EXPECT_EQ(run_command({KT43X_PDFTOTEXT, bare, "-"}).out.find("Device Status Information:"), std::string::npos);
+    ASSERT_EQ(Ctl({"--image", KT43X_DEFAULT_KT430, "report", "datalog", "--no-status", "-o", bare}).exit_code,
+              0);
+    EXPECT_EQ(run_command({KT43X_PDFTOTEXT, bare, "-"}).out.find("Device Status Information:"),
+              std::string::npos);
 }
 
 TEST(CtlDatalog, OverTheSerialLinkTheExportEqualsTheImages) {

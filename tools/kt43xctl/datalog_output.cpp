@@ -2,14 +2,18 @@
 // from the tool, through the pages' decoding.
 #include <QColor>
 #include <algorithm>
+#include <iostream>
+#include <nlohmann/json.hpp>
 
 #include "commands.h"
 #include "console.h"
 #include "output_commands.h"
 #include "page_reader.h"
 #include "pages/datalog/datalog_decoder.h"
+#include "pages/datalog/datalog_stats.h"
 #include "pages/datalog/datalog_texts.h"
 #include "pdf_report.h"
+#include "report/csv.h"
 #include "widgets/oscope_ctrl.h"
 
 namespace kt43x::ctl {
@@ -70,9 +74,39 @@ std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequ
 int export_datalog(Link& link, const OutputRequest& request) {
     const auto d = read_datalog(link, request);
     if (!d) return 1;
-    const auto lines = datalog::ExportLines(*d);
+    const auto lines = request.csv ? datalog::CsvLines(*d) : datalog::ExportLines(*d);
     if (lines.empty()) return fail("No Data to Save.");
     return write_export(request, lines);
+}
+
+int run_stats(Link& link, const OutputRequest& request, bool json) {
+    const auto d = read_datalog(link, request);
+    if (!d) return 1;
+    const auto s = datalog::ShownStatistics(*d, 0, static_cast<int>(d->values.size()) - 1);
+    if (!s) return fail("the recorder holds no samples");
+    if (!json) {
+        for (const auto& line : datalog::StatisticsLines(*d, *s)) std::cout << line << "\n";
+        return 0;
+    }
+    const auto time = [&](int index) -> nlohmann::json {
+        const auto t = datalog::SampleTime(*d, index);
+        return t ? nlohmann::json(report::IsoTime(*t)) : nlohmann::json();
+    };
+    nlohmann::json j = {{"unit", std::string(1, datalog::ValueLetter(*d))},
+                        {"samples", s->count},
+                        {"first_time", time(s->first)},
+                        {"last_time", time(s->last)},
+                        {"minimum", s->minimum},
+                        {"minimum_time", time(s->minimumAt)},
+                        {"maximum", s->maximum},
+                        {"maximum_time", time(s->maximumAt)},
+                        {"mean", s->mean},
+                        {"standard_deviation", s->standardDeviation}};
+    if (s->meanKinetic) j["mean_kinetic_temperature"] = *s->meanKinetic;
+    if (s->minutesAbove) j["minutes_above_high"] = *s->minutesAbove;
+    if (s->minutesBelow) j["minutes_below_low"] = *s->minutesBelow;
+    std::cout << j.dump(2) << "\n";
+    return 0;
 }
 
 int report_datalog(Link& link, const OutputRequest& request) {
@@ -112,7 +146,7 @@ int report_datalog(Link& link, const OutputRequest& request) {
     graph.report.title = options.title;
     graph.report.ReportLines.assign(lines.begin(), lines.end());
     graph.printGraph = options.printGraph;
-    return report_outcome(CGraphPrintJob(graph).PrintGraph(pdf_file(request.output)), request.output);
+    return report_outcome(CGraphPrintJob(graph).PrintGraph(PdfFile(request.output)), request.output);
 }
 
 }  // namespace kt43x::ctl

@@ -24,7 +24,8 @@ DeviceNotFoundAnswer ask_device_not_found() {
 }
 
 constexpr const char* kCommands =
-    "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, export or report";
+    "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, export, report or "
+    "stats";
 
 // The options `export` and `report` share.
 void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::string& unit) {
@@ -109,12 +110,25 @@ int main(int argc, char** argv) {
         "export", "write a page's export file (Datalog.txt, Datahist.txt, AlarmStamp.txt)");
     add_output_options(*export_file, output, unit);
     export_file->add_option("-o", output.output, "FILE, or - for standard output")->required();
+    std::string format = "text";
+    export_file->add_option("--format", format, "text (the page's file, default) or csv")
+        ->check(CLI::IsMember({"text", "csv"}));
     auto* print_report = app.add_subcommand("report", "print a page's report to a PDF file");
     add_output_options(*print_report, output, unit);
     print_report->add_option("--haccp", output.haccp, ctl::haccp_keys_help());
     print_report->add_flag("--tabulated", output.tabulated, "add the tabulated data");
     print_report->add_flag("--no-status", output.noStatus, "leave out the device status lines");
     print_report->add_option("-o", output.output, "FILE.pdf")->required();
+
+    bool stats_json = false;
+    auto* stats =
+        app.add_subcommand("stats",
+                           "statistics of the datalog: samples, minimum, maximum, mean, "
+                           "standard deviation, mean kinetic temperature, time beyond the thresholds");
+    stats->add_option("--unit", unit, "C or F; F as the pages start")->check(CLI::IsMember({"C", "F"}));
+    stats->add_option("--channel", output.channel, "KT431: temp (default), adc1, adc2 or adc3")
+        ->check(CLI::IsMember({"temp", "adc1", "adc2", "adc3"}));
+    stats->add_flag("--json", stats_json, "one JSON object instead of lines");
 
     try {
         app.parse(argc, argv);
@@ -156,6 +170,8 @@ int main(int argc, char** argv) {
     if (*usermem_write) return ctl::run_usermem_write(link, usermem_text);
     if (*set_adc) return ctl::run_set_adc_thresholds(link, adc_volts);
     output.unit = unit.front();
+    output.csv = format == "csv";
+    if (*stats) return ctl::run_stats(link, output, stats_json);
     if (*export_file) return ctl::run_export(link, output);
     if (*print_report) return ctl::run_report(link, output);
     return ctl::run_dump(link, dump_path);

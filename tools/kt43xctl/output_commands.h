@@ -17,6 +17,7 @@ struct OutputRequest {
     std::string channel;             // datalog on a KT431: temp, adc1, adc2, adc3 (empty: temp)
     std::string source;              // histogram on a KT431: temp, adc1 (empty: temp)
     std::string output;              // FILE; "-" is standard output (exports only)
+    bool csv = false;                // exports: --format csv
     std::vector<std::string> haccp;  // report: FIELD=TEXT
     bool tabulated = false;          // report: the tabulated data block
     bool noStatus = false;           // report: no status lines
@@ -44,5 +45,7 @@ std::optional<report::HaccpInfo> report_haccp(const OutputRequest& request, std:
 // One function per kind, in its own file, listed in output_commands.cpp.
 int export_datalog(Link& link, const OutputRequest& request);
 int report_datalog(Link& link, const OutputRequest& request);
+// `stats`: the statistics of the whole datalog, as lines or one JSON object.
+int run_stats(Link& link, const OutputRequest& request, bool json);
 
 }  // namespace kt43x::ctl

@@ -26,16 +26,6 @@ ReportApplication::ReportApplication() {
 
 ReportApplication::~ReportApplication() = default;
 
-PrinterChooser pdf_file(const std::string& path) {
-    return [path](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QString::fromStdString(path));
-        printer.setResolution(600);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
-        return true;
-    };
-}
-
 int report_outcome(PrintOutcome outcome, const std::string& path) {
     if (outcome == PrintOutcome::Printed) return 0;
     return fail("cannot write " + path + ": the report could not be printed");

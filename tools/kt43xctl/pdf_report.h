@@ -23,8 +23,6 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
-// Letter at 600 dpi into PATH.
-PrinterChooser pdf_file(const std::string& path);
 // 0, or the failure said on standard error.
 int report_outcome(PrintOutcome outcome, const std::string& path);
 

@@ -146,3 +146,17 @@ TEST(DatalogKT431, PicksTheChannelFromItsRecordsInVolts) {
     m.channels[reg::kChannelEnable - kPageSize] = 0;
     EXPECT_FALSE(DecodeKT431(m, 'F', Channel::Temperature)) << "no channel: nothing";
 }
+
+TEST(DatalogCsv, HeaderRowIsoTimesBothUnitsAndQuotedText) {
+    DatalogMemory m = Mission(2);
+    m.log[0] = 120;
+    m.log[1] = 255;
+    const std::string user = "Bay 4, \"cold\"";
+    std::copy(user.begin(), user.end(), m.user.begin());
+    EXPECT_THAT(
+        CsvLines(DecodeKT430(m, 'F')),
+        ElementsAre("Sample,Time,Temperature (C),Temperature (F),Serial Number,User Memory",
+                    "1,2001-03-15T14:05:00,20.0,68.0,00 00 00 00 00 00 00 00,\"Bay 4, \"\"cold\"\"\"",
+                    "2,2001-03-15T14:15:00,87.5,189.5,00 00 00 00 00 00 00 00,\"Bay 4, \"\"cold\"\"\""));
+    EXPECT_TRUE(CsvLines(DecodeKT430(Mission(0), 'F')).empty());
+}

@@ -145,6 +145,39 @@ TEST(DatalogPage, SaveWritesTheFreshlyReadFileOrSaysWhy) {
     EXPECT_FALSE(std::filesystem::exists(path + "2"));
 }
 
+TEST(DatalogPage, CsvByItsNameAStatisticsPanelThatFollowsTheZoomAndSaveAsPdf) {
+    test::TempFolder folder;
+    PageRig rig;
+    auto* panel = ui::findCtrl<CValueLabel>(rig.page.get(), kStatistics);
+    EXPECT_TRUE(panel->text().startsWith("Samples: 40, from ")) << panel->text().toStdString();
+    oscope::sharedView().selectionStart = 0;
+    oscope::sharedView().selectionEnd = 9;
+    rig.click(kZoomIn);
+    rig.page->OnTimer();
+    EXPECT_TRUE(panel->text().startsWith("Samples: 10, from ")) << panel->text().toStdString();
+
+    const std::string csv = (folder.path / "datalog.CSV").string();
+    rig.prompter.fileAnswers = {QString::fromStdString(csv)};
+    rig.click(kSave);
+    rig.cycle();
+    std::ifstream file(csv, std::ios::binary);
+    std::string header;
+    std::getline(file, header);
+    EXPECT_EQ(header, "Sample,Time,Temperature (C),Temperature (F),Serial Number,User Memory\r");
+
+    const std::string pdf = (folder.path / "report.pdf").string();
+    const auto print = [](QDialog& d) {
+        ui::findCtrl<QPushButton>(&d, 1)->click();
+        return d.result();
+    };
+    rig.prompter.fileAnswers = {QString::fromStdString(pdf)};
+    rig.prompter.dialogAnswers = {print, print};
+    rig.click(kSavePdf);
+    EXPECT_EQ(rig.prompter.printDialogs, 0) << "no printer dialog";
+    const std::string text = test::run_command({KT43X_PDFTOTEXT, pdf, "-"}).out;
+    EXPECT_NE(text.find("*** Device Temperature DataLog ***"), std::string::npos);
+}
+
 TEST(DatalogPage, PrintAsksThenPrintsTheReportWithTheGraph) {
     test::TempFolder folder;
     PageRig rig;

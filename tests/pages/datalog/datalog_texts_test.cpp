@@ -89,6 +89,22 @@ TEST(DatalogReport, StatusBlockFollowsTheOptions) {
             "Rollover Occured: No", report::kRuleLine));
 }
 
+TEST(DatalogReport, StatisticsOnlyWhenTicked) {
+    DecodedDatalog d = TwoSamples();
+    d.lowThreshold = 50;
+    d.highThreshold = 69;
+    auto options = NoStatus();
+    EXPECT_EQ(DatalogReportLines(d, {}, options, std::nullopt, {0, 1}).size(), 3u);
+    options.statistics = true;
+    const auto lines = DatalogReportLines(d, {}, options, std::nullopt, {0, 1});
+    ASSERT_EQ(lines.size(), 3u + 6u);
+    EXPECT_EQ(lines[2], " ");
+    EXPECT_EQ(lines[3], "Statistics of the plotted range:");
+    EXPECT_EQ(lines[4], "Samples: 2, from 03/15/2001 14:05 to 03/15/2001 14:15");
+    EXPECT_EQ(lines[7], "Above 69.0 F: 0d 00h 10m   Below 50.0 F: 0d 00h 00m");
+    EXPECT_EQ(lines.back(), report::kRuleLine);
+}
+
 TEST(DatalogReport, TabulatedRowsMarkTheCursorAndCountFromTheMission) {
     const DecodedDatalog d = TwoSamples();
     auto options = NoStatus();

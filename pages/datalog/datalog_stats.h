@@ -1,0 +1,44 @@
+// Statistics of the points a datalog graph shows: count, first and last time,
+// minimum and maximum with their times, mean, standard deviation, the mean
+// kinetic temperature and the time beyond each threshold.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "datalog_decoder.h"
+
+namespace kt43x::datalog {
+
+// Activation energy over the gas constant (USP <1160>), in kelvin.
+inline constexpr double kActivationOverGasConstant = 10000.0;
+
+// The mean kinetic temperature of temperatures in degrees C, in degrees C;
+// nothing for no values. Stable for any number of equal extremes: the
+// largest term is factored out before the exponentials are summed.
+std::optional<double> MeanKineticTemperature(std::span<const double> celsius);
+
+struct Statistics {
+    int count = 0;
+    int first = 0, last = 0;  // indices of the first and last point
+    double minimum = 0, maximum = 0;
+    int minimumAt = 0, maximumAt = 0;  // the first point with each
+    double mean = 0;
+    double standardDeviation = 0;  // of the points themselves (n, not n - 1)
+    std::optional<double> meanKinetic;  // in the page unit; temperatures only
+    // Temperatures only: samples above the high and below the low threshold, times the rate.
+    std::optional<long> minutesAbove, minutesBelow;
+};
+
+// Over the points first to last (indices into d.values, both included); nothing when none.
+std::optional<Statistics> ShownStatistics(const DecodedDatalog& d, int first, int last);
+
+// "1d 02h 05m".
+std::string DurationText(long minutes);
+
+// The statistics as lines, for the page's panel and the report.
+std::vector<std::string> StatisticsLines(const DecodedDatalog& d, const Statistics& s);
+
+}  // namespace kt43x::datalog
