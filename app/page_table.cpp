@@ -7,6 +7,8 @@
 #include "pages/clock/clock_page.h"
 #include "output_window.h"
 #include "pages/adc/adc_page.h"
+#include "pages/alarmlog/alarm_log_page.h"
+#include "pages/histogram/histogram_page.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "pages/mission/mission_page.h"
@@ -70,7 +72,8 @@ const PageRow kRows[] = {
      .entry = 4,
      .entryText = "Temperature Alarm Log",
      .pushedButton = kAlarmLogButton,
-     .selectedEntry = 4},
+     .selectedEntry = 4,
+     .makePage = make<CPageTwoDialog>},
     {.dialogId = page_id::kAlarmLogKT431,
      .models = KT431,
      .button = kAlarmLogButton,
@@ -78,7 +81,8 @@ const PageRow kRows[] = {
      .entry = 4,
      .entryText = "Temperature Alarm Log",
      .pushedButton = kAlarmLogButton,
-     .selectedEntry = 4},
+     .selectedEntry = 4,
+     .makePage = make<CPageElevenDialog>},
     {.dialogId = page_id::kDatalogKT430,
      .models = KT430,
      .button = kDatalogButton,
@@ -121,7 +125,8 @@ const PageRow kRows[] = {
      .entry = 3,
      .entryText = "Histogram Graph",
      .pushedButton = kHistogramButton,
-     .selectedEntry = 3},
+     .selectedEntry = 3,
+     .makePage = make<CPageSevenDialog>},
     {.dialogId = page_id::kHistogramKT431,
      .models = KT431,
      .button = kHistogramButton,
@@ -129,7 +134,8 @@ const PageRow kRows[] = {
      .entry = 3,
      .entryText = "Histogram Graph",
      .pushedButton = kHistogramButton,
-     .selectedEntry = 3},
+     .selectedEntry = 3,
+     .makePage = make<CPageNineDialog>},
     {.dialogId = page_id::kAdcThresholds,
      .models = KT431,
      .button = kAdcButton,

@@ -29,7 +29,10 @@ struct Kind {
     int (*reporter)(Link&, const OutputRequest&);
 };
 
-const std::vector<Kind> kKinds = {};
+const std::vector<Kind> kKinds = {
+    {"histogram", export_histogram, report_histogram},
+    {"alarms", export_alarms, report_alarms},
+};
 
 const Kind* find_kind(const std::string& name) {
     for (const auto& k : kKinds)

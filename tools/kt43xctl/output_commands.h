@@ -42,5 +42,9 @@ report::ReportOptions report_options(const OutputRequest& request);
 std::optional<report::HaccpInfo> report_haccp(const OutputRequest& request, std::string* why);
 
 // One function per kind, in its own file, listed in output_commands.cpp.
+int export_histogram(Link& link, const OutputRequest& request);
+int report_histogram(Link& link, const OutputRequest& request);
+int export_alarms(Link& link, const OutputRequest& request);
+int report_alarms(Link& link, const OutputRequest& request);
 
 }  // namespace kt43x::ctl
