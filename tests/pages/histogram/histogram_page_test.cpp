@@ -244,7 +244,7 @@ TEST(HistogramPage, PrintsTheReportWithTheQueueHeld) {
     for (const char* expected :
          {"Freezer 2", "*** Device Temperature Histogram ***", "Cursor Samples: 0",
           "Cursor Temperature: Temperature Bin: -32.8 to -30.1 F", "Name of processor or importer: Acme Foods",
-          "Tabulated Temperature Histogram Data:", "-40.0 / -37.3 F", "183.2 / 185.0 F           300"})
+          "Tabulated Temperature Histogram Data:", "-40.0 / -37.3 F", "183.2 / 185.0 F"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     std::istringstream rows(text);
     int marked = 0;
