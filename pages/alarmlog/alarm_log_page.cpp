@@ -96,16 +96,16 @@ QTreeWidget* CAlarmLogPage::makeList(int index, const QString& name, const QRect
 void CAlarmLogPage::buildKT430() {
     const char* const names[] = {"High threshold alarms", "Low threshold alarms"};
     for (int i = 0; i < 2; ++i) {
-        const int top = 8 + i * 196;
-        makeList(i, names[i], {132, top, 439, 188});
-        picture(i == 0 ? 157 : 158, i == 0 ? "High threshold" : "Low threshold", {46, top + 8}, this);
+        const int top = 4 + i * 196;
+        makeList(i, names[i], {110, top, 461, 192});
+        picture(i == 0 ? 157 : 158, i == 0 ? "High threshold" : "Low threshold", {38, top + 8}, this);
         const QString which = i == 0 ? "High threshold" : "Low threshold";
         m_Painted[2 * i] = painted(which + " F", {4, top + 66}, this);
         m_Painted[2 * i + 1] = painted(which + " C", {4, top + 96}, this);
     }
-    connect(button(kSave, "Save To File", {132, 400, 110, 28}, this), &QPushButton::clicked, this,
+    connect(button(kSave, "Save To File", {110, 400, 110, 28}, this), &QPushButton::clicked, this,
             &CAlarmLogPage::OnSave);
-    connect(button(kPrint, "Print", {252, 400, 90, 28}, this), &QPushButton::clicked, this,
+    connect(button(kPrint, "Print", {230, 400, 90, 28}, this), &QPushButton::clicked, this,
             &CAlarmLogPage::OnPrint);
     button(kHelp, "?", {531, 400, 40, 28}, this)->setAccessibleName("Help");
 }
@@ -115,11 +115,11 @@ void CAlarmLogPage::buildKT431() {
                                  "ADC high threshold alarms", "ADC low threshold alarms"};
     const int bitmaps[] = {186, 187, 189, 188};
     for (int i = 0; i < 4; ++i) {
-        const int top = 4 + i * 106;
-        makeList(i, names[i], {60, top, 511, 100});
-        picture(bitmaps[i], names[i], {18, top + 30}, this);
+        const int top = 2 + i * 108;
+        makeList(i, names[i], {60, top, 511, 106});
+        picture(bitmaps[i], names[i], {18, top + 20}, this);
     }
-    button(kHelp, "?", {10, 386, 40, 28}, this)->setAccessibleName("Help");
+    button(kHelp, "?", {10, 396, 40, 28}, this)->setAccessibleName("Help");
 }
 
 bool CAlarmLogPage::OnActiveTick() {

@@ -141,9 +141,10 @@ TEST_F(CtlOutput, ReportsAsPdf) {
                   "name=Acme Foods", "-o", hist});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     std::string text = pdf_text(hist);
-    for (const char* expected : {"*** Device Temperature Histogram ***", "Number of Mission Samples: 123",
-                                 "Name of processor or importer: Acme Foods", "Tabulated Temperature Histogram Data:",
-                                 "-40.0 / -38.5 C", "84.0 / 85.0 C", "Temperature (C)"})
+    for (const char* expected :
+         {"*** Device Temperature Histogram ***", "Number of Mission Samples: 123",
+          "Name of processor or importer: Acme Foods",
+          "Tabulated Temperature Histogram Data:", "-40.0 / -38.5 C", "84.0 / 85.0 C", "Temperature (C)"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Cursor"), std::string::npos) << "the tool places no cursor";
 
@@ -168,9 +169,10 @@ TEST(CtlOutputOverSerial, AlarmsAndHistogramOfAnEmulatedMission) {
     test::TempFolder folder;
     const std::string image = (folder.path / "mission.img").string();
     // 12-hour sine of 5 +- 9 C against 0 C and 10 C: 144 samples at 10 minutes make one day.
-    const auto mission = run_command({KT43X_EMU, "--model", "KT430", "--clock", "2025-06-01T06:00:00", "--profile",
-                                      "sine:5:9:720:0", "--low-threshold", "0", "--high-threshold", "10",
-                                      "--run-mission", "10:144", "--write-image", image});
+    const auto mission =
+        run_command({KT43X_EMU, "--model", "KT430", "--clock", "2025-06-01T06:00:00", "--profile",
+                     "sine:5:9:720:0", "--low-threshold", "0", "--high-threshold", "10", "--run-mission",
+                     "10:144", "--write-image", image});
     ASSERT_EQ(mission.exit_code, 0) << mission.err;
     emu::test::EmuProcess emulator({KT43X_EMU, "--image", image, "--speed", "0", "--baud", "0"});
     const std::string port = emulator.first_line();

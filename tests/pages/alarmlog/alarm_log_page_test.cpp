@@ -34,7 +34,8 @@ void set_entry(DeviceMemoryImage& image, int index, std::uint32_t stamp, std::ui
 // The fixture mission (rate 10) with a KT430 high alarm 1 and low alarm 2,
 // or KT431 entries at the heads of its four groups; every other entry empty.
 DeviceMemoryImage alarm_image(RecorderModel model) {
-    DeviceMemoryImage image = model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+    DeviceMemoryImage image =
+        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
     if (model == RecorderModel::KT430) {
         for (int i = 0; i < kAlarmEntries; ++i) set_entry(image, i, 10, 0);  // as a cleared KT430 holds them
         set_entry(image, 12, 12, 30);
@@ -73,7 +74,9 @@ struct PageRig : test::LinkRig {
     }
     // Ticks until one more read of the log has been answered and shown.
     void read() {
-        const auto logReads = [this] { return int(std::count(port.frames.begin(), port.frames.end(), "33 02 60")); };
+        const auto logReads = [this] {
+            return int(std::count(port.frames.begin(), port.frames.end(), "33 02 60"));
+        };
         const int before = logReads();
         for (int i = 0; i < 100 && logReads() == before; ++i) page->OnTimer();
         page->OnTimer();
@@ -133,9 +136,10 @@ TEST(AlarmLogPage, SaveWritesAlarmStampAtTheNextRead) {
     std::stringstream contents;
     contents << in.rdbuf();
     const std::string text = contents.str();
-    EXPECT_TRUE(text.starts_with("123, 10, 03/14/26 09:30, 50.0, 86.0, 0, 1, F, Cold chain A7\r\n\r\n"
-                                       "High Threshold Time Stamps and Durations:\r\n"
-                                       "      01   03/14/2026 09:50:00am   000d 05h 00m   \r\n"))
+    EXPECT_TRUE(
+        text.starts_with("123, 10, 03/14/26 09:30, 50.0, 86.0, 0, 1, F, Cold chain A7\r\n\r\n"
+                         "High Threshold Time Stamps and Durations:\r\n"
+                         "      01   03/14/2026 09:50:00am   000d 05h 00m   \r\n"))
         << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 29);
     ASSERT_EQ(rig.prompter.messages.size(), 1u);

@@ -32,7 +32,8 @@ TEST(AlarmCells, EntriesOfBothModels) {
         {"KT430 counts from the rate", KT430, 12, 30, 10, "03/14/2026 09:50:00am", "000d 05h 00m"},
         {"KT431 counts from the start", KT431, 12, 30, 10, "03/14/2026 11:30:00am", "000d 05h 00m"},
         {"longest duration", KT431, 1, 255, 255, "03/14/2026 01:45:00pm", "045d 03h 45m"},
-        {"more than 65535 minutes after the start", KT431, 70000, 1, 1, "05/02/2026 12:10:00am", "000d 00h 01m"},
+        {"more than 65535 minutes after the start", KT431, 70000, 1, 1, "05/02/2026 12:10:00am",
+         "000d 00h 01m"},
     };
     for (const auto& c : cases) {
         const auto cells = alarm_cells(7, {c.stamp, c.count}, c.model, c.rate, kStart);
@@ -66,10 +67,10 @@ struct LogFixture {
 TEST(AlarmLists, EntriesGoToTheirListsOnEachModel) {
     LogFixture f;
     for (int i = 0; i < kAlarmEntries; ++i) f.entry(i, 10, 0);  // empty on the KT430
-    f.entry(12, 16, 1);                                           // KT430 high 1, KT431 ADC low 1
-    f.entry(11, 13, 2);                                           // KT430 low 12, KT431 high 6
-    f.entry(0, 11, 3);                                            // low 1 on both
-    f.entry(18, 14, 4);                                           // KT430 high 7, KT431 ADC high 1
+    f.entry(12, 16, 1);                                         // KT430 high 1, KT431 ADC low 1
+    f.entry(11, 13, 2);                                         // KT430 low 12, KT431 high 6
+    f.entry(0, 11, 3);                                          // low 1 on both
+    f.entry(18, 14, 4);                                         // KT430 high 7, KT431 ADC high 1
 
     const auto kt430 = alarm_lists(f.log, RecorderModel::KT430, f.summary());
     ASSERT_EQ(kt430.size(), 2u);
@@ -106,12 +107,14 @@ TEST(AlarmExport, HeaderThenBothThresholds) {
 }
 
 TEST(AlarmExport, SampleCountStopsAtTheDatalogSize) {
-    for (const auto& [samples, field] : {std::pair{2048u, "2048,"}, {2049u, "2048,"}, {70000u, "2048,"}, {2047u, "2047,"}}) {
+    for (const auto& [samples, field] :
+         {std::pair{2048u, "2048,"}, {2049u, "2048,"}, {70000u, "2048,"}, {2047u, "2047,"}}) {
         LogFixture f;
         f.image[reg::kMissionSamples] = samples & 0xFF;
         f.image[reg::kMissionSamples + 1] = samples >> 8 & 0xFF;
         f.image[reg::kMissionSamples + 2] = samples >> 16 & 0xFF;
-        const auto lines = alarm_export_lines(f.summary(), alarm_lists(f.log, RecorderModel::KT430, f.summary()));
+        const auto lines =
+            alarm_export_lines(f.summary(), alarm_lists(f.log, RecorderModel::KT430, f.summary()));
         EXPECT_TRUE(lines[0].starts_with(field)) << samples << ": " << lines[0];
     }
 }
@@ -138,25 +141,26 @@ TEST(AlarmReport, LinesWithAndWithoutHaccp) {
 
     report::ReportOptions options;
     const auto with = alarm_report_lines(s, options, report::HaccpInfo{"Acme", "", "", "", ""}, table);
-    const std::vector<std::string> head = {"",
-                                           "*** Threshold Alarm Report ***",
-                                           "",
-                                           " ",
-                                           report::kRuleLine,
-                                           "Device Status Information:",
-                                           " ",
-                                           "Number of Mission Samples: 2049",
-                                           "Serial Number: [01 02 0A 0B 0C 0D 0E 0F ]",
-                                           "Date Time of First Sample: 03/14/2026 09:30:00am",
-                                           "Current Date Time of Device: 03/15/2026 02:05:09pm",
-                                           "User Memory: \"Cold chain A7\"",
-                                           "Sample Rate (mins): 10",
-                                           "Alarm Threshold Low: 10.0C / 50.0F   Alarm Threshold Hi : 30.0C / 86.0F",
-                                           "Alarm Hi / Lo: Set / Clear",
-                                           "Rollover Occured: Yes",
-                                           " ",
-                                           report::kRuleLine,
-                                           "HACCP Reporting Information:"};
+    const std::vector<std::string> head = {
+        "",
+        "*** Threshold Alarm Report ***",
+        "",
+        " ",
+        report::kRuleLine,
+        "Device Status Information:",
+        " ",
+        "Number of Mission Samples: 2049",
+        "Serial Number: [01 02 0A 0B 0C 0D 0E 0F ]",
+        "Date Time of First Sample: 03/14/2026 09:30:00am",
+        "Current Date Time of Device: 03/15/2026 02:05:09pm",
+        "User Memory: \"Cold chain A7\"",
+        "Sample Rate (mins): 10",
+        "Alarm Threshold Low: 10.0C / 50.0F   Alarm Threshold Hi : 30.0C / 86.0F",
+        "Alarm Hi / Lo: Set / Clear",
+        "Rollover Occured: Yes",
+        " ",
+        report::kRuleLine,
+        "HACCP Reporting Information:"};
     for (std::size_t i = 0; i < head.size(); ++i) EXPECT_EQ(with[i], head[i]) << i;
     const auto signature = std::find(with.begin(), with.end(), report::kSignatureLine);
     ASSERT_NE(signature, with.end());
@@ -167,8 +171,10 @@ TEST(AlarmReport, LinesWithAndWithoutHaccp) {
     options.serialNumber = options.firstSample = options.currentDateTime = options.samplesInMission =
         options.userMemory = options.sampleRate = options.alarmInfo = options.rollOver = false;
     const auto bare = alarm_report_lines(s, options, std::nullopt, table);
-    const std::vector<std::string> bareHead = {"", "*** Threshold Alarm Report ***", "", " ", report::kRuleLine};
-    EXPECT_EQ(std::vector<std::string>(bare.begin(), bare.begin() + 5), bareHead) << "Cursor Info adds nothing";
+    const std::vector<std::string> bareHead = {"", "*** Threshold Alarm Report ***", "", " ",
+                                               report::kRuleLine};
+    EXPECT_EQ(std::vector<std::string>(bare.begin(), bare.begin() + 5), bareHead)
+        << "Cursor Info adds nothing";
     EXPECT_EQ(bare.size(), 5 + table.size());
 }
 

@@ -15,8 +15,9 @@ HistogramState fixture_state(char unit, HistogramSource source = HistogramSource
     HistogramState s;
     s.unit = unit;
     s.source = source;
-    s.summary = decode_mission_summary(memory_page(image, page::kRegisters), memory_page(image, page::kUserMemory),
-                                       memory_page(image, page::kSerial));
+    s.summary =
+        decode_mission_summary(memory_page(image, page::kRegisters), memory_page(image, page::kUserMemory),
+                               memory_page(image, page::kSerial));
     s.counts[0] = 17;
     s.counts[10] = 4;
     s.counts[62] = 300;
@@ -146,7 +147,8 @@ TEST(HistogramReport, MarkerFollowsTheCursorBinOnlyWithCursorInfo) {
 
     options.cursorInfo = false;
     lines = histogram_report_lines(s, options, std::nullopt, records_of(s));
-    EXPECT_EQ(std::count_if(lines.end() - kWrittenBins, lines.end(), [](const std::string& l) { return l.ends_with("*"); }),
+    EXPECT_EQ(std::count_if(lines.end() - kWrittenBins, lines.end(),
+                            [](const std::string& l) { return l.ends_with("*"); }),
               0);
 }
 
@@ -155,7 +157,8 @@ TEST(HistogramReport, NoStatusNoHaccpNoTable) {
     report::ReportOptions none;
     none.serialNumber = none.firstSample = none.currentDateTime = none.samplesInMission = none.userMemory =
         none.sampleRate = none.cursorInfo = none.alarmInfo = none.rollOver = false;
-    const std::deque<std::string> expected = {"", "*** Device Temperature Histogram ***", "", report::kRuleLine};
+    const std::deque<std::string> expected = {"", "*** Device Temperature Histogram ***", "",
+                                              report::kRuleLine};
     EXPECT_EQ(histogram_report_lines(s, none, std::nullopt, records_of(s)), expected);
 }
 
@@ -167,7 +170,8 @@ TEST(HistogramReport, AdcChannelOneIsLabelledInVolts) {
     options.tabulated = true;
     const auto lines = histogram_report_lines(s, options, std::nullopt, records_of(s));
     EXPECT_EQ(lines[1], "*** Device ADC Channel 1 Histogram ***");
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "Cursor Voltage: Voltage Bin: 0.320 to 0.344 V"), lines.end());
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Cursor Voltage: Voltage Bin: 0.320 to 0.344 V"),
+              lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Voltage                  Samples"), lines.end());
     EXPECT_EQ(*(lines.end() - kWrittenBins + 10), " 0.320 /  0.344 V                   4     *");
 }
@@ -187,10 +191,11 @@ TEST(MissionSummary, RollOverNeedsMoreThanAFullDatalogAndTheEnable) {
         image[reg::kMissionSamples + 1] = c.samples >> 8 & 0xFF;
         image[reg::kMissionSamples + 2] = 0;
         image[reg::kControl] = c.enable ? control::kRollover : 0;
-        const auto s = decode_mission_summary(memory_page(image, 0), memory_page(image, 2), memory_page(image, 16));
+        const auto s =
+            decode_mission_summary(memory_page(image, 0), memory_page(image, 2), memory_page(image, 16));
         report::ReportOptions only;
-        only.serialNumber = only.firstSample = only.currentDateTime = only.samplesInMission = only.userMemory =
-            only.sampleRate = only.cursorInfo = only.alarmInfo = false;
+        only.serialNumber = only.firstSample = only.currentDateTime = only.samplesInMission =
+            only.userMemory = only.sampleRate = only.cursorInfo = only.alarmInfo = false;
         EXPECT_EQ(status_lines(s, only, {"Date/Time", {}}), std::vector<std::string>{c.line}) << c.samples;
     }
 }

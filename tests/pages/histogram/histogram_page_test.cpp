@@ -34,7 +34,8 @@ void set_count(DeviceMemoryImage& image, int firstPage, int bin, std::uint16_t c
 
 // The fixture mission with bin 0 at 17, bin 62 at 300, bin 63 at 9; ADC bin 10 at 4.
 DeviceMemoryImage histogram_image(RecorderModel model) {
-    DeviceMemoryImage image = model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+    DeviceMemoryImage image =
+        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
     set_count(image, page::kHistogramFirst, 0, 17);
     set_count(image, page::kHistogramFirst, 62, 300);
     set_count(image, page::kHistogramFirst, 63, 9);
@@ -50,7 +51,8 @@ struct PageRig : test::LinkRig {
     PageContext context{link, session};
     std::unique_ptr<CHistogramPage> page;
 
-    explicit PageRig(RecorderModel model = RecorderModel::KT430, std::optional<DeviceMemoryImage> image = {}) {
+    explicit PageRig(RecorderModel model = RecorderModel::KT430,
+                     std::optional<DeviceMemoryImage> image = {}) {
         port.image = image ? *image : histogram_image(model);
         port.ring = &link.receive_ring();
         link.route_to(DataSource::Kind::SerialPort);
@@ -78,7 +80,9 @@ struct PageRig : test::LinkRig {
         }
         page->OnTimer();
     }
-    int frames(const std::string& frame) { return int(std::count(port.frames.begin(), port.frames.end(), frame)); }
+    int frames(const std::string& frame) {
+        return int(std::count(port.frames.begin(), port.frames.end(), frame));
+    }
     std::string path(const char* name) { return (folder.path / name).string(); }
 };
 
@@ -206,19 +210,18 @@ TEST(HistogramPage, SaveSaysWhatWentWrong) {
 
 // Answers the HACCP dialog with a name, ticks "Print Tabulated Data", and checks the queue is held meanwhile.
 void answer_print(PageRig& rig, const std::string& pdf, bool* held) {
-    rig.prompter.dialogAnswers = {
-        [&rig, held](QDialog& d) {
-            *held = rig.link.queue_hold;
-            ui::findCtrl<QLineEdit>(&d, 1075)->setText("Acme Foods");
-            ui::findCtrl<QPushButton>(&d, 1)->click();
-            return d.result();
-        },
-        [](QDialog& d) {
-            ui::findCtrl<QLineEdit>(&d, 1070)->setText("Freezer 2");
-            ui::findCtrl<QCheckBox>(&d, 1024)->setChecked(true);
-            ui::findCtrl<QPushButton>(&d, 1)->click();
-            return d.result();
-        }};
+    rig.prompter.dialogAnswers = {[&rig, held](QDialog& d) {
+                                      *held = rig.link.queue_hold;
+                                      ui::findCtrl<QLineEdit>(&d, 1075)->setText("Acme Foods");
+                                      ui::findCtrl<QPushButton>(&d, 1)->click();
+                                      return d.result();
+                                  },
+                                  [](QDialog& d) {
+                                      ui::findCtrl<QLineEdit>(&d, 1070)->setText("Freezer 2");
+                                      ui::findCtrl<QCheckBox>(&d, 1024)->setChecked(true);
+                                      ui::findCtrl<QPushButton>(&d, 1)->click();
+                                      return d.result();
+                                  }};
     rig.prompter.printerAnswers = {QString::fromStdString(pdf)};
 }
 
@@ -243,7 +246,8 @@ TEST(HistogramPage, PrintsTheReportWithTheQueueHeld) {
     const std::string text = pdf_text(pdf);
     for (const char* expected :
          {"Freezer 2", "*** Device Temperature Histogram ***", "Cursor Samples: 0",
-          "Cursor Temperature: Temperature Bin: -32.8 to -30.1 F", "Name of processor or importer: Acme Foods",
+          "Cursor Temperature: Temperature Bin: -32.8 to -30.1 F",
+          "Name of processor or importer: Acme Foods",
           "Tabulated Temperature Histogram Data:", "-40.0 / -37.3 F", "183.2 / 185.0 F"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     std::istringstream rows(text);
