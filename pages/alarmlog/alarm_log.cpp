@@ -13,7 +13,6 @@ std::string formatted(const char* format, Args... args) {
     return text;
 }
 
-constexpr std::uint32_t kDatalogSize = 2048;
 constexpr const char* kColumns = "       #               Date Time                  Duration";
 
 // First entry of each list, in the order the page shows the lists.
@@ -71,7 +70,7 @@ AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel mod
 std::vector<std::string> alarm_export_lines(const MissionSummary& s, const AlarmLists& lists) {
     std::vector<std::string> lines;
     lines.push_back(formatted("%ld, %d, %s, %.1f, %.1f, %d, %d, %c, ",
-                              static_cast<long>(s.samples > kDatalogSize ? kDatalogSize : s.samples),
+                              static_cast<long>(s.samples > kDatalogSamples ? kDatalogSamples : s.samples),
                               s.sampleRate, s.rawStart.c_str(), threshold_in(s.lowCode, 'F'),
                               threshold_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
                     s.userMemory);

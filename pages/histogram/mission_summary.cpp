@@ -6,8 +6,6 @@ namespace kt43x {
 
 namespace {
 
-constexpr std::uint32_t kDatalogSize = 2048;
-
 std::string raw_start_text(std::span<const std::uint8_t, kPageSize> r) {
     char text[32];
     std::snprintf(text, sizeof text, "%02X/%02X/%02X %02X:%02X", r[reg::kMissionStartMonth],
@@ -26,7 +24,7 @@ MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> r
     s.start = decode_mission_start(registers);
     s.clock = decode_clock(registers);
     s.sampleRate = registers[reg::kSampleRate];
-    s.rollOver = s.samples > kDatalogSize && (registers[reg::kControl] & control::kRollover) != 0;
+    s.rollOver = s.samples > kDatalogSamples && (registers[reg::kControl] & control::kRollover) != 0;
     s.highAlarm = (registers[reg::kStatus] & status::kHighAlarm) != 0;
     s.lowAlarm = (registers[reg::kStatus] & status::kLowAlarm) != 0;
     s.lowCode = registers[reg::kLowThreshold];

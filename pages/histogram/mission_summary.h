@@ -15,6 +15,9 @@
 
 namespace kt43x {
 
+// Samples the datalog holds; more than these have rolled over or were not kept.
+inline constexpr std::uint32_t kDatalogSamples = 2048;
+
 struct MissionSummary {
     std::uint32_t samples = 0;
     std::optional<DeviceDateTime> start;  // none while the start stamp is empty
