@@ -103,9 +103,11 @@ void CHistogramPage::buildControls() {
             &CHistogramPage::OnSave);
     connect(iconButton(kPrint, 171, "Print", 210, this), &QPushButton::clicked, this,
             &CHistogramPage::OnPrint);
+    if (m_bKT431) buildSourceRadios();
     button(kHelp, "?", {531, 398, 40, 28}, this)->setAccessibleName("Help");
+}
 
-    if (!m_bKT431) return;
+void CHistogramPage::buildSourceRadios() {
     auto* group = new QButtonGroup(this);
     m_pTemperature = ui::withCtrlId(new QRadioButton("Temperature", this), kTemperature);
     m_pTemperature->setGeometry(262, 400, 110, 24);

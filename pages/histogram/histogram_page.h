@@ -38,6 +38,7 @@ protected:
 
 private:
     void buildControls();
+    void buildSourceRadios();
     void showRead();
     void showStatus();
     void save();
