@@ -18,13 +18,19 @@ constexpr const char* kColumns = "       #               Date Time              
 // First entry of each list, in the order the page shows the lists.
 constexpr std::array<int, 2> kKt430First = {12, 0};
 constexpr std::array<int, 4> kKt431First = {6, 0, 18, 12};
+// What each list is called in the files and reports, in the same order.
+constexpr const char* kListNames[] = {"High", "Low", "ADC High", "ADC Low"};
+
+std::string title(std::size_t list) {
+    return std::string(kListNames[list]) + " Threshold Time Stamps and Durations:";
+}
 
 std::string row_text(const AlarmCells& c) { return c.number + "   " + c.time + "   " + c.duration + "   "; }
 
-void append_table(std::vector<std::string>& lines, const char* which, const std::string& threshold,
+void append_table(std::vector<std::string>& lines, std::size_t list, const std::string& threshold,
                   const std::vector<AlarmCells>& rows) {
-    lines.insert(lines.end(), {"", std::string(which) + " Threshold Time Stamps and Durations:",
-                               std::string(which) + " Threshold = " + threshold, "", kColumns, ""});
+    lines.insert(lines.end(), {"", title(list), std::string(kListNames[list]) + " Threshold = " + threshold,
+                               "", kColumns, ""});
     for (const auto& c : rows) lines.push_back(row_text(c));
 }
 
@@ -74,10 +80,8 @@ std::vector<std::string> alarm_export_lines(const MissionSummary& s, const Alarm
                               s.sampleRate, s.rawStart.c_str(), threshold_in(s.lowCode, 'F'),
                               threshold_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
                     s.userMemory);
-    const char* const titles[] = {"High Threshold Time Stamps and Durations:",
-                                  "Low Threshold Time Stamps and Durations:"};
-    for (std::size_t i = 0; i < 2 && i < lists.size(); ++i) {
-        lines.insert(lines.end(), {"", titles[i]});
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        lines.insert(lines.end(), {"", title(i)});
         for (const auto& c : lists[i]) lines.push_back(row_text(c));
     }
     return lines;
@@ -86,10 +90,13 @@ std::vector<std::string> alarm_export_lines(const MissionSummary& s, const Alarm
 std::vector<std::string> alarm_table_lines(const MissionSummary& s, const AlarmLists& lists) {
     std::vector<std::string> lines;
     if (lists.size() < 2) return lines;
-    append_table(lines, "High", s.highText, lists[0]);
-    append_table(lines, "Low", s.lowText, lists[1]);
-    for (std::size_t i = 2; i < lists.size(); ++i)
+    append_table(lines, 0, s.highText, lists[0]);
+    append_table(lines, 1, s.lowText, lists[1]);
+    // The KT431's analog lists, whose thresholds differ by channel.
+    for (std::size_t i = 2; i < lists.size(); ++i) {
+        lines.insert(lines.end(), {"", title(i), "", kColumns, ""});
         for (const auto& c : lists[i]) lines.push_back(row_text(c));
+    }
     return lines;
 }
 

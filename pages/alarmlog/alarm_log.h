@@ -53,9 +53,11 @@ using AlarmLists = std::vector<std::vector<AlarmCells>>;
 AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel model,
                        const MissionSummary& summary);
 
-// "AlarmStamp.txt" (KT430): the header, then the high and the low rows under their titles.
+// "AlarmStamp.txt": the header, then each list's rows under its title (the
+// KT431 page saves none; for the tool its analog lists follow the others).
 std::vector<std::string> alarm_export_lines(const MissionSummary& summary, const AlarmLists& lists);
 // What each finished read leaves for the report: titled tables of the lists.
+// The KT431's analog lists have no threshold line; its page prints no report.
 std::vector<std::string> alarm_table_lines(const MissionSummary& summary, const AlarmLists& lists);
 // The threshold alarm report: title, status lines, HACCP block, then the tables.
 std::deque<std::string> alarm_report_lines(const MissionSummary& summary,

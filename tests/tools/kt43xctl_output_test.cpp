@@ -133,6 +133,14 @@ TEST_F(CtlOutput, ExportAlarmsAsTheKt430PageSavesThem) {
     EXPECT_EQ(lines[2], "High Threshold Time Stamps and Durations:");
     EXPECT_EQ(lines[3], "      01   03/14/2026 09:50:00am   000d 05h 00m   ");
     EXPECT_EQ(lines[4], "      02" + std::string(16, ' ')) << "a stamp equal to the rate is empty";
+
+    const auto kt431 = ctl({"--image", image(true), "export", "alarms", "-o", "-"});
+    ASSERT_EQ(kt431.exit_code, 0) << kt431.err;
+    const auto four = crlf_lines(kt431.out);
+    ASSERT_EQ(four.size(), 33u) << "four lists of six";
+    EXPECT_EQ(four[18], "ADC High Threshold Time Stamps and Durations:");
+    EXPECT_EQ(four[3], "      01   03/14/2026 11:10:00am   000d 00h 00m   ")
+        << "the rate is a stamp like any other";
 }
 
 TEST_F(CtlOutput, ReportsAsPdf) {

@@ -119,6 +119,27 @@ TEST(AlarmExport, SampleCountStopsAtTheDatalogSize) {
     }
 }
 
+TEST(AlarmExport, Kt431ListsUnderTheirTitles) {
+    LogFixture f;
+    f.entry(18, 6, 2);  // ADC high 1
+    const MissionSummary s = f.summary();
+    const auto lists = alarm_lists(f.log, RecorderModel::KT431, s);
+    const auto lines = alarm_export_lines(s, lists);
+    ASSERT_EQ(lines.size(), 1u + 4 * (2 + 6));
+    EXPECT_EQ(lines[2], "High Threshold Time Stamps and Durations:");
+    EXPECT_EQ(lines[10], "Low Threshold Time Stamps and Durations:");
+    EXPECT_EQ(lines[18], "ADC High Threshold Time Stamps and Durations:");
+    EXPECT_EQ(lines[19], "      01   03/14/2026 10:30:00am   000d 00h 20m   ");
+    EXPECT_EQ(lines[26], "ADC Low Threshold Time Stamps and Durations:");
+
+    const auto table = alarm_table_lines(s, lists);
+    ASSERT_EQ(table.size(), 2 * (6 + 6u) + 2 * (5 + 6u));
+    EXPECT_EQ(std::vector<std::string>(table.begin() + 24, table.begin() + 30),
+              (std::vector<std::string>{"", "ADC High Threshold Time Stamps and Durations:", "",
+                                        "       #               Date Time                  Duration", "",
+                                        "      01   03/14/2026 10:30:00am   000d 00h 20m   "}));
+}
+
 TEST(AlarmReport, LinesWithAndWithoutHaccp) {
     LogFixture f;
     f.entry(12, 12, 30);
