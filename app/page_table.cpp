@@ -7,6 +7,8 @@
 #include "output_window.h"
 #include "pages/adc/adc_page.h"
 #include "pages/clock/clock_page.h"
+#include "pages/alarmlog/alarm_log_page.h"
+#include "pages/histogram/histogram_page.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "pages/datalog/datalog_page.h"
@@ -71,7 +73,8 @@ const PageRow kRows[] = {
      .entry = 4,
      .entryText = "Temperature Alarm Log",
      .pushedButton = kAlarmLogButton,
-     .selectedEntry = 4},
+     .selectedEntry = 4,
+     .makePage = make<CPageTwoDialog>},
     {.dialogId = page_id::kAlarmLogKT431,
      .models = KT431,
      .button = kAlarmLogButton,
@@ -79,7 +82,8 @@ const PageRow kRows[] = {
      .entry = 4,
      .entryText = "Temperature Alarm Log",
      .pushedButton = kAlarmLogButton,
-     .selectedEntry = 4},
+     .selectedEntry = 4,
+     .makePage = make<CPageElevenDialog>},
     {.dialogId = page_id::kDatalogKT430,
      .models = KT430,
      .button = kDatalogButton,
@@ -124,7 +128,8 @@ const PageRow kRows[] = {
      .entry = 3,
      .entryText = "Histogram Graph",
      .pushedButton = kHistogramButton,
-     .selectedEntry = 3},
+     .selectedEntry = 3,
+     .makePage = make<CPageSevenDialog>},
     {.dialogId = page_id::kHistogramKT431,
      .models = KT431,
      .button = kHistogramButton,
@@ -132,7 +137,8 @@ const PageRow kRows[] = {
      .entry = 3,
      .entryText = "Histogram Graph",
      .pushedButton = kHistogramButton,
-     .selectedEntry = 3},
+     .selectedEntry = 3,
+     .makePage = make<CPageNineDialog>},
     {.dialogId = page_id::kAdcThresholds,
      .models = KT431,
      .button = kAdcButton,

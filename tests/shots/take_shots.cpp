@@ -1,8 +1,10 @@
 // Takes a picture of every window and dialog of the shell in its telling
 // states, driven through the same seams as the tests, into a folder of PNGs.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
@@ -22,9 +24,11 @@
 #include "link/image_file.h"
 #include "pages/adc/adc_page.h"
 #include "pages/adc/adc_threshold_dialog.h"
+#include "pages/alarmlog/alarm_log_page.h"
 #include "pages/clock/clock_page.h"
 #include "pages/clock/set_alarm_dialog.h"
 #include "pages/clock/set_date_time_dialog.h"
+#include "pages/histogram/histogram_page.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/sample_delay_dialog.h"
 #include "pages/mission/threshold_dialog.h"
@@ -36,6 +40,7 @@
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/hex_edit_ctrl.h"
+#include "widgets/oscope_ctrl.h"
 #include "widgets/round_slider.h"
 
 namespace {
@@ -165,6 +170,93 @@ void adcPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet) {
     save(dialog, "adc-threshold-dialog-focus");
 }
 
+// The default image the build makes, or the fixture mission where there is none.
+kt43x::DeviceMemoryImage defaultImage(kt43x::RecorderModel model) {
+    const bool kt431 = model == kt43x::RecorderModel::KT431;
+    kt43x::DeviceMemoryImage image{};
+    if (kt43x::load_image_file(kt431 ? "KT431.img" : "KT430.img", image) == 0) return image;
+    return kt431 ? kt43x::test::kt431_mission_image() : kt43x::test::kt430_mission_image();
+}
+
+// Answers the print questions with a title and the table, into NAME.pdf.
+void printToPdf(kt43x::test::ScriptedPrompter& prompter, const QString& name, bool tabulated) {
+    prompter.dialogAnswers = {[](QDialog& d) {
+                                  ui::findCtrl<QLineEdit>(&d, 1075)->setText("Acme Foods");
+                                  ui::findCtrl<QPushButton>(&d, 1)->click();
+                                  return d.result();
+                              },
+                              [tabulated](QDialog& d) {
+                                  ui::findCtrl<QLineEdit>(&d, 1070)->setText("Cold store 3");
+                                  ui::findCtrl<QCheckBox>(&d, 1024)->setChecked(tabulated);
+                                  ui::findCtrl<QPushButton>(&d, 1)->click();
+                                  return d.result();
+                              }};
+    prompter.printerAnswers = {out_dir + "/" + name + ".pdf"};
+}
+
+// A histogram page over the default image, its cursor on the fullest bin, and its report.
+void histogramPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt43x::RecorderModel model,
+                   bool adc1, const QString& name) {
+    kt43x::Link link(clock, quiet);
+    kt43x::test::AnsweringPort port;
+    port.image = defaultImage(model);
+    port.ring = &link.receive_ring();
+    link.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.attach_serial(&port);
+    Session session{.model = model};
+    PageContext context{link, session};
+    std::unique_ptr<CHistogramPage> page;
+    if (model == kt43x::RecorderModel::KT431)
+        page = std::make_unique<CPageNineDialog>(context);
+    else
+        page = std::make_unique<CPageSevenDialog>(context);
+    page->OnInitDialog();
+    page->setEnabled(true);
+    page->resize(579, 434);
+    page->Activate();
+    if (adc1) ui::findCtrl<QAbstractButton>(page.get(), 1098)->click();
+    for (int i = 0; i < 100 && page->RefreshRequested(); ++i) page->OnTimer();
+    const auto& series = page->Graph().series();
+    const int fullest = int(std::max_element(series.begin(), series.begin() + 63) - series.begin());
+    for (int i = 0; i <= fullest; ++i) {
+        QKeyEvent key(QEvent::KeyPress, i == 0 ? Qt::Key_Home : Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(&page->Graph(), &key);
+    }
+    page->OnTimer();
+    save(*page, name);
+    kt43x::test::ScriptedPrompter prompter;
+    printToPdf(prompter, name + "-report", true);
+    page->OnPrint();
+}
+
+// An alarm log page over the default image, and the KT430's report.
+void alarmLogPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt43x::RecorderModel model,
+                  const QString& name) {
+    kt43x::Link link(clock, quiet);
+    kt43x::test::AnsweringPort port;
+    port.image = defaultImage(model);
+    port.ring = &link.receive_ring();
+    link.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.attach_serial(&port);
+    Session session{.model = model};
+    PageContext context{link, session};
+    std::unique_ptr<CAlarmLogPage> page;
+    if (model == kt43x::RecorderModel::KT431)
+        page = std::make_unique<CPageElevenDialog>(context);
+    else
+        page = std::make_unique<CPageTwoDialog>(context);
+    page->OnInitDialog();
+    page->setEnabled(true);
+    page->resize(579, 434);
+    page->Activate();
+    for (int i = 0; i < 30; ++i) page->OnTimer();
+    save(*page, name);
+    if (model == kt43x::RecorderModel::KT431) return;
+    kt43x::test::ScriptedPrompter prompter;
+    printToPdf(prompter, name + "-report", false);
+    page->OnPrint();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -225,6 +317,11 @@ int main(int argc, char** argv) {
     missionPage(clock, quiet, RecorderModel::KT431, 0x00, status::kHighAlarm | status::kLowAlarm,
                 "mission-alarms-kt431");
     adcPage(clock, quiet);
+    histogramPage(clock, quiet, RecorderModel::KT430, false, "histogram-kt430");
+    histogramPage(clock, quiet, RecorderModel::KT431, false, "histogram-kt431");
+    histogramPage(clock, quiet, RecorderModel::KT431, true, "histogram-kt431-adc1");
+    alarmLogPage(clock, quiet, RecorderModel::KT430, "alarm-log-kt430");
+    alarmLogPage(clock, quiet, RecorderModel::KT431, "alarm-log-kt431");
     {
         CThresholdTempDlg threshold;
         save(threshold, "threshold-dialog");

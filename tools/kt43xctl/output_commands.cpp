@@ -31,6 +31,8 @@ struct Kind {
 
 const std::vector<Kind> kKinds = {
     {"datalog", export_datalog, report_datalog},
+    {"histogram", export_histogram, report_histogram},
+    {"alarms", export_alarms, report_alarms},
 };
 
 const Kind* find_kind(const std::string& name) {
@@ -41,7 +43,8 @@ const Kind* find_kind(const std::string& name) {
 
 std::string kind_names() {
     std::string names;
-    for (const auto& k : kKinds) names += (names.empty() ? "" : ", ") + std::string(k.name);
+    for (std::size_t i = 0; i < kKinds.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == kKinds.size() ? " or " : ", ") + std::string(kKinds[i].name);
     return names;
 }
 

@@ -47,5 +47,9 @@ int export_datalog(Link& link, const OutputRequest& request);
 int report_datalog(Link& link, const OutputRequest& request);
 // `stats`: the statistics of the whole datalog, as lines or one JSON object.
 int run_stats(Link& link, const OutputRequest& request, bool json);
+int export_histogram(Link& link, const OutputRequest& request);
+int report_histogram(Link& link, const OutputRequest& request);
+int export_alarms(Link& link, const OutputRequest& request);
+int report_alarms(Link& link, const OutputRequest& request);
 
 }  // namespace kt43x::ctl

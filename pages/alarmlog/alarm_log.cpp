@@ -1,0 +1,133 @@
+#include "alarm_log.h"
+
+#include <cstdio>
+
+namespace kt43x {
+
+namespace {
+
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+constexpr const char* kColumns = "       #               Date Time                  Duration";
+
+// First entry of each list, in the order the page shows the lists.
+constexpr std::array<int, 2> kKt430First = {12, 0};
+constexpr std::array<int, 4> kKt431First = {6, 0, 18, 12};
+// What each list is called in the files and reports, in the same order.
+constexpr const char* kListNames[] = {"High", "Low", "ADC High", "ADC Low"};
+
+std::string title(std::size_t list) {
+    return std::string(kListNames[list]) + " Threshold Time Stamps and Durations:";
+}
+
+std::string row_text(const AlarmCells& c) { return c.number + "   " + c.time + "   " + c.duration + "   "; }
+
+void append_table(std::vector<std::string>& lines, std::size_t list, const std::string& threshold,
+                  const std::vector<AlarmCells>& rows) {
+    lines.insert(lines.end(), {"", title(list), std::string(kListNames[list]) + " Threshold = " + threshold,
+                               "", kColumns, ""});
+    for (const auto& c : rows) lines.push_back(row_text(c));
+}
+
+}  // namespace
+
+std::array<AlarmEntry, kAlarmEntries> decode_alarm_entries(std::span<const std::uint8_t> bytes) {
+    std::array<AlarmEntry, kAlarmEntries> entries{};
+    for (std::size_t i = 0; i < entries.size() && 4 * i + 3 < bytes.size(); ++i) {
+        const auto* e = bytes.data() + 4 * i;
+        entries[i] = {static_cast<std::uint32_t>(e[0] | e[1] << 8 | e[2] << 16), e[3]};
+    }
+    return entries;
+}
+
+AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int sampleRate,
+                       const std::optional<DeviceDateTime>& start) {
+    AlarmCells cells{formatted("      %02d", n), "    ", "   "};
+    std::int64_t stamp = entry.stamp;
+    if (model == RecorderModel::KT430) stamp -= sampleRate;
+    if (entry.stamp == 0 || (model == RecorderModel::KT430 && stamp <= 0)) return cells;
+    cells.time = start ? timestamp_text_12h(minutes_after(*start, stamp * sampleRate)) : kNoMissionStampText;
+    const int minutes = entry.count * sampleRate;
+    cells.duration = formatted("%03dd %02dh %02dm", minutes / 1440, minutes / 60 % 24, minutes % 60);
+    return cells;
+}
+
+AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel model,
+                       const MissionSummary& summary) {
+    const auto entries = decode_alarm_entries(logBytes);
+    const bool kt430 = model == RecorderModel::KT430;
+    const std::span<const int> firsts =
+        kt430 ? std::span<const int>(kKt430First) : std::span<const int>(kKt431First);
+    const int perList = kt430 ? 12 : 6;
+    AlarmLists lists;
+    for (const int first : firsts) {
+        auto& list = lists.emplace_back();
+        for (int n = 1; n <= perList; ++n)
+            list.push_back(alarm_cells(n, entries[first + n - 1], model, summary.sampleRate, summary.start));
+    }
+    return lists;
+}
+
+std::vector<std::string> alarm_export_lines(const MissionSummary& s, const AlarmLists& lists) {
+    std::vector<std::string> lines;
+    lines.push_back(formatted("%ld, %d, %s, %.1f, %.1f, %d, %d, %c, ",
+                              static_cast<long>(s.samples > kDatalogSamples ? kDatalogSamples : s.samples),
+                              s.sampleRate, s.rawStart.c_str(), threshold_in(s.lowCode, 'F'),
+                              threshold_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
+                    s.userMemory);
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        lines.insert(lines.end(), {"", title(i)});
+        for (const auto& c : lists[i]) lines.push_back(row_text(c));
+    }
+    return lines;
+}
+
+std::vector<std::string> alarm_table_lines(const MissionSummary& s, const AlarmLists& lists) {
+    std::vector<std::string> lines;
+    if (lists.size() < 2) return lines;
+    append_table(lines, 0, s.highText, lists[0]);
+    append_table(lines, 1, s.lowText, lists[1]);
+    // The KT431's analog lists, whose thresholds differ by channel.
+    for (std::size_t i = 2; i < lists.size(); ++i) {
+        lines.insert(lines.end(), {"", title(i), "", kColumns, ""});
+        for (const auto& c : lists[i]) lines.push_back(row_text(c));
+    }
+    return lines;
+}
+
+std::deque<std::string> alarm_report_lines(const MissionSummary& s, const report::ReportOptions& options,
+                                           const std::optional<report::HaccpInfo>& haccp,
+                                           const std::vector<std::string>& tableLines) {
+    std::deque<std::string> lines = {"", "*** Threshold Alarm Report ***", ""};
+    const auto status = status_lines(s, options, {"Date Time", {}});
+    if (!status.empty()) lines.push_back(" ");
+    report::AppendStatusBlock(lines, status);
+    lines.push_back(" ");
+    report::AppendHaccpBlock(lines, haccp);
+    if (haccp) lines.insert(lines.end(), {" ", " ", report::kRuleLine, " "});
+    lines.insert(lines.end(), tableLines.begin(), tableLines.end());
+    return lines;
+}
+
+std::array<std::string, 2> painted_threshold(std::uint8_t code) {
+    const double celsius = temperature_celsius(code);
+    return {formatted(" %3.1f F  ", celsius_to_fahrenheit(celsius)), formatted(" %3.1f C  ", celsius)};
+}
+
+bool AlarmLogReads::queue(Link& link) {
+    registers_.queue(link);
+    userMemory_.queue(link);
+    serial_.queue(link);
+    return log_.queue(link);
+}
+
+MissionSummary AlarmLogReads::summary() const {
+    return decode_mission_summary(registers_.page(), userMemory_.page(), serial_.page());
+}
+
+}  // namespace kt43x

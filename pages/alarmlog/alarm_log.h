@@ -1,0 +1,90 @@
+// What the alarm log pages do with the recorder, without the window: the
+// four reads, the entries of each threshold as the lists' cells, the
+// "AlarmStamp.txt" lines and the threshold alarm report. kt43xctl's
+// `export alarms` and `report alarms` use the same.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/link.h"
+#include "link/link_requests.h"
+#include "pages/common/pages_layer.h"
+#include "pages/histogram/mission_summary.h"
+#include "report/report_skeleton.h"
+
+namespace kt43x {
+
+// Control numbers of both alarm log pages, as their templates name them.
+namespace alarm_ctrl {
+// Lists: KT430 high and low; KT431 also ADC high and low.
+inline constexpr std::array<int, 4> kLists = {1000, 1001, 1002, 1003};
+inline constexpr int kSave = 1067, kPrint = 1068, kHelp = 57670;
+}  // namespace alarm_ctrl
+
+inline constexpr int kAlarmEntries = 24;
+inline constexpr int kAlarmRows = 12;  // rows of every list
+
+struct AlarmEntry {
+    std::uint32_t stamp = 0;  // 0: empty
+    std::uint8_t count = 0;   // duration in samples
+};
+std::array<AlarmEntry, kAlarmEntries> decode_alarm_entries(std::span<const std::uint8_t> bytes);
+
+// One row of a list: "Alarm #", "Date and Time Stamp", "Duration".
+struct AlarmCells {
+    std::string number, time, duration;
+};
+
+// The cells of entry number n (from 1). Empty is a stamp of 0 on both
+// models and, on the KT430, whose stamps count from the sample rate, any
+// stamp not above the rate; the others date the alarm from the mission start.
+AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int sampleRate,
+                       const std::optional<DeviceDateTime>& start);
+
+// The lists, top to bottom as the page shows them: high, low and, on the
+// KT431, ADC high and ADC low; 12 entries each on the KT430, 6 on the KT431.
+using AlarmLists = std::vector<std::vector<AlarmCells>>;
+AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel model,
+                       const MissionSummary& summary);
+
+// "AlarmStamp.txt": the header, then each list's rows under its title (the
+// KT431 page saves none; for the tool its analog lists follow the others).
+std::vector<std::string> alarm_export_lines(const MissionSummary& summary, const AlarmLists& lists);
+// What each finished read leaves for the report: titled tables of the lists.
+// The KT431's analog lists have no threshold line; its page prints no report.
+std::vector<std::string> alarm_table_lines(const MissionSummary& summary, const AlarmLists& lists);
+// The threshold alarm report: title, status lines, HACCP block, then the tables.
+std::deque<std::string> alarm_report_lines(const MissionSummary& summary,
+                                           const report::ReportOptions& options,
+                                           const std::optional<report::HaccpInfo>& haccp,
+                                           const std::vector<std::string>& tableLines);
+
+// The KT430 page's painted threshold: " %3.1f F  " and " %3.1f C  ".
+std::array<std::string, 2> painted_threshold(std::uint8_t code);
+
+// The page's reads: the register, user memory and serial pages, then the
+// alarm log with the completion flag.
+class AlarmLogReads {
+public:
+    bool queue(Link& link);
+    bool idle() const { return log_.idle(); }
+    bool done() const { return log_.done(); }
+    void set_idle() { log_.set_idle(); }
+
+    MissionSummary summary() const;
+    std::span<const std::uint8_t> log() const { return log_.bytes(); }
+
+private:
+    PageRead registers_{page::kRegisters, page::kRegisters};
+    PageRead userMemory_{page::kUserMemory, page::kUserMemory};
+    PageRead serial_{page::kSerial, page::kSerial};
+    PageRead log_{page::kAlarmLogFirst, page::kAlarmLogLast};
+};
+
+}  // namespace kt43x

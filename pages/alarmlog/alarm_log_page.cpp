@@ -1,0 +1,182 @@
+#include "alarm_log_page.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "pages/common/export_file.h"
+#include "pages/common/graph_commands.h"
+#include "pages/common/page_ids.h"
+#include "pages/common/print_choices.h"
+#include "pages/common/prompter.h"
+#include "pages/common/save_file_dialog.h"
+#include "resources/pictures.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/value_label.h"
+
+using namespace kt43x;
+using namespace kt43x::alarm_ctrl;
+
+namespace {
+
+constexpr int kColumnWidths[3] = {60, 280, 100};
+
+QPushButton* button(int id, const QString& text, const QRect& where, QWidget* parent) {
+    auto* b = ui::withCtrlId(new QPushButton(text, parent), id);
+    b->setGeometry(where);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void picture(int bitmap, const QString& name, QPoint at, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(kt43xBitmap(bitmap));
+    label->adjustSize();
+    label->move(at);
+    label->setAccessibleName(name);
+}
+
+// The painted threshold: Times New Roman 26 pixels high, black on light grey.
+CValueLabel* painted(const QString& name, QPoint at, QWidget* parent) {
+    auto* label = new CValueLabel(name, parent);
+    QFont font("Times New Roman");
+    font.setPixelSize(26);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, QColor(192, 192, 192));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    label->move(at);
+    label->hide();  // nothing is painted before the first read
+    return label;
+}
+
+}  // namespace
+
+CAlarmLogPage::CAlarmLogPage(PageContext& context, int dialogId, int pageNumber, RecorderModel model)
+    : CTabPageDialog(dialogId, pageNumber), m_Context(context), m_Model(model) {}
+
+CPageTwoDialog::CPageTwoDialog(PageContext& context)
+    : CAlarmLogPage(context, page_id::kAlarmLogKT430, 2, RecorderModel::KT430) {}
+
+CPageElevenDialog::CPageElevenDialog(PageContext& context)
+    : CAlarmLogPage(context, page_id::kAlarmLogKT431, 11, RecorderModel::KT431) {}
+
+void CAlarmLogPage::OnInitDialog() {
+    CTabPageDialog::OnInitDialog();
+    if (m_Model == RecorderModel::KT430)
+        buildKT430();
+    else
+        buildKT431();
+    const bool kt430 = m_Model == RecorderModel::KT430;
+    StartPageTimer(m_Context.link, 100, {.debug = kt430 ? "Page2 tick" : "Page11 tick"});
+}
+
+QTreeWidget* CAlarmLogPage::makeList(int index, const QString& name, const QRect& where) {
+    auto* list = ui::withCtrlId(new QTreeWidget(this), kLists[index]);
+    list->setGeometry(where);
+    list->setAccessibleName(name);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setColumnCount(3);
+    list->setHeaderLabels({"Alarm #", "Date and Time Stamp", "Duration"});
+    list->header()->setDefaultAlignment(Qt::AlignCenter);
+    list->header()->setSectionsMovable(false);
+    for (int c = 0; c < 3; ++c) list->setColumnWidth(c, kColumnWidths[c]);
+    for (int row = 0; row < kAlarmRows; ++row) {
+        auto* item = new QTreeWidgetItem(list, {" ", " ", " "});
+        for (int c = 0; c < 3; ++c) item->setTextAlignment(c, Qt::AlignCenter);
+    }
+    m_Lists[index] = list;
+    return list;
+}
+
+void CAlarmLogPage::buildKT430() {
+    const char* const names[] = {"High threshold alarms", "Low threshold alarms"};
+    for (int i = 0; i < 2; ++i) {
+        const int top = 4 + i * 196;
+        makeList(i, names[i], {110, top, 461, 192});
+        picture(i == 0 ? 157 : 158, i == 0 ? "High threshold" : "Low threshold", {38, top + 8}, this);
+        const QString which = i == 0 ? "High threshold" : "Low threshold";
+        m_Painted[2 * i] = painted(which + " F", {4, top + 66}, this);
+        m_Painted[2 * i + 1] = painted(which + " C", {4, top + 96}, this);
+    }
+    connect(button(kSave, "Save To File", {110, 400, 110, 28}, this), &QPushButton::clicked, this,
+            &CAlarmLogPage::OnSave);
+    connect(button(kPrint, "Print", {230, 400, 90, 28}, this), &QPushButton::clicked, this,
+            &CAlarmLogPage::OnPrint);
+    button(kHelp, "?", {531, 400, 40, 28}, this)->setAccessibleName("Help");
+}
+
+void CAlarmLogPage::buildKT431() {
+    const char* const names[] = {"High temperature threshold alarms", "Low temperature threshold alarms",
+                                 "ADC high threshold alarms", "ADC low threshold alarms"};
+    const int bitmaps[] = {186, 187, 189, 188};
+    for (int i = 0; i < 4; ++i) {
+        const int top = 2 + i * 108;
+        makeList(i, names[i], {60, top, 511, 106});
+        picture(bitmaps[i], names[i], {18, top + 20}, this);
+    }
+    button(kHelp, "?", {10, 396, 40, 28}, this)->setAccessibleName("Help");
+}
+
+bool CAlarmLogPage::OnActiveTick() {
+    m_bRefresh = true;
+    return true;
+}
+
+void CAlarmLogPage::RefreshCycle() {
+    if (m_bRefresh && m_Reads.idle()) {
+        m_Reads.queue(m_Context.link);
+        m_bRefresh = false;
+    }
+    if (m_Reads.done()) showRead();
+}
+
+void CAlarmLogPage::showRead() {
+    m_Reads.set_idle();
+    m_Summary = m_Reads.summary();
+    if (m_Model == RecorderModel::KT430) {
+        const auto high = painted_threshold(m_Summary.highCode), low = painted_threshold(m_Summary.lowCode);
+        const std::string texts[] = {high[0], high[1], low[0], low[1]};
+        for (int i = 0; i < 4; ++i) {
+            m_Painted[i]->SetValue(QString::fromStdString(texts[i]));
+            m_Painted[i]->adjustSize();
+            m_Painted[i]->show();
+        }
+    }
+    const AlarmLists lists = alarm_lists(m_Reads.log(), m_Model, m_Summary);
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (std::size_t row = 0; row < lists[i].size(); ++row) {
+            QTreeWidgetItem* item = m_Lists[i]->topLevelItem(static_cast<int>(row));
+            const AlarmCells& cells = lists[i][row];
+            item->setText(0, QString::fromStdString(cells.number));
+            item->setText(1, QString::fromStdString(cells.time));
+            item->setText(2, QString::fromStdString(cells.duration));
+        }
+    m_ReportTable = alarm_table_lines(m_Summary, lists);
+    if (!m_bSave) return;
+    m_bSave = false;
+    if (ui::WriteExportFile(this, m_strSavePath, alarm_export_lines(m_Summary, lists)))
+        ui::prompter().message(this, m_strSavePath + " Saved.", "Save Alarm Log to File", QMessageBox::Ok,
+                               QMessageBox::Information);
+}
+
+void CAlarmLogPage::OnSave() {
+    if (m_Model != RecorderModel::KT430) return;
+    if (SaveFileDialog(m_strSavePath, "Save Alarm Log to File", "AlarmStamp.txt",
+                       {{"Text files *.txt", "*.txt"}}, "txt") == 1)
+        m_bSave = true;
+}
+
+void CAlarmLogPage::OnPrint() {
+    if (m_Model != RecorderModel::KT430) return;
+    const auto choices = ui::AskPrintChoices(this, true, false);
+    if (!choices) return;
+    CTextPrintJob job;
+    job.report.title = choices->options.title;
+    job.report.ReportLines = alarm_report_lines(m_Summary, choices->options, choices->haccp, m_ReportTable);
+    ui::PrintText(job, this);
+}

@@ -1,0 +1,119 @@
+#include "histogram_control.h"
+
+#include <cstdio>
+
+namespace kt43x {
+
+namespace {
+
+template <typename... Args>
+std::string formatted(const char* format, Args... args) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+bool adc(const HistogramState& s) { return s.source == HistogramSource::Adc1; }
+
+// The edges as the export file and the table label them: volts for ADC channel 1.
+std::string edge_label(const HistogramState& s, int bin, const char* temperature, const char* volts) {
+    const BinEdges e = adc(s) ? voltage_bin_edges(bin) : temperature_bin_edges(bin, s.unit);
+    return adc(s) ? formatted(volts, e.lower, e.upper, 'V')
+                  : formatted(temperature, e.lower, e.upper, s.unit);
+}
+
+}  // namespace
+
+BinEdges temperature_bin_edges(int bin, char unit) {
+    const double lower = 2.0 * bin - 40.0;
+    const double upper = lower + (bin < 62 ? 1.5 : 1.0);
+    if (unit != 'F') return {lower, upper};
+    return {celsius_to_fahrenheit(lower), celsius_to_fahrenheit(upper)};
+}
+
+BinEdges voltage_bin_edges(int bin) { return {0.032 * bin, 0.032 * bin + 0.024}; }
+
+HistogramCounts decode_histogram(std::span<const std::uint8_t> bytes) {
+    HistogramCounts counts{};
+    for (std::size_t i = 0; i < counts.size() && 2 * i + 1 < bytes.size(); ++i)
+        counts[i] = static_cast<std::uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    return counts;
+}
+
+HistogramStatus placeholder_status(char unit) {
+    return {formatted("Temperature Bin: --.- to --.- %c", unit), "Samples: ----"};
+}
+
+HistogramStatus cursor_status(int bin, double count, char unit, HistogramSource source) {
+    HistogramStatus status;
+    if (source == HistogramSource::Adc1) {
+        const BinEdges e = voltage_bin_edges(bin);
+        status.bin = formatted("Voltage Bin: %3.3f to %3.3f %c", e.lower, e.upper, 'V');
+    } else {
+        const BinEdges e = temperature_bin_edges(bin, unit);
+        status.bin = formatted("Temperature Bin: %3.1f to %3.1f %c", e.lower, e.upper, unit);
+    }
+    status.samples = formatted("Samples: %1.f", count);
+    return status;
+}
+
+std::string serial_line(const std::string& serial) { return "Serial Number: " + serial; }
+
+std::vector<std::string> histogram_export_lines(const HistogramState& s) {
+    const MissionSummary& m = s.summary;
+    std::vector<std::string> lines;
+    lines.push_back(formatted("%d,%d,%s,%.1f,%.1f,%d,%d,%c,", kWrittenBins, m.sampleRate, m.rawStart.c_str(),
+                              threshold_in(m.lowCode, s.unit), threshold_in(m.highCode, s.unit),
+                              m.lowAlarm ? 1 : 0, m.highAlarm ? 1 : 0, s.unit) +
+                    m.userMemory);
+    for (int bin = 0; bin < kWrittenBins; ++bin)
+        lines.push_back(edge_label(s, bin, "%.1f, / %.1f", "%.3f, / %.3f") + formatted(" %d", s.counts[bin]));
+    return lines;
+}
+
+std::deque<std::string> histogram_report_lines(const HistogramState& s, const report::ReportOptions& options,
+                                               const std::optional<report::HaccpInfo>& haccp,
+                                               const std::vector<HistogramRecord>& records) {
+    const char* subject = adc(s) ? "ADC Channel 1" : "Temperature";
+    std::deque<std::string> lines = {"", std::string("*** Device ") + subject + " Histogram ***", ""};
+    const StatusWording wording{
+        "Date/Time",
+        {"Cursor " + s.cursorText.samples,
+         std::string(adc(s) ? "Cursor Voltage: " : "Cursor Temperature: ") + s.cursorText.bin}};
+    const auto status = status_lines(s.summary, options, wording);
+    if (!status.empty()) lines.push_back(" ");
+    report::AppendStatusBlock(lines, status);
+    report::AppendHaccpBlock(lines, haccp);
+    if (!options.tabulated) return lines;
+    std::vector<std::string> rows;
+    for (const HistogramRecord& r : records) {
+        const bool marked = options.cursorInfo && r.bin == s.cursorBin;
+        rows.push_back(edge_label(s, r.bin, "% 3.1f / % 3.1f %c", "% 3.3f / % 3.3f %c") +
+                       formatted("                  % 1.f     ", r.value) + (marked ? "*" : ""));
+    }
+    report::AppendTabulatedBlock(
+        lines, std::string("Tabulated ") + subject + " Histogram Data:",
+        adc(s) ? "Voltage                  Samples" : "Temperature              Samples", rows);
+    return lines;
+}
+
+bool HistogramReads::queue(Link& link, HistogramSource source) {
+    const bool temperature = source == HistogramSource::Temperature;
+    histogram_ = PageRead(temperature ? page::kHistogramFirst : page::kAnalogHistogramFirst,
+                          temperature ? page::kHistogramLast : page::kAnalogHistogramLast);
+    registers_.queue(link);
+    userMemory_.queue(link);
+    serial_.queue(link);
+    return histogram_.queue(link);
+}
+
+int HistogramReads::progress() const {
+    const int arrived = histogram_.last_arrived();
+    return arrived < histogram_.first() ? 0 : arrived - histogram_.first() + 1;
+}
+
+MissionSummary HistogramReads::summary() const {
+    return decode_mission_summary(registers_.page(), userMemory_.page(), serial_.page());
+}
+
+}  // namespace kt43x

@@ -1,0 +1,78 @@
+// Tab pages 7 (KT430) and 9 (KT431), the histogram: the 63 drawn bins as
+// bars, the range and count of the bin under the cursor, the unit buttons,
+// "Datahist.txt" and the histogram report. The KT431 page also shows the
+// histogram of ADC channel 1.
+#pragma once
+
+#include <QString>
+
+#include "histogram_control.h"
+#include "pages/common/pages_layer.h"
+#include "pages/common/tab_page.h"
+
+class COScopeCtrl;
+class CValueLabel;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+class CHistogramPage : public CTabPageDialog {
+    Q_OBJECT
+public:
+    void OnInitDialog() override;
+    void Activate() override;
+
+    void OnRefresh() { m_bRefresh = true; }
+    void OnUnit(char unit);
+    void OnSave();
+    void OnPrint();
+    void OnSource(kt43x::HistogramSource source);
+
+    COScopeCtrl& Graph() { return *m_pGraph; }
+    const kt43x::HistogramState& State() const { return m_State; }
+    bool RefreshRequested() const { return m_bRefresh; }
+
+protected:
+    CHistogramPage(PageContext& context, int dialogId, int pageNumber, bool kt431, const char* name);
+    void RefreshCycle() override;
+
+private:
+    void buildControls();
+    void buildSourceRadios();
+    void showRead();
+    void showStatus();
+    void save();
+
+    PageContext& m_Context;
+    const bool m_bKT431;
+    const char* m_Name;  // the class name the report's debug message carries
+    kt43x::HistogramReads m_Reads;
+    kt43x::HistogramState m_State;
+    kt43x::HistogramSource m_QueuedSource = kt43x::HistogramSource::Temperature;
+    bool m_bRefresh = false;
+    bool m_bSave = false;
+    QString m_strSavePath;
+
+    COScopeCtrl* m_pGraph = nullptr;
+    QPushButton* m_pRefresh = nullptr;
+    QProgressBar* m_pProgress = nullptr;
+    CValueLabel* m_pBinLine = nullptr;
+    CValueLabel* m_pSamplesLine = nullptr;
+    CValueLabel* m_pSerialLine = nullptr;
+    QRadioButton* m_pTemperature = nullptr;
+    QRadioButton* m_pAdc1 = nullptr;
+};
+
+// CPageSevenDialog, dialog 159: the KT430 page.
+class CPageSevenDialog : public CHistogramPage {
+    Q_OBJECT
+public:
+    explicit CPageSevenDialog(PageContext& context);
+};
+
+// CPageNineDialog, dialog 185: the KT431 page, with the source radios.
+class CPageNineDialog : public CHistogramPage {
+    Q_OBJECT
+public:
+    explicit CPageNineDialog(PageContext& context);
+};

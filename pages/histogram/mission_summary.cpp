@@ -1,0 +1,68 @@
+#include "mission_summary.h"
+
+#include <cstdio>
+
+namespace kt43x {
+
+namespace {
+
+std::string raw_start_text(std::span<const std::uint8_t, kPageSize> r) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02X/%02X/%02X %02X:%02X", r[reg::kMissionStartMonth],
+                  r[reg::kMissionStartDay], r[reg::kMissionStartYear], r[reg::kMissionStartHour],
+                  r[reg::kMissionStartMinute]);
+    return text;
+}
+
+}  // namespace
+
+MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> registers,
+                                      std::span<const std::uint8_t, kPageSize> userMemory,
+                                      std::span<const std::uint8_t, kPageSize> serialPage) {
+    MissionSummary s;
+    s.samples = decode_counter24(registers.subspan<reg::kMissionSamples, 3>());
+    s.start = decode_mission_start(registers);
+    s.clock = decode_clock(registers);
+    s.sampleRate = registers[reg::kSampleRate];
+    s.rollOver = s.samples > kDatalogSamples && (registers[reg::kControl] & control::kRollover) != 0;
+    s.highAlarm = (registers[reg::kStatus] & status::kHighAlarm) != 0;
+    s.lowAlarm = (registers[reg::kStatus] & status::kLowAlarm) != 0;
+    s.lowCode = registers[reg::kLowThreshold];
+    s.highCode = registers[reg::kHighThreshold];
+    s.lowText = temperature_text(s.lowCode);
+    s.highText = temperature_text(s.highCode);
+    s.serial = serial_number_text(serialPage);
+    s.userMemory = user_memory_text(userMemory);
+    s.rawStart = raw_start_text(registers);
+    return s;
+}
+
+double threshold_in(std::uint8_t code, char unit) {
+    const double celsius = temperature_celsius(code);
+    return unit == 'F' ? celsius_to_fahrenheit(celsius) : celsius;
+}
+
+std::vector<std::string> status_lines(const MissionSummary& s, const report::ReportOptions& o,
+                                      const StatusWording& wording) {
+    const auto stamp = [](const std::optional<DeviceDateTime>& t) {
+        return t ? timestamp_text_12h(*t) : std::string(kNoMissionStampText);
+    };
+    const std::string dateTime = wording.dateTime;
+    std::vector<std::string> lines;
+    if (o.samplesInMission) lines.push_back("Number of Mission Samples: " + std::to_string(s.samples));
+    if (o.serialNumber) lines.push_back("Serial Number: [" + s.serial + "]");
+    if (o.firstSample) lines.push_back(dateTime + " of First Sample: " + stamp(s.start));
+    if (o.currentDateTime) lines.push_back("Current " + dateTime + " of Device: " + stamp(s.clock));
+    if (o.userMemory) lines.push_back("User Memory: \"" + s.userMemory + "\"");
+    if (o.sampleRate) lines.push_back("Sample Rate (mins): " + std::to_string(s.sampleRate));
+    if (o.cursorInfo) lines.insert(lines.end(), wording.cursorLines.begin(), wording.cursorLines.end());
+    if (o.alarmInfo) {
+        lines.push_back("Alarm Threshold Low: " + s.lowText + "   Alarm Threshold Hi : " + s.highText);
+        lines.push_back(std::string("Alarm Hi / Lo: ") + (s.highAlarm ? "Set" : "Clear") + " / " +
+                        (s.lowAlarm ? "Set" : "Clear"));
+    }
+    if (o.rollOver) lines.push_back(std::string("Rollover Occured: ") + (s.rollOver ? "Yes" : "No"));
+    return lines;
+}
+
+}  // namespace kt43x

@@ -1,0 +1,53 @@
+// What the histogram and alarm log pages decode from the register page, the
+// user memory and the serial page, and the device status lines their
+// reports print from it.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "link/device_memory.h"
+#include "pages/common/pages_layer.h"
+#include "report/report_skeleton.h"
+
+namespace kt43x {
+
+// Samples the datalog holds; more than these have rolled over or were not kept.
+inline constexpr std::uint32_t kDatalogSamples = 2048;
+
+struct MissionSummary {
+    std::uint32_t samples = 0;
+    std::optional<DeviceDateTime> start;  // none while the start stamp is empty
+    DeviceDateTime clock;
+    int sampleRate = 0;
+    bool rollOver = false;  // more than 2048 samples with roll-over on
+    bool highAlarm = false, lowAlarm = false;
+    std::uint8_t lowCode = 0, highCode = 0;
+    std::string lowText, highText;  // "%.1fC / %.1fF"
+    std::string serial;             // "%02X " eight times
+    std::string userMemory;         // up to its first zero byte
+    std::string rawStart;           // the start stamp's BCD bytes as MM/DD/YY HH:MM
+};
+
+MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> registers,
+                                      std::span<const std::uint8_t, kPageSize> userMemory,
+                                      std::span<const std::uint8_t, kPageSize> serialPage);
+
+// A threshold code in the unit 'C' or 'F'.
+double threshold_in(std::uint8_t code, char unit);
+
+// How a report words its status lines: the histogram report writes
+// "Date/Time", the alarm report "Date Time", and only the histogram has cursor lines.
+struct StatusWording {
+    const char* dateTime;
+    std::vector<std::string> cursorLines;  // printed with "Cursor Info"
+};
+
+// The status lines of the checked options, in the reports' order; empty when none is checked.
+std::vector<std::string> status_lines(const MissionSummary& summary, const report::ReportOptions& options,
+                                      const StatusWording& wording);
+
+}  // namespace kt43x

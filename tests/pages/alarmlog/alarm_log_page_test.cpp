@@ -1,0 +1,196 @@
+// The alarm log pages through their controls, against a recorder behind the port.
+#include "pages/alarmlog/alarm_log_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <fstream>
+#include <sstream>
+
+#include "support/answering_port.h"
+#include "support/image_fixtures.h"
+#include "support/link_rig.h"
+#include "support/run_command.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_folder.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/value_label.h"
+
+namespace kt43x {
+namespace {
+
+using namespace alarm_ctrl;
+
+void set_entry(DeviceMemoryImage& image, int index, std::uint32_t stamp, std::uint8_t count) {
+    const std::size_t at = page::kAlarmLogFirst * kPageSize + 4 * index;
+    image[at] = stamp & 0xFF;
+    image[at + 1] = stamp >> 8 & 0xFF;
+    image[at + 2] = stamp >> 16 & 0xFF;
+    image[at + 3] = count;
+}
+
+// The fixture mission (rate 10) with a KT430 high alarm 1 and low alarm 2,
+// or KT431 entries at the heads of its four groups; every other entry empty.
+DeviceMemoryImage alarm_image(RecorderModel model) {
+    DeviceMemoryImage image =
+        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+    if (model == RecorderModel::KT430) {
+        for (int i = 0; i < kAlarmEntries; ++i) set_entry(image, i, 10, 0);  // as a cleared KT430 holds them
+        set_entry(image, 12, 12, 30);
+        set_entry(image, 1, 16, 3);
+    } else {
+        set_entry(image, 6, 12, 30);
+        set_entry(image, 0, 3, 1);
+        set_entry(image, 18, 6, 2);
+        set_entry(image, 12, 9, 4);
+    }
+    return image;
+}
+
+struct PageRig : test::LinkRig {
+    test::AnsweringPort port;
+    test::ScriptedPrompter prompter;
+    test::TempFolder folder;
+    Session session;
+    PageContext context{link, session};
+    std::unique_ptr<CAlarmLogPage> page;
+    int reads = 0;
+
+    explicit PageRig(RecorderModel model = RecorderModel::KT430) {
+        port.image = alarm_image(model);
+        port.ring = &link.receive_ring();
+        link.route_to(DataSource::Kind::SerialPort);
+        link.attach_serial(&port);
+        session.model = model;
+        if (model == RecorderModel::KT431)
+            page = std::make_unique<CPageElevenDialog>(context);
+        else
+            page = std::make_unique<CPageTwoDialog>(context);
+        page->OnInitDialog();
+        page->setEnabled(true);
+        page->Activate();
+    }
+    // Ticks until one more read of the log has been answered and shown.
+    void read() {
+        const auto logReads = [this] {
+            return int(std::count(port.frames.begin(), port.frames.end(), "33 02 60"));
+        };
+        const int before = logReads();
+        for (int i = 0; i < 100 && logReads() == before; ++i) page->OnTimer();
+        page->OnTimer();
+        ASSERT_GT(logReads(), before);
+    }
+    QString cell(int list, int row, int column) { return page->List(list)->topLevelItem(row)->text(column); }
+    std::string path(const char* name) { return (folder.path / name).string(); }
+};
+
+TEST(AlarmLogPage, ListsAndPaintedThresholdsOfAKT430) {
+    PageRig rig;
+    for (int list = 0; list < 2; ++list) {
+        EXPECT_EQ(rig.page->List(list)->topLevelItemCount(), kAlarmRows);
+        EXPECT_EQ(rig.page->List(list)->headerItem()->text(1), "Date and Time Stamp");
+        EXPECT_EQ(rig.cell(list, 0, 1), " ") << "rows start blank";
+    }
+    rig.read();
+    EXPECT_EQ(rig.cell(0, 0, 0), "      01");
+    EXPECT_EQ(rig.cell(0, 0, 1), "03/14/2026 09:50:00am");
+    EXPECT_EQ(rig.cell(0, 0, 2), "000d 05h 00m");
+    EXPECT_EQ(rig.cell(0, 11, 0), "      12");
+    EXPECT_EQ(rig.cell(0, 11, 1), "    ") << "a stamp equal to the rate is empty";
+    EXPECT_EQ(rig.cell(1, 1, 1), "03/14/2026 10:30:00am");
+    EXPECT_EQ(rig.cell(1, 1, 2), "000d 00h 30m");
+    QStringList painted;
+    for (auto* label : rig.page->findChildren<CValueLabel*>())
+        if (label->isVisibleTo(rig.page.get())) painted << label->accessibleName() + "=" + label->text();
+    painted.sort();
+    EXPECT_EQ(painted, (QStringList{"High threshold C= 30.0 C  ", "High threshold F= 86.0 F  ",
+                                    "Low threshold C= 10.0 C  ", "Low threshold F= 50.0 F  "}));
+}
+
+TEST(AlarmLogPage, ReadsAgainWhileShownAndNotWhenHidden) {
+    PageRig rig;
+    rig.read();
+    rig.port.image[page::kAlarmLogFirst * kPageSize + 4 * 13] = 20;  // high alarm 2 appears
+    rig.port.image[page::kAlarmLogFirst * kPageSize + 4 * 13 + 3] = 1;
+    rig.read();
+    EXPECT_EQ(rig.cell(0, 1, 1), "03/14/2026 11:10:00am");
+    rig.page->Deactivate();
+    rig.port.frames.clear();
+    for (int i = 0; i < 30; ++i) rig.page->OnTimer();
+    EXPECT_TRUE(rig.port.frames.empty());
+}
+
+TEST(AlarmLogPage, SaveWritesAlarmStampAtTheNextRead) {
+    PageRig rig;
+    rig.read();
+    const auto path = rig.path("alarms.txt");
+    rig.prompter.fileAnswers = {QString::fromStdString(path)};
+    ui::findCtrl<QPushButton>(rig.page.get(), kSave)->click();
+    EXPECT_EQ(rig.prompter.fileRequests.at(0).title, "Save Alarm Log to File");
+    EXPECT_EQ(rig.prompter.fileRequests.at(0).initialName, "AlarmStamp.txt");
+    EXPECT_FALSE(std::filesystem::exists(path));
+    rig.read();
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    const std::string text = contents.str();
+    EXPECT_TRUE(
+        text.starts_with("123, 10, 03/14/26 09:30, 50.0, 86.0, 0, 1, F, Cold chain A7\r\n\r\n"
+                         "High Threshold Time Stamps and Durations:\r\n"
+                         "      01   03/14/2026 09:50:00am   000d 05h 00m   \r\n"))
+        << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 29);
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, QString::fromStdString(path) + " Saved.");
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Save Alarm Log to File");
+
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("no/such/folder.txt"))};
+    ui::findCtrl<QPushButton>(rig.page.get(), kSave)->click();
+    rig.read();
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    EXPECT_TRUE(rig.prompter.messages[1].text.startsWith("Could not write "));
+}
+
+TEST(AlarmLogPage, PrintsTheThresholdAlarmReport) {
+    PageRig rig;
+    rig.read();
+    const auto pdf = rig.path("alarms.pdf");
+    rig.prompter.dialogAnswers = {[](QDialog& d) {
+                                      ui::findCtrl<QLineEdit>(&d, 1075)->setText("Acme Foods");
+                                      ui::findCtrl<QPushButton>(&d, 1)->click();
+                                      return d.result();
+                                  },
+                                  [](QDialog& d) {
+                                      ui::findCtrl<QPushButton>(&d, 1)->click();
+                                      return d.result();
+                                  }};
+    rig.prompter.printerAnswers = {QString::fromStdString(pdf)};
+    ui::findCtrl<QPushButton>(rig.page.get(), kPrint)->click();
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+    const auto r = test::run_command({KT43X_PDFTOTEXT, "-layout", pdf, "-"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    for (const char* expected :
+         {"*** Threshold Alarm Report ***", "Date Time of First Sample: 03/14/2026 09:30:00am",
+          "Name of processor or importer: Acme Foods", "High Threshold = 30.0C / 86.0F",
+          "Low Threshold = 10.0C / 50.0F", "03/14/2026 09:50:00am", "000d 05h 00m", "Rollover Occured: No"})
+        EXPECT_NE(r.out.find(expected), std::string::npos) << expected << "\n" << r.out;
+}
+
+TEST(AlarmLogPage, Kt431FillsSixRowsOfFourLists) {
+    PageRig rig(RecorderModel::KT431);
+    rig.read();
+    EXPECT_EQ(ui::findCtrl<QPushButton>(rig.page.get(), kSave), nullptr) << "the KT431 page cannot save";
+    const char* firsts[] = {"03/14/2026 11:30:00am", "03/14/2026 10:00:00am", "03/14/2026 10:30:00am",
+                            "03/14/2026 11:00:00am"};
+    for (int list = 0; list < 4; ++list) {
+        EXPECT_EQ(rig.cell(list, 0, 1), firsts[list]) << list;
+        EXPECT_EQ(rig.cell(list, 5, 0), "      06");
+        EXPECT_EQ(rig.cell(list, 5, 1), "    ");
+        EXPECT_EQ(rig.cell(list, 6, 0), " ") << "rows 7 to 12 stay blank";
+    }
+}
+
+}  // namespace
+}  // namespace kt43x

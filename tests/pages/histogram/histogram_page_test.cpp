@@ -1,0 +1,295 @@
+// The histogram pages through their controls, against a recorder behind the port.
+#include "pages/histogram/histogram_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <fstream>
+#include <sstream>
+
+#include "support/answering_port.h"
+#include "support/image_fixtures.h"
+#include "support/link_rig.h"
+#include "support/run_command.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_folder.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/oscope_ctrl.h"
+#include "widgets/value_label.h"
+
+namespace kt43x {
+namespace {
+
+using namespace histogram_ctrl;
+
+void set_count(DeviceMemoryImage& image, int firstPage, int bin, std::uint16_t count) {
+    image[firstPage * kPageSize + 2 * bin] = count & 0xFF;
+    image[firstPage * kPageSize + 2 * bin + 1] = count >> 8;
+}
+
+// The fixture mission with bin 0 at 17, bin 62 at 300, bin 63 at 9; ADC bin 10 at 4.
+DeviceMemoryImage histogram_image(RecorderModel model) {
+    DeviceMemoryImage image =
+        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+    set_count(image, page::kHistogramFirst, 0, 17);
+    set_count(image, page::kHistogramFirst, 62, 300);
+    set_count(image, page::kHistogramFirst, 63, 9);
+    set_count(image, page::kAnalogHistogramFirst, 10, 4);
+    return image;
+}
+
+struct PageRig : test::LinkRig {
+    test::AnsweringPort port;
+    test::ScriptedPrompter prompter;
+    test::TempFolder folder;
+    Session session;
+    PageContext context{link, session};
+    std::unique_ptr<CHistogramPage> page;
+
+    explicit PageRig(RecorderModel model = RecorderModel::KT430,
+                     std::optional<DeviceMemoryImage> image = {}) {
+        port.image = image ? *image : histogram_image(model);
+        port.ring = &link.receive_ring();
+        link.route_to(DataSource::Kind::SerialPort);
+        link.attach_serial(&port);
+        session.model = model;
+        if (model == RecorderModel::KT431)
+            page = std::make_unique<CPageNineDialog>(context);
+        else
+            page = std::make_unique<CPageSevenDialog>(context);
+        page->OnInitDialog();
+        page->setEnabled(true);
+        page->Activate();
+    }
+    // Ticks until the requested read has been shown.
+    void read() {
+        for (int i = 0; i < 200 && page->RefreshRequested(); ++i) page->OnTimer();
+        ASSERT_FALSE(page->RefreshRequested());
+    }
+    QString line(int id) { return ui::findCtrl<CValueLabel>(page.get(), id)->text(); }
+    void click(int id) { ui::findCtrl<QAbstractButton>(page.get(), id)->click(); }
+    void key(int key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&page->Graph(), &press);
+        }
+        page->OnTimer();
+    }
+    int frames(const std::string& frame) {
+        return int(std::count(port.frames.begin(), port.frames.end(), frame));
+    }
+    std::string path(const char* name) { return (folder.path / name).string(); }
+};
+
+std::vector<std::string> file_lines(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::vector<std::string> lines;
+    std::string text = all.str(), line;
+    for (std::size_t at = 0; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
+        lines.push_back(text.substr(0, at));
+    EXPECT_TRUE(text.empty()) << "every line ends with CR LF";
+    return lines;
+}
+
+TEST(HistogramPage, PlaceholdersUntilACursorThenItsBin) {
+    PageRig rig;
+    EXPECT_EQ(rig.line(kSamplesLine), "Samples: ---------");
+    rig.page->OnTimer();
+    EXPECT_EQ(rig.line(kBinLine), "Temperature Bin: --.- to --.- F");
+    EXPECT_EQ(rig.line(kSamplesLine), "Samples: ----");
+    rig.read();
+    EXPECT_EQ(rig.line(kSerialLine), "Serial Number: 01 02 0A 0B 0C 0D 0E 0F ");
+    EXPECT_EQ(rig.page->Graph().settings().xUnits, "Temperature (F)");
+    ASSERT_EQ(rig.page->Graph().series().size(), 64u);
+    EXPECT_EQ(rig.page->Graph().series()[63], 9) << "bin 63 is read but not drawn";
+    EXPECT_EQ(rig.page->Graph().records().size(), 63u);
+    EXPECT_EQ(rig.line(kBinLine), "Temperature Bin: --.- to --.- F") << "no cursor yet";
+
+    rig.key(Qt::Key_Home);
+    EXPECT_EQ(rig.line(kBinLine), "Temperature Bin: -40.0 to -37.3 F");
+    EXPECT_EQ(rig.line(kSamplesLine), "Samples: 17");
+
+    rig.click(kCelsius);
+    rig.read();
+    rig.key(Qt::Key_End);
+    EXPECT_EQ(rig.page->Graph().settings().xUnits, "Temperature (C)");
+    EXPECT_EQ(rig.line(kBinLine), "Temperature Bin: 84.0 to 85.0 C");
+    EXPECT_EQ(rig.line(kSamplesLine), "Samples: 300");
+}
+
+TEST(HistogramPage, NoSamplesKeepsThePlaceholders) {
+    DeviceMemoryImage image = histogram_image(RecorderModel::KT431);
+    image[reg::kMissionSamples] = 0;
+    PageRig rig(RecorderModel::KT431, image);
+    rig.click(kAdc1);
+    rig.read();
+    rig.key(Qt::Key_Home);
+    EXPECT_EQ(rig.line(kBinLine), "Temperature Bin: --.- to --.- F");
+    EXPECT_EQ(rig.line(kSamplesLine), "Samples: ----");
+}
+
+TEST(HistogramPage, RefreshWhileAReadIsPendingQueuesNoSecondRead) {
+    PageRig rig;
+    rig.read();
+    rig.port.frames.clear();
+    rig.click(kRefresh);
+    rig.page->OnTimer();
+    for (int i = 0; i < 3; ++i) {
+        rig.click(kRefresh);
+        rig.page->OnTimer();
+    }
+    rig.read();
+    for (int i = 0; i < 20; ++i) rig.page->OnTimer();
+    EXPECT_EQ(rig.frames("33 00 00"), 1);
+    EXPECT_EQ(rig.frames("33 08 00"), 1);
+    EXPECT_EQ(rig.frames("33 08 60"), 1);
+}
+
+TEST(HistogramPage, SourceChangeAsksForARead) {
+    PageRig rig;
+    rig.read();
+    rig.port.frames.clear();
+    rig.session.source_changed = true;
+    for (int i = 0; i < 40; ++i) rig.page->OnTimer();
+    EXPECT_EQ(rig.frames("33 08 00"), 1);
+    EXPECT_FALSE(rig.session.source_changed);
+}
+
+TEST(HistogramPage, SaveWritesDatahistAfterAFreshRead) {
+    PageRig rig;
+    rig.read();
+    const auto path = rig.path("hist");  // the default extension is added
+    rig.prompter.fileAnswers = {QString::fromStdString(path)};
+    rig.click(kCelsius);
+    rig.click(kSave);
+    ASSERT_EQ(rig.prompter.fileRequests.size(), 1u);
+    EXPECT_EQ(rig.prompter.fileRequests[0].title, "Save The Device Data File");
+    EXPECT_EQ(rig.prompter.fileRequests[0].initialName, "Datahist.txt");
+    rig.port.frames.clear();
+    rig.read();
+    EXPECT_EQ(rig.frames("33 08 00"), 1);
+    const auto lines = file_lines(path + ".txt");
+    ASSERT_EQ(lines.size(), 64u);
+    EXPECT_EQ(lines[0], "63,10,03/14/26 09:30,10.0,30.0,0,1,C,Cold chain A7");
+    EXPECT_EQ(lines[1], "-40.0, / -38.5 17");
+    EXPECT_EQ(lines[63], "84.0, / 85.0 300");
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, QString::fromStdString(path + ".txt Saved."));
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Save Histogram");
+}
+
+TEST(HistogramPage, SaveSaysWhatWentWrong) {
+    DeviceMemoryImage empty = histogram_image(RecorderModel::KT430);
+    empty[reg::kMissionSamples] = 0;
+    PageRig rig(RecorderModel::KT430, empty);
+    rig.read();
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("none.txt"))};
+    rig.click(kSave);
+    rig.read();
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, "No Data to Save.");
+    EXPECT_FALSE(std::filesystem::exists(rig.path("none.txt")));
+
+    rig.port.image[reg::kMissionSamples] = 5;
+    const QString missing = QString::fromStdString(rig.path("gone/h.txt"));
+    rig.prompter.fileAnswers = {missing};
+    rig.click(kSave);
+    rig.read();
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    EXPECT_TRUE(rig.prompter.messages[1].text.startsWith("Could not write " + missing + ": "))
+        << rig.prompter.messages[1].text.toStdString();
+    EXPECT_TRUE(rig.prompter.messages[1].text.endsWith("Nothing was saved."));
+}
+
+// Answers the HACCP dialog with a name, ticks "Print Tabulated Data", and checks the queue is held meanwhile.
+void answer_print(PageRig& rig, const std::string& pdf, bool* held) {
+    rig.prompter.dialogAnswers = {[&rig, held](QDialog& d) {
+                                      *held = rig.link.queue_hold;
+                                      ui::findCtrl<QLineEdit>(&d, 1075)->setText("Acme Foods");
+                                      ui::findCtrl<QPushButton>(&d, 1)->click();
+                                      return d.result();
+                                  },
+                                  [](QDialog& d) {
+                                      ui::findCtrl<QLineEdit>(&d, 1070)->setText("Freezer 2");
+                                      ui::findCtrl<QCheckBox>(&d, 1024)->setChecked(true);
+                                      ui::findCtrl<QPushButton>(&d, 1)->click();
+                                      return d.result();
+                                  }};
+    rig.prompter.printerAnswers = {QString::fromStdString(pdf)};
+}
+
+std::string pdf_text(const std::string& pdf) {
+    const auto r = test::run_command({KT43X_PDFTOTEXT, "-layout", pdf, "-"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    return r.out;
+}
+
+TEST(HistogramPage, PrintsTheReportWithTheQueueHeld) {
+    PageRig rig;
+    rig.read();
+    rig.key(Qt::Key_Home);
+    rig.key(Qt::Key_Right, 2);
+    const auto pdf = rig.path("hist.pdf");
+    bool held = false;
+    answer_print(rig, pdf, &held);
+    rig.click(kPrint);
+    EXPECT_TRUE(held);
+    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+    const std::string text = pdf_text(pdf);
+    for (const char* expected :
+         {"Freezer 2", "*** Device Temperature Histogram ***", "Cursor Samples: 0",
+          "Cursor Temperature: Temperature Bin: -32.8 to -30.1 F",
+          "Name of processor or importer: Acme Foods",
+          "Tabulated Temperature Histogram Data:", "-40.0 / -37.3 F", "183.2 / 185.0 F"})
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    std::istringstream rows(text);
+    int marked = 0;
+    for (std::string row; std::getline(rows, row);)
+        if (row.ends_with(" *")) {
+            ++marked;
+            EXPECT_NE(row.find("-32.8 / -30.1 F"), std::string::npos) << "the cursor's row: " << row;
+        }
+    EXPECT_EQ(marked, 1);
+}
+
+TEST(HistogramPage, Kt431AdcChannelOne) {
+    PageRig rig(RecorderModel::KT431);
+    rig.read();
+    rig.port.frames.clear();
+    rig.click(kAdc1);
+    EXPECT_TRUE(rig.page->RefreshRequested());
+    rig.page->OnTimer();
+    EXPECT_EQ(rig.page->Graph().settings().xUnits, "Voltage");
+    rig.read();
+    EXPECT_EQ(rig.frames("33 08 80"), 1);
+    EXPECT_EQ(rig.frames("33 08 00"), 0);
+    EXPECT_EQ(rig.page->Graph().settings().xUnits, "Voltage") << "kept after the read";
+    rig.key(Qt::Key_Home);
+    rig.key(Qt::Key_Right, 10);
+    EXPECT_EQ(rig.line(kBinLine), "Voltage Bin: 0.320 to 0.344 V");
+    EXPECT_EQ(rig.line(kSamplesLine), "Samples: 4");
+
+    const auto path = rig.path("adc.txt");
+    rig.prompter.fileAnswers = {QString::fromStdString(path)};
+    rig.click(kSave);
+    rig.read();
+    const auto lines = file_lines(path);
+    ASSERT_EQ(lines.size(), 64u);
+    EXPECT_EQ(lines[11], "0.320, / 0.344 4");
+
+    rig.click(kTemperature);
+    rig.read();
+    EXPECT_EQ(rig.page->Graph().settings().xUnits, "Temperature (F)");
+    EXPECT_EQ(rig.page->Graph().settings().histogramScale, 0);
+}
+
+}  // namespace
+}  // namespace kt43x

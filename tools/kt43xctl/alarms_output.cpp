@@ -1,0 +1,63 @@
+// `export alarms` and `report alarms`: "AlarmStamp.txt" and the threshold
+// alarm report, as the KT430 alarm log page makes them after a read. The
+// KT431 page offers neither; from the tool its lists follow the same forms.
+#include <optional>
+
+#include "commands.h"
+#include "console.h"
+#include "mission_pages.h"
+#include "output_commands.h"
+#include "page_reader.h"
+#include "pages/alarmlog/alarm_log.h"
+#include "pdf_report.h"
+
+namespace kt43x::ctl {
+
+namespace {
+
+struct AlarmRead {
+    MissionSummary summary;
+    AlarmLists lists;
+};
+
+std::optional<AlarmRead> read_alarms(Link& link, const OutputRequest& request, int& code) {
+    code = 1;
+    if (!request.channel.empty() || !request.source.empty()) {
+        fail(std::string(request.channel.empty() ? "--source" : "--channel") +
+             " does not apply to the alarm log, which lists every threshold");
+        return std::nullopt;
+    }
+    const auto mission = read_mission_pages(link);
+    if (!mission) return std::nullopt;
+    const auto log = read_pages(link, page::kAlarmLogFirst, page::kAlarmLogLast, kTickMs);
+    if (!log) return std::nullopt;
+    code = 0;
+    return AlarmRead{mission->summary, alarm_lists(*log, mission->model, mission->summary)};
+}
+
+}  // namespace
+
+int export_alarms(Link& link, const OutputRequest& request) {
+    int code = 0;
+    const auto read = read_alarms(link, request, code);
+    if (!read) return code;
+    return write_export(request, alarm_export_lines(read->summary, read->lists));
+}
+
+int report_alarms(Link& link, const OutputRequest& request) {
+    std::string why;
+    const auto haccp = report_haccp(request, &why);
+    if (!why.empty()) return fail(why);
+    int code = 0;
+    const auto read = read_alarms(link, request, code);
+    if (!read) return code;
+    ReportApplication application;
+    const report::ReportOptions options = report_options(request);
+    CTextPrintJob job;
+    job.report.title = options.title;
+    job.report.ReportLines =
+        alarm_report_lines(read->summary, options, haccp, alarm_table_lines(read->summary, read->lists));
+    return report_outcome(job.PrintText(PdfFile(request.output)), request.output);
+}
+
+}  // namespace kt43x::ctl

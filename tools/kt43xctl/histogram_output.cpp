@@ -1,0 +1,89 @@
+// `export histogram` and `report histogram`: "Datahist.txt" and the
+// histogram report, as the histogram pages make them after a read.
+#include <optional>
+
+#include "commands.h"
+#include "console.h"
+#include "mission_pages.h"
+#include "output_commands.h"
+#include "page_reader.h"
+#include "pages/histogram/histogram_control.h"
+#include "pdf_report.h"
+#include "widgets/oscope_ctrl.h"
+
+namespace kt43x::ctl {
+
+namespace {
+
+// The page's state after a read of the requested histogram; nothing (with the exit code) when refused.
+std::optional<HistogramState> read_histogram(Link& link, const OutputRequest& request, int& code) {
+    code = 1;
+    if (!request.channel.empty()) {
+        fail("--channel is for the datalog; the KT431 histogram takes --source temp|adc1");
+        return std::nullopt;
+    }
+    const auto mission = read_mission_pages(link);
+    if (!mission) return std::nullopt;
+    if (!request.source.empty() && mission->model == RecorderModel::KT430) {
+        fail("--source is for a KT431: this recorder is a KT430, whose histogram is the temperature's");
+        return std::nullopt;
+    }
+    HistogramState state;
+    state.unit = request.unit;
+    state.source = request.source == "adc1" ? HistogramSource::Adc1 : HistogramSource::Temperature;
+    state.summary = mission->summary;
+    const bool adc = state.source == HistogramSource::Adc1;
+    const auto bytes = read_pages(link, adc ? page::kAnalogHistogramFirst : page::kHistogramFirst,
+                                  adc ? page::kAnalogHistogramLast : page::kHistogramLast, kTickMs);
+    if (!bytes) return std::nullopt;
+    state.counts = decode_histogram(*bytes);
+    code = 0;
+    return state;
+}
+
+}  // namespace
+
+int export_histogram(Link& link, const OutputRequest& request) {
+    int code = 0;
+    const auto state = read_histogram(link, request, code);
+    if (!state) return code;
+    if (state->summary.samples == 0) return fail("No Data to Save.: the recorder holds no mission samples");
+    return write_export(request, histogram_export_lines(*state));
+}
+
+int report_histogram(Link& link, const OutputRequest& request) {
+    std::string why;
+    const auto haccp = report_haccp(request, &why);
+    if (!why.empty()) return fail(why);
+    int code = 0;
+    const auto state = read_histogram(link, request, code);
+    if (!state) return code;
+
+    ReportApplication application;
+    // The graph as the page sets it up, at the page's size.
+    COScopeCtrl graph;
+    graph.resize(563, 300);
+    graph.SetUnitChar(state->unit);
+    graph.SetGraphMode(oscope::GraphMode::Histogram);
+    graph.SetHistogramScale(state->source == HistogramSource::Adc1 ? 1 : 0);
+    graph.SetRange(-10.0, 10.0, 1);
+    graph.SetYUnits("Samples");
+    graph.SetXUnits(state->source == HistogramSource::Adc1
+                        ? "Voltage"
+                        : (state->unit == 'F' ? "Temperature (F)" : "Temperature (C)"));
+    graph.SetBackgroundColor(QColor(0, 0, 0));
+    graph.SetGridColor(QColor(192, 192, 255));
+    graph.SetPlotColor(QColor(255, 255, 255));
+    for (const auto count : state->counts) graph.AppendPoint(count);
+    graph.ShowAll();
+
+    const report::ReportOptions options = report_options(request);
+    graph.report.title = options.title;
+    graph.printGraph = options.printGraph;
+    std::vector<HistogramRecord> records;
+    for (const auto& r : graph.records()) records.push_back({r.sample, r.value});
+    graph.report.ReportLines = histogram_report_lines(*state, options, haccp, records);
+    return report_outcome(CGraphPrintJob(graph).PrintGraph(PdfFile(request.output)), request.output);
+}
+
+}  // namespace kt43x::ctl

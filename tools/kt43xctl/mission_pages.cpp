@@ -1,0 +1,22 @@
+#include "mission_pages.h"
+
+#include "commands.h"
+#include "page_reader.h"
+
+namespace kt43x::ctl {
+
+std::optional<MissionPages> read_mission_pages(Link& link) {
+    const auto first = read_pages(link, page::kRegisters, page::kUserMemory, kTickMs);
+    if (!first) return std::nullopt;
+    const auto serial = read_pages(link, page::kSerial, page::kSerial, kTickMs);
+    if (!serial) return std::nullopt;
+    const std::span<const std::uint8_t> pages(*first);
+    MissionPages read;
+    read.model = detect_model(pages.subspan<kPageSize, kPageSize>());
+    read.summary =
+        decode_mission_summary(pages.subspan<0, kPageSize>(), pages.subspan<2 * kPageSize, kPageSize>(),
+                               std::span<const std::uint8_t, kPageSize>(serial->data(), kPageSize));
+    return read;
+}
+
+}  // namespace kt43x::ctl

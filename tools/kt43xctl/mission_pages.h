@@ -1,0 +1,20 @@
+// What the histogram and alarm log commands read first, as their pages do:
+// the register, user memory and serial pages, and the model.
+#pragma once
+
+#include <optional>
+
+#include "link/link.h"
+#include "pages/histogram/mission_summary.h"
+
+namespace kt43x::ctl {
+
+struct MissionPages {
+    RecorderModel model = RecorderModel::KT430;
+    MissionSummary summary;
+};
+
+// Nothing when the user gave up on a silent recorder.
+std::optional<MissionPages> read_mission_pages(Link& link);
+
+}  // namespace kt43x::ctl
