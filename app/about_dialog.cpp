@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "pages/common/prompter.h"
+#include "program_folder.h"
 #include "resources/pictures.h"
 #include "version_record.h"
 #include "widgets/ctrl_id.h"
@@ -29,7 +30,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setAccessibleName("About");
     setWindowIcon(kt43xIcon(128));
 
-    const auto record = kt43x::ReadVersionRecord(kt43x::ProgramFilePath(QDir::currentPath().toStdString()));
+    const auto record = kt43x::ReadVersionRecord(
+        kt43x::ProgramFilePath(QDir::currentPath().toStdString(), installedProgramFile()));
     auto value = [&record](std::string_view name) { return kt43x::VersionValue(record, name); };
 
     auto* icon = new QLabel(this);

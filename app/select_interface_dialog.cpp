@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "profile.h"
+#include "program_folder.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 
@@ -130,8 +131,8 @@ std::optional<kt43x::DataSource> CSelectInterfaceDlg::source() const {
     switch (m_nChoice) {
         case kCom1: return DataSource::serial_port(profile::portDevice(1).toStdString(), 1);
         case kCom2: return DataSource::serial_port(profile::portDevice(2).toStdString(), 2);
-        case kDefaultKT430: return DataSource::image_file("KT430.img");
-        case kDefaultKT431: return DataSource::image_file("KT431.img");
+        case kDefaultKT430: return DataSource::image_file(defaultImageFile("KT430.img"));
+        case kDefaultKT431: return DataSource::image_file(defaultImageFile("KT431.img"));
         default: return std::nullopt;
     }
 }

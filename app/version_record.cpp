@@ -66,10 +66,12 @@ std::string VersionValue(const std::optional<VersionStrings>& record, std::strin
     return "Unavailable";
 }
 
-std::string ProgramFilePath(const std::string& currentDirectory) {
+std::string ProgramFilePath(const std::string& currentDirectory, const std::string& installedProgram) {
     const std::string release = currentDirectory + "/Release/kt43x";
     if (std::ifstream(release, std::ios::binary)) return release;
-    return currentDirectory + "/kt43x";
+    const std::string beside = currentDirectory + "/kt43x";
+    if (installedProgram.empty() || std::ifstream(beside, std::ios::binary)) return beside;
+    return installedProgram;
 }
 
 }  // namespace kt43x

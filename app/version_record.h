@@ -27,7 +27,8 @@ std::optional<VersionStrings> ReadVersionRecord(const std::string& path);
 std::string VersionValue(const std::optional<VersionStrings>& record, std::string_view name);
 
 // The program file the About box reads: <dir>/Release/kt43x when that can be
-// opened, else <dir>/kt43x.
-std::string ProgramFilePath(const std::string& currentDirectory);
+// opened, else <dir>/kt43x; when neither can be opened, an installed
+// program's own file if one is given.
+std::string ProgramFilePath(const std::string& currentDirectory, const std::string& installedProgram = {});
 
 }  // namespace kt43x

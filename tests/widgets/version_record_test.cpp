@@ -75,4 +75,29 @@ TEST(VersionRecord, ProgramFileIsInReleaseWhenThereIsOne) {
     EXPECT_EQ(ProgramFilePath(dir), dir + "/Release/kt43x");
 }
 
+TEST(VersionRecord, AnInstalledProgramReadsItsOwnFileUnlessTheFolderHoldsOne) {
+    const std::string installed = "/opt/kt43x/bin/kt43x";
+    const struct {
+        bool release, beside;
+        std::string expected;
+    } cases[] = {
+        {false, false, installed},
+        {false, true, "/kt43x"},
+        {true, false, "/Release/kt43x"},
+        {true, true, "/Release/kt43x"},
+    };
+    for (const auto& c : cases) {
+        test::TempFolder folder;
+        const std::string dir = folder.path.string();
+        if (c.beside) std::ofstream(folder.path / "kt43x") << "x";
+        if (c.release) {
+            std::filesystem::create_directory(folder.path / "Release");
+            std::ofstream(folder.path / "Release" / "kt43x") << "x";
+        }
+        const std::string expected = c.expected == installed ? installed : dir + c.expected;
+        EXPECT_EQ(ProgramFilePath(dir, installed), expected) << c.release << c.beside;
+        EXPECT_EQ(ProgramFilePath(dir), c.release ? dir + "/Release/kt43x" : dir + "/kt43x");
+    }
+}
+
 }  // namespace

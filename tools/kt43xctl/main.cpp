@@ -53,11 +53,15 @@ int main(int argc, char** argv) {
     auto* port_option = sources->add_option(
         "--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
     sources->require_option(1);
+    app.footer(
+        "Example: kt43xctl --port COM1 info\n"
+        "The source comes before the command; kt43xctl COMMAND --help lists the command's options.");
 
     bool json = false;
     auto* info =
         app.add_subcommand("info", "decoded register page, analog page, user memory and serial number");
     info->add_flag("--json", json, "one JSON object instead of name: value lines");
+    info->footer("Example: kt43xctl --image KT430.img info --json");
 
     int first = 0, last = 0;
     auto* read_pages = app.add_subcommand("read-pages", "pages FIRST to LAST, one line of 32 hex bytes each");
@@ -67,18 +71,22 @@ int main(int argc, char** argv) {
     read_pages->add_option("LAST", last, "last memory page")
         ->required()
         ->check(CLI::Range(0, kPageCount - 1));
+    read_pages->footer("Example: kt43xctl --port COM1 read-pages 0 3");
 
     int raw_page = 0;
     auto* raw_read = app.add_subcommand("raw-read", "the 34 answer bytes of one page read, as they arrive");
     raw_read->add_option("PAGE", raw_page, "memory page")->required()->check(CLI::Range(0, kPageCount - 1));
+    raw_read->footer("Example: kt43xctl --port /dev/ttyUSB0 raw-read 16");
 
     std::string dump_path;
     auto* dump = app.add_subcommand("dump", "stop the mission and save the whole memory to FILE");
     dump->add_option("FILE", dump_path, "image file to write")->required();
+    dump->footer("Example: kt43xctl --port COM1 dump datadump.img");
 
     std::string when;
     auto* set_clock = app.add_subcommand("set-clock", "set the recorder's clock (refused during a mission)");
     set_clock->add_option("WHEN", when, "now, or \"YYYY-MM-DD HH:MM:SS\" (2000-2099)")->required();
+    set_clock->footer("Example: kt43xctl --port COM1 set-clock \"2025-06-01 12:00:00\"");
 
     std::string alarm_time, alarm_weekday, alarm_mode;
     auto* set_alarm =
@@ -88,32 +96,40 @@ int main(int argc, char** argv) {
         ->required();
     set_alarm->add_option("MODE", alarm_mode, "0-4 or the mode's text, as the Set Alarm dialog lists them")
         ->required();
+    set_alarm->footer("Example: kt43xctl --port COM1 set-alarm 07:30:00 Mon 4");
     bool usermem_hex = false;
     std::string usermem_text;
     auto* usermem = app.add_subcommand("usermem", "read or write the 32 bytes of user memory");
     usermem->require_subcommand(1);
+    usermem->footer("Example: kt43xctl --image KT430.img usermem read");
     auto* usermem_read = usermem->add_subcommand("read", "the user memory as text");
     usermem_read->add_flag("--hex", usermem_hex, "its 32 bytes in hexadecimal instead");
+    usermem_read->footer("Example: kt43xctl --image KT430.img usermem read --hex");
     auto* usermem_write =
         usermem->add_subcommand("write", "write TEXT (up to 32 characters) and read it back to confirm");
     usermem_write->add_option("TEXT", usermem_text, "the text; the bytes after it become zero")->required();
+    usermem_write->footer("Example: kt43xctl --port COM1 usermem write \"Cold store 3\"");
     std::string adc_volts;
     auto* set_adc =
         app.add_subcommand("set-adc-thresholds",
                            "KT431: write the six analog thresholds, as the Edit ADC Thresholds dialog does");
     set_adc->add_option("L1:H1:L2:H2:L3:H3", adc_volts, "low and high threshold of channels 1-3 in volts")
         ->required();
+    set_adc->footer("Example: kt43xctl --port COM2 set-adc-thresholds 0.6:1.4:0.3:1.6:0:2.04");
 
     ctl::OutputRequest output;
     std::string unit = "F";
     auto* export_file = app.add_subcommand(
         "export", "write a page's export file (Datalog.txt, Datahist.txt, AlarmStamp.txt)");
+    export_file->footer("Example: kt43xctl --image KT430.img export datalog --unit C -o Datalog.txt");
     add_output_options(*export_file, output, unit);
     export_file->add_option("-o", output.output, "FILE, or - for standard output")->required();
     std::string format = "text";
     export_file->add_option("--format", format, "text (the page's file, default) or csv")
         ->check(CLI::IsMember({"text", "csv"}));
     auto* print_report = app.add_subcommand("report", "print a page's report to a PDF file");
+    print_report->footer(
+        "Example: kt43xctl --image KT431.img report datalog --channel adc1 --tabulated -o datalog.pdf");
     add_output_options(*print_report, output, unit);
     print_report->add_option("--haccp", output.haccp, ctl::haccp_keys_help());
     print_report->add_flag("--tabulated", output.tabulated, "add the tabulated data");
@@ -129,6 +145,7 @@ int main(int argc, char** argv) {
     stats->add_option("--channel", output.channel, "KT431: temp (default), adc1, adc2 or adc3")
         ->check(CLI::IsMember({"temp", "adc1", "adc2", "adc3"}));
     stats->add_flag("--json", stats_json, "one JSON object instead of lines");
+    stats->footer("Example: kt43xctl --image KT430.img stats --unit C");
 
     try {
         app.parse(argc, argv);
