@@ -1,17 +1,11 @@
 #include "alarm_log.h"
 
-#include <cstdio>
+#include "report/csv.h"
+#include "report/printf.h"
 
 namespace kt43x {
 
 namespace {
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 constexpr const char* kColumns = "       #               Date Time                  Duration";
 
@@ -47,13 +41,15 @@ std::array<AlarmEntry, kAlarmEntries> decode_alarm_entries(std::span<const std::
 
 AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int sampleRate,
                        const std::optional<DeviceDateTime>& start) {
-    AlarmCells cells{formatted("      %02d", n), "    ", "   "};
+    AlarmCells cells{report::Printf("      %02d", n), "    ", "   "};
     std::int64_t stamp = entry.stamp;
     if (model == RecorderModel::KT430) stamp -= sampleRate;
     if (entry.stamp == 0 || (model == RecorderModel::KT430 && stamp <= 0)) return cells;
-    cells.time = start ? timestamp_text_12h(minutes_after(*start, stamp * sampleRate)) : kNoMissionStampText;
+    if (start) cells.when = minutes_after(*start, stamp * sampleRate);
+    cells.time = cells.when ? timestamp_text_12h(*cells.when) : kNoMissionStampText;
     const int minutes = entry.count * sampleRate;
-    cells.duration = formatted("%03dd %02dh %02dm", minutes / 1440, minutes / 60 % 24, minutes % 60);
+    cells.minutes = minutes;
+    cells.duration = report::Printf("%03dd %02dh %02dm", minutes / 1440, minutes / 60 % 24, minutes % 60);
     return cells;
 }
 
@@ -75,15 +71,29 @@ AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel mod
 
 std::vector<std::string> alarm_export_lines(const MissionSummary& s, const AlarmLists& lists) {
     std::vector<std::string> lines;
-    lines.push_back(formatted("%ld, %d, %s, %.1f, %.1f, %d, %d, %c, ",
-                              static_cast<long>(s.samples > kDatalogSamples ? kDatalogSamples : s.samples),
-                              s.sampleRate, s.rawStart.c_str(), threshold_in(s.lowCode, 'F'),
-                              threshold_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
-                    s.userMemory);
+    lines.push_back(
+        report::Printf("%ld, %d, %s, %.1f, %.1f, %d, %d, %c, ",
+                       static_cast<long>(s.samples > kDatalogSamples ? kDatalogSamples : s.samples),
+                       s.sampleRate, s.rawStart.c_str(), threshold_in(s.lowCode, 'F'),
+                       threshold_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
+        s.userMemory);
     for (std::size_t i = 0; i < lists.size(); ++i) {
         lines.insert(lines.end(), {"", title(i)});
         for (const auto& c : lists[i]) lines.push_back(row_text(c));
     }
+    return lines;
+}
+
+std::vector<std::string> alarm_csv_lines(const AlarmLists& lists) {
+    std::vector<std::string> lines{report::CsvRow({"List", "Alarm", "Time", "Duration (minutes)"})};
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (std::size_t n = 0; n < lists[i].size(); ++n) {
+            const AlarmCells& c = lists[i][n];
+            if (c.minutes < 0) continue;
+            lines.push_back(
+                report::CsvRow({kListNames[i], std::to_string(n + 1), c.when ? report::IsoTime(*c.when) : "",
+                                std::to_string(c.minutes)}));
+        }
     return lines;
 }
 
@@ -116,7 +126,8 @@ std::deque<std::string> alarm_report_lines(const MissionSummary& s, const report
 
 std::array<std::string, 2> painted_threshold(std::uint8_t code) {
     const double celsius = temperature_celsius(code);
-    return {formatted(" %3.1f F  ", celsius_to_fahrenheit(celsius)), formatted(" %3.1f C  ", celsius)};
+    return {report::Printf(" %3.1f F  ", celsius_to_fahrenheit(celsius)),
+            report::Printf(" %3.1f C  ", celsius)};
 }
 
 bool AlarmLogReads::queue(Link& link) {

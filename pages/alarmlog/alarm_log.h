@@ -25,6 +25,8 @@ namespace alarm_ctrl {
 // Lists: KT430 high and low; KT431 also ADC high and low.
 inline constexpr std::array<int, 4> kLists = {1000, 1001, 1002, 1003};
 inline constexpr int kSave = 1067, kPrint = 1068, kHelp = 57670;
+// Beyond the original: Save as PDF.
+inline constexpr int kSavePdf = 1401;
 }  // namespace alarm_ctrl
 
 inline constexpr int kAlarmEntries = 24;
@@ -39,6 +41,9 @@ std::array<AlarmEntry, kAlarmEntries> decode_alarm_entries(std::span<const std::
 // One row of a list: "Alarm #", "Date and Time Stamp", "Duration".
 struct AlarmCells {
     std::string number, time, duration;
+    // What the texts were made from, for the CSV form; minutes < 0 when empty.
+    std::optional<DeviceDateTime> when{};
+    int minutes = -1;
 };
 
 // The cells of entry number n (from 1). Empty is a stamp of 0 on both
@@ -56,6 +61,9 @@ AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel mod
 // "AlarmStamp.txt": the header, then each list's rows under its title (the
 // KT431 page saves none; for the tool its analog lists follow the others).
 std::vector<std::string> alarm_export_lines(const MissionSummary& summary, const AlarmLists& lists);
+// The same as CSV, beyond the original: a header row and one row per alarm
+// (list, number, ISO 8601 time, duration in minutes); empty entries left out.
+std::vector<std::string> alarm_csv_lines(const AlarmLists& lists);
 // What each finished read leaves for the report: titled tables of the lists.
 // The KT431's analog lists have no threshold line; its page prints no report.
 std::vector<std::string> alarm_table_lines(const MissionSummary& summary, const AlarmLists& lists);

@@ -11,6 +11,7 @@
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
 #include "pages/common/save_file_dialog.h"
+#include "report/csv.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/value_label.h"
@@ -105,6 +106,10 @@ void CAlarmLogPage::buildKT430() {
     }
     connect(button(kSave, "Save To File", {110, 400, 110, 28}, this), &QPushButton::clicked, this,
             &CAlarmLogPage::OnSave);
+    // Beyond the original: the same report into a PDF file, with no printer.
+    auto* pdf = button(kSavePdf, "Save as PDF", {330, 400, 110, 28}, this);
+    pdf->setToolTip("Save the report as PDF");
+    connect(pdf, &QPushButton::clicked, this, &CAlarmLogPage::OnSavePdf);
     connect(button(kPrint, "Print", {230, 400, 90, 28}, this), &QPushButton::clicked, this,
             &CAlarmLogPage::OnPrint);
     button(kHelp, "?", {531, 400, 40, 28}, this)->setAccessibleName("Help");
@@ -159,24 +164,42 @@ void CAlarmLogPage::showRead() {
     m_ReportTable = alarm_table_lines(m_Summary, lists);
     if (!m_bSave) return;
     m_bSave = false;
-    if (ui::WriteExportFile(this, m_strSavePath, alarm_export_lines(m_Summary, lists)))
+    // A name ending in .csv asks for the CSV form.
+    const auto lines = report::IsCsvName(m_strSavePath.toStdString()) ? alarm_csv_lines(lists)
+                                                                      : alarm_export_lines(m_Summary, lists);
+    if (ui::WriteExportFile(this, m_strSavePath, lines))
         ui::prompter().message(this, m_strSavePath + " Saved.", "Save Alarm Log to File", QMessageBox::Ok,
                                QMessageBox::Information);
 }
 
 void CAlarmLogPage::OnSave() {
     if (m_Model != RecorderModel::KT430) return;
-    if (SaveFileDialog(m_strSavePath, "Save Alarm Log to File", "AlarmStamp.txt",
-                       {{"Text files *.txt", "*.txt"}}, "txt") == 1)
+    if (SaveFileDialog(
+            m_strSavePath, "Save Alarm Log to File", "AlarmStamp.txt",
+            {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
+            "txt") == 1)
         m_bSave = true;
 }
 
-void CAlarmLogPage::OnPrint() {
+void CAlarmLogPage::OnPrint() { printReport(std::nullopt); }
+
+void CAlarmLogPage::OnSavePdf() {
+    QString path;
+    if (SaveFileDialog(path, "Save the Report as PDF", "AlarmStamp.pdf", {{"PDF files *.pdf", "*.pdf"}},
+                       "pdf") != 1)
+        return;
+    printReport(path);
+}
+
+void CAlarmLogPage::printReport(const std::optional<QString>& pdf) {
     if (m_Model != RecorderModel::KT430) return;
     const auto choices = ui::AskPrintChoices(this, true, false);
     if (!choices) return;
     CTextPrintJob job;
     job.report.title = choices->options.title;
     job.report.ReportLines = alarm_report_lines(m_Summary, choices->options, choices->haccp, m_ReportTable);
-    ui::PrintText(job, this);
+    if (pdf)
+        ui::SaveTextPdf(job, this, *pdf);
+    else
+        ui::PrintText(job, this);
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ public:
 
     void OnSave();
     void OnPrint();
+    void OnSavePdf();
 
     QTreeWidget* List(int index) const { return m_Lists[index]; }
     const kt43x::MissionSummary& Summary() const { return m_Summary; }
@@ -34,6 +36,8 @@ protected:
     void RefreshCycle() override;
 
 private:
+    // Through the printer dialog, or into the PDF file.
+    void printReport(const std::optional<QString>& pdf);
     void buildKT430();
     void buildKT431();
     QTreeWidget* makeList(int index, const QString& name, const QRect& where);

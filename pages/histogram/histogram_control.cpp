@@ -1,25 +1,19 @@
 #include "histogram_control.h"
 
-#include <cstdio>
+#include "report/csv.h"
+#include "report/printf.h"
 
 namespace kt43x {
 
 namespace {
-
-template <typename... Args>
-std::string formatted(const char* format, Args... args) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
 
 bool adc(const HistogramState& s) { return s.source == HistogramSource::Adc1; }
 
 // The edges as the export file and the table label them: volts for ADC channel 1.
 std::string edge_label(const HistogramState& s, int bin, const char* temperature, const char* volts) {
     const BinEdges e = adc(s) ? voltage_bin_edges(bin) : temperature_bin_edges(bin, s.unit);
-    return adc(s) ? formatted(volts, e.lower, e.upper, 'V')
-                  : formatted(temperature, e.lower, e.upper, s.unit);
+    return adc(s) ? report::Printf(volts, e.lower, e.upper, 'V')
+                  : report::Printf(temperature, e.lower, e.upper, s.unit);
 }
 
 }  // namespace
@@ -41,33 +35,47 @@ HistogramCounts decode_histogram(std::span<const std::uint8_t> bytes) {
 }
 
 HistogramStatus placeholder_status(char unit) {
-    return {formatted("Temperature Bin: --.- to --.- %c", unit), "Samples: ----"};
+    return {report::Printf("Temperature Bin: --.- to --.- %c", unit), "Samples: ----"};
 }
 
 HistogramStatus cursor_status(int bin, double count, char unit, HistogramSource source) {
     HistogramStatus status;
     if (source == HistogramSource::Adc1) {
         const BinEdges e = voltage_bin_edges(bin);
-        status.bin = formatted("Voltage Bin: %3.3f to %3.3f %c", e.lower, e.upper, 'V');
+        status.bin = report::Printf("Voltage Bin: %3.3f to %3.3f %c", e.lower, e.upper, 'V');
     } else {
         const BinEdges e = temperature_bin_edges(bin, unit);
-        status.bin = formatted("Temperature Bin: %3.1f to %3.1f %c", e.lower, e.upper, unit);
+        status.bin = report::Printf("Temperature Bin: %3.1f to %3.1f %c", e.lower, e.upper, unit);
     }
-    status.samples = formatted("Samples: %1.f", count);
+    status.samples = report::Printf("Samples: %1.f", count);
     return status;
 }
 
 std::string serial_line(const std::string& serial) { return "Serial Number: " + serial; }
 
+std::vector<std::string> histogram_csv_lines(const HistogramState& s) {
+    std::vector<std::string> lines{report::CsvRow({"Bin", "From", "To", "Unit", "Samples"})};
+    for (int bin = 0; bin < kWrittenBins; ++bin) {
+        const BinEdges e = adc(s) ? voltage_bin_edges(bin) : temperature_bin_edges(bin, s.unit);
+        const char* edge = adc(s) ? "%.3f" : "%.1f";
+        lines.push_back(
+            report::CsvRow({std::to_string(bin), report::Printf(edge, e.lower), report::Printf(edge, e.upper),
+                            std::string(1, adc(s) ? 'V' : s.unit), std::to_string(s.counts[bin])}));
+    }
+    return lines;
+}
+
 std::vector<std::string> histogram_export_lines(const HistogramState& s) {
     const MissionSummary& m = s.summary;
     std::vector<std::string> lines;
-    lines.push_back(formatted("%d,%d,%s,%.1f,%.1f,%d,%d,%c,", kWrittenBins, m.sampleRate, m.rawStart.c_str(),
-                              threshold_in(m.lowCode, s.unit), threshold_in(m.highCode, s.unit),
-                              m.lowAlarm ? 1 : 0, m.highAlarm ? 1 : 0, s.unit) +
+    lines.push_back(report::Printf("%d,%d,%s,%.1f,%.1f,%d,%d,%c,", kWrittenBins, m.sampleRate,
+                                   m.rawStart.c_str(), threshold_in(m.lowCode, s.unit),
+                                   threshold_in(m.highCode, s.unit), m.lowAlarm ? 1 : 0, m.highAlarm ? 1 : 0,
+                                   s.unit) +
                     m.userMemory);
     for (int bin = 0; bin < kWrittenBins; ++bin)
-        lines.push_back(edge_label(s, bin, "%.1f, / %.1f", "%.3f, / %.3f") + formatted(" %d", s.counts[bin]));
+        lines.push_back(edge_label(s, bin, "%.1f, / %.1f", "%.3f, / %.3f") +
+                        report::Printf(" %d", s.counts[bin]));
     return lines;
 }
 
@@ -89,7 +97,7 @@ std::deque<std::string> histogram_report_lines(const HistogramState& s, const re
     for (const HistogramRecord& r : records) {
         const bool marked = options.cursorInfo && r.bin == s.cursorBin;
         rows.push_back(edge_label(s, r.bin, "% 3.1f / % 3.1f %c", "% 3.3f / % 3.3f %c") +
-                       formatted("                  % 1.f     ", r.value) + (marked ? "*" : ""));
+                       report::Printf("                  % 1.f     ", r.value) + (marked ? "*" : ""));
     }
     report::AppendTabulatedBlock(
         lines, std::string("Tabulated ") + subject + " Histogram Data:",

@@ -25,6 +25,8 @@ namespace histogram_ctrl {
 inline constexpr int kGraphFrame = 1000, kRefresh = 1010, kCelsius = 1055, kFahrenheit = 1056, kSave = 1057,
                      kPrint = 1072, kProgress = 1052, kBinLine = 1059, kSamplesLine = 1062,
                      kSerialLine = 1066, kTemperature = 1093, kAdc1 = 1098, kHelp = 57670;
+// Beyond the original: Save as PDF.
+inline constexpr int kSavePdf = 1401;
 }  // namespace histogram_ctrl
 
 inline constexpr int kHistogramBins = 64;
@@ -64,6 +66,9 @@ struct HistogramState {
 // "Datahist.txt": the header (63, rate, raw start stamp, thresholds in the
 // unit, alarm flags, unit, user memory) and bins 0 to 62.
 std::vector<std::string> histogram_export_lines(const HistogramState& state);
+// The same as CSV, beyond the original: a header row, then bins 0 to 62 with
+// their edges in the unit (or volts), the unit and the count.
+std::vector<std::string> histogram_csv_lines(const HistogramState& state);
 
 // One row of the graph's histogram point table.
 struct HistogramRecord {

@@ -11,6 +11,7 @@
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
 #include "pages/common/save_file_dialog.h"
+#include "report/csv.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/oscope_ctrl.h"
@@ -103,6 +104,11 @@ void CHistogramPage::buildControls() {
             &CHistogramPage::OnSave);
     connect(iconButton(kPrint, 171, "Print", 210, this), &QPushButton::clicked, this,
             &CHistogramPage::OnPrint);
+    // Beyond the original: the same report into a PDF file, with no printer.
+    auto* pdf = button(kSavePdf, "PDF", {244, 398, 40, 28}, this);
+    pdf->setAccessibleName("Save the histogram report as PDF");
+    pdf->setToolTip(pdf->accessibleName());
+    connect(pdf, &QPushButton::clicked, this, &CHistogramPage::OnSavePdf);
     if (m_bKT431) buildSourceRadios();
     button(kHelp, "?", {531, 398, 40, 28}, this)->setAccessibleName("Help");
 }
@@ -110,10 +116,10 @@ void CHistogramPage::buildControls() {
 void CHistogramPage::buildSourceRadios() {
     auto* group = new QButtonGroup(this);
     m_pTemperature = ui::withCtrlId(new QRadioButton("Temperature", this), kTemperature);
-    m_pTemperature->setGeometry(262, 400, 110, 24);
+    m_pTemperature->setGeometry(294, 400, 105, 24);
     m_pTemperature->setChecked(true);
     m_pAdc1 = ui::withCtrlId(new QRadioButton("ADC Channel 1", this), kAdc1);
-    m_pAdc1->setGeometry(380, 400, 130, 24);
+    m_pAdc1->setGeometry(400, 400, 126, 24);
     group->addButton(m_pTemperature);
     group->addButton(m_pAdc1);
     // Toggled, not clicked: the keyboard and a screen reader's action switch it too.
@@ -145,14 +151,26 @@ void CHistogramPage::OnSource(HistogramSource source) {
 }
 
 void CHistogramPage::OnSave() {
-    if (SaveFileDialog(m_strSavePath, "Save The Device Data File", "Datahist.txt",
-                       {{"Text files *.txt", "*.txt"}}, "txt") != 1)
+    if (SaveFileDialog(
+            m_strSavePath, "Save The Device Data File", "Datahist.txt",
+            {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
+            "txt") != 1)
         return;
     m_bSave = true;
     m_bRefresh = true;
 }
 
-void CHistogramPage::OnPrint() {
+void CHistogramPage::OnPrint() { printReport(std::nullopt); }
+
+void CHistogramPage::OnSavePdf() {
+    QString path;
+    if (SaveFileDialog(path, "Save the Report as PDF", "Datahist.pdf", {{"PDF files *.pdf", "*.pdf"}},
+                       "pdf") != 1)
+        return;
+    printReport(path);
+}
+
+void CHistogramPage::printReport(const std::optional<QString>& pdf) {
     kt43x::Link& link = m_Context.link;
     link.queue_hold = true;
     link.debug().print(1, "%s::OnPrint()", m_Name);
@@ -163,7 +181,10 @@ void CHistogramPage::OnPrint() {
         for (const auto& r : m_pGraph->records()) records.push_back({r.sample, r.value});
         m_pGraph->report.ReportLines =
             histogram_report_lines(m_State, choices->options, choices->haccp, records);
-        ui::PrintGraph(*m_pGraph, this);
+        if (pdf)
+            ui::SaveGraphPdf(*m_pGraph, this, *pdf);
+        else
+            ui::PrintGraph(*m_pGraph, this);
     }
     link.queue_hold = false;
 }
@@ -205,7 +226,10 @@ void CHistogramPage::save() {
                                QMessageBox::Warning);
         return;
     }
-    if (ui::WriteExportFile(this, m_strSavePath, histogram_export_lines(m_State)))
+    // A name ending in .csv asks for the CSV form.
+    const auto lines = report::IsCsvName(m_strSavePath.toStdString()) ? histogram_csv_lines(m_State)
+                                                                      : histogram_export_lines(m_State);
+    if (ui::WriteExportFile(this, m_strSavePath, lines))
         ui::prompter().message(this, m_strSavePath + " Saved.", "Save Histogram", QMessageBox::Ok,
                                QMessageBox::Information);
 }

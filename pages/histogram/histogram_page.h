@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 #include "histogram_control.h"
 #include "pages/common/pages_layer.h"
@@ -26,6 +27,7 @@ public:
     void OnUnit(char unit);
     void OnSave();
     void OnPrint();
+    void OnSavePdf();
     void OnSource(kt43x::HistogramSource source);
 
     COScopeCtrl& Graph() { return *m_pGraph; }
@@ -37,6 +39,8 @@ protected:
     void RefreshCycle() override;
 
 private:
+    // Through the printer dialog, or into the PDF file.
+    void printReport(const std::optional<QString>& pdf);
     void buildControls();
     void buildSourceRadios();
     void showRead();

@@ -41,7 +41,8 @@ int export_alarms(Link& link, const OutputRequest& request) {
     int code = 0;
     const auto read = read_alarms(link, request, code);
     if (!read) return code;
-    return write_export(request, alarm_export_lines(read->summary, read->lists));
+    return write_export(
+        request, request.csv ? alarm_csv_lines(read->lists) : alarm_export_lines(read->summary, read->lists));
 }
 
 int report_alarms(Link& link, const OutputRequest& request) {

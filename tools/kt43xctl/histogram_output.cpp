@@ -48,7 +48,7 @@ int export_histogram(Link& link, const OutputRequest& request) {
     const auto state = read_histogram(link, request, code);
     if (!state) return code;
     if (state->summary.samples == 0) return fail("No Data to Save.: the recorder holds no mission samples");
-    return write_export(request, histogram_export_lines(*state));
+    return write_export(request, request.csv ? histogram_csv_lines(*state) : histogram_export_lines(*state));
 }
 
 int report_histogram(Link& link, const OutputRequest& request) {

@@ -206,3 +206,21 @@ TEST(AlarmPainting, ThresholdInBothUnits) {
 
 }  // namespace
 }  // namespace kt43x
+
+namespace kt43x {
+namespace {
+
+TEST(AlarmCsv, OneRowPerAlarmWithIsoTimesAndMinutes) {
+    LogFixture f;
+    for (int i = 0; i < kAlarmEntries; ++i) f.entry(i, 10, 0);  // empty on the KT430
+    f.entry(12, 16, 1);
+    f.entry(0, 11, 3);
+    const auto lines = alarm_csv_lines(alarm_lists(f.log, RecorderModel::KT430, f.summary()));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "List,Alarm,Time,Duration (minutes)");
+    EXPECT_EQ(lines[1], "High,1,2026-03-14T10:30:00,10");
+    EXPECT_EQ(lines[2], "Low,1,2026-03-14T09:40:00,30");
+}
+
+}  // namespace
+}  // namespace kt43x

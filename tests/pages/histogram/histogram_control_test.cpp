@@ -202,3 +202,18 @@ TEST(MissionSummary, RollOverNeedsMoreThanAFullDatalogAndTheEnable) {
 
 }  // namespace
 }  // namespace kt43x
+
+namespace kt43x {
+namespace {
+
+TEST(HistogramCsv, BinsWithEdgesUnitAndCount) {
+    const auto celsius = histogram_csv_lines(fixture_state('C'));
+    ASSERT_EQ(celsius.size(), 1u + kWrittenBins);
+    EXPECT_EQ(celsius[0], "Bin,From,To,Unit,Samples");
+    EXPECT_EQ(celsius[1], "0,-40.0,-38.5,C,17");
+    EXPECT_EQ(celsius.back(), "62,84.0,85.0,C,300");
+    EXPECT_EQ(histogram_csv_lines(fixture_state('F', HistogramSource::Adc1))[11], "10,0.320,0.344,V,4");
+}
+
+}  // namespace
+}  // namespace kt43x
