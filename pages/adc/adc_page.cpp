@@ -10,6 +10,7 @@
 #include "pages/common/prompter.h"
 #include "pages/common/trace.h"
 #include "widgets/ctrl_id.h"
+#include "widgets/painted_reading.h"
 #include "widgets/lamp_ctrl.h"
 #include "widgets/value_label.h"
 
@@ -29,16 +30,8 @@ QPushButton* button(int id, const QString& text, const QRect& where, QWidget* pa
 
 // The large reading, black on light grey with a space before and two after, as the page paints it.
 CValueLabel* reading(const QString& name, QWidget* group) {
-    auto* label = new CValueLabel(name, group);
-    QFont font("Times New Roman");
-    font.setPixelSize(38);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(192, 192, 192));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-    const QFontMetrics metrics(font);
+    auto* label = PaintedReading(name, 38, group);
+    const QFontMetrics metrics(label->font());
     label->setContentsMargins(metrics.horizontalAdvance(' '), 0, metrics.horizontalAdvance("  "), 0);
     label->setText(QString::fromStdString(adc_volts_text(0)));
     label->adjustSize();

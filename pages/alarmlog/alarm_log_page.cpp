@@ -14,6 +14,7 @@
 #include "report/csv.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
+#include "widgets/painted_reading.h"
 #include "widgets/value_label.h"
 
 using namespace kt43x;
@@ -40,15 +41,7 @@ void picture(int bitmap, const QString& name, QPoint at, QWidget* parent) {
 
 // The painted threshold: Times New Roman 26 pixels high, black on light grey.
 CValueLabel* painted(const QString& name, QPoint at, QWidget* parent) {
-    auto* label = new CValueLabel(name, parent);
-    QFont font("Times New Roman");
-    font.setPixelSize(26);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, QColor(192, 192, 192));
-    palette.setColor(QPalette::WindowText, Qt::black);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
+    auto* label = PaintedReading(name, 26, parent);
     label->move(at);
     label->hide();  // nothing is painted before the first read
     return label;
