@@ -1,6 +1,7 @@
 #include "select_source_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,6 +36,13 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
 
     m_pDevice = ui::withCtrlId(new QRadioButton("Device", this), 1084);
     m_pImageFile = ui::withCtrlId(new QRadioButton("Disk Memory Image File", this), 1085);
+    m_pLiveDemo = ui::withCtrlId(new QRadioButton("Live Demo", this), kLiveDemoRadio);
+    m_pLiveDemo->setToolTip("No device needed: kt43x-emu plays the recorder, 60 times faster than real time");
+    m_pDemoModel = ui::withCtrlId(new QComboBox(this), kLiveDemoModel);
+    m_pDemoModel->addItems({"KT430", "KT431"});
+    m_pDemoModel->setAccessibleName("Live demo model");
+    m_pDemoModel->setEnabled(false);
+    connect(m_pLiveDemo, &QRadioButton::toggled, m_pDemoModel, &QWidget::setEnabled);
     (sourceIsImageFile ? m_pImageFile : m_pDevice)->setChecked(true);
     m_pFileName = ui::withCtrlId(new QLineEdit(lastImageFile, this), 1086);
     m_pFileName->setMaxLength(kMaxFileName);
@@ -57,6 +65,8 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     grid->addWidget(m_pFileName, 2, 1);
     grid->addWidget(fileUsed, 2, 2);
     grid->addWidget(m_pAutoPoll, 3, 1);
+    grid->addWidget(m_pLiveDemo, 4, 1);
+    grid->addWidget(m_pDemoModel, 4, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -75,6 +85,15 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
 bool CSelectSourceDlg::imageFileChosen() const { return m_pImageFile->isChecked(); }
 
 QString CSelectSourceDlg::fileName() const { return m_pFileName->text().left(kMaxFileName); }
+
+std::optional<kt43x::RecorderModel> CSelectSourceDlg::liveDemo() const {
+    if (!m_pLiveDemo->isChecked()) return std::nullopt;
+    return m_pDemoModel->currentIndex() == 1 ? kt43x::RecorderModel::KT431 : kt43x::RecorderModel::KT430;
+}
+
+void CSelectSourceDlg::presetDemoModel(kt43x::RecorderModel model) {
+    m_pDemoModel->setCurrentIndex(model == kt43x::RecorderModel::KT431 ? 1 : 0);
+}
 
 bool CSelectSourceDlg::autoPoll() const { return m_pAutoPoll->isChecked(); }
 
