@@ -90,7 +90,7 @@ CSelectInterfaceDlg::CSelectInterfaceDlg(int previousPort, QWidget* parent)
     kt430->setGeometry(12, 204, 222, 30);
     auto* kt431 = ui::withCtrlId(new QPushButton("Use a Default KT431 Memory Image", this), 1002);
     kt431->setGeometry(12, 246, 222, 30);
-    auto* demoText = wrappedText("Or watch an emulated recorder run missions:", {12, 286, 222, 20}, this);
+    auto* demoText = wrappedText("Or run an emulated recorder:", {12, 286, 222, 20}, this);
     auto* demo430 = ui::withCtrlId(new QPushButton("Live Demo KT430", this), kLiveDemoKT430Button);
     demo430->setGeometry(12, 310, 108, 30);
     auto* demo431 = ui::withCtrlId(new QPushButton("Live Demo KT431", this), kLiveDemoKT431Button);

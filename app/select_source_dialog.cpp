@@ -65,8 +65,11 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     grid->addWidget(m_pFileName, 2, 1);
     grid->addWidget(fileUsed, 2, 2);
     grid->addWidget(m_pAutoPoll, 3, 1);
-    grid->addWidget(m_pLiveDemo, 4, 1);
-    grid->addWidget(m_pDemoModel, 4, 2);
+    auto* demo = new QHBoxLayout;
+    demo->addWidget(m_pLiveDemo);
+    demo->addWidget(m_pDemoModel);
+    demo->addStretch();
+    grid->addLayout(demo, 4, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
