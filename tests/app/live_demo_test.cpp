@@ -134,6 +134,32 @@ TEST(LiveDemo, AnEmulatorThatCannotRunIsReported) {
     }
 }
 
+// From an image file, a demo that cannot start leaves no port: the device question comes, as for "Device".
+TEST(LiveDemo, FailedDemoFromSelectSourceAsksForTheDevice) {
+    ShellRig rig;
+    rig.writeImage("KT430.img", test::patterned_image());
+    CKT43xDlg window(rig.link);
+    window.setEmulatorProgram("");
+    rig.prompter.dialogAnswers = {test::chooseKT430()};
+    ASSERT_TRUE(window.OnInitDialog());
+    rig.prompter.dialogAnswers = {
+        [](QDialog& dialog) {
+            ui::findCtrl<QRadioButton>(&dialog, CSelectSourceDlg::kLiveDemoRadio)->setChecked(true);
+            ui::findCtrl<QPushButton>(&dialog, 1)->click();
+            return dialog.result();
+        },
+        test::cancelInterface()};
+    window.OnSelectSource();
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Live Demo");
+    EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
+    EXPECT_TRUE(rig.prompter.dialogAnswers.empty());
+    EXPECT_FALSE(window.portOpen());
+    EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
+    EXPECT_TRUE(window.autoPoll());
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+}
+
 TEST(LiveDemo, FindsTheFirstFolderWithAnExecutableEmulator) {
     test::TempFolder root;
     const auto folder = [&](const char* name) {
