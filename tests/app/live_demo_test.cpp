@@ -149,6 +149,7 @@ TEST(LiveDemo, FailedDemoFromSelectSourceAsksForTheDevice) {
             return dialog.result();
         },
         test::cancelInterface()};
+    rig.prompter.messageAnswers = {QMessageBox::Ok};
     window.OnSelectSource();
     ASSERT_EQ(rig.prompter.messages.size(), 1u);
     EXPECT_EQ(rig.prompter.messages[0].caption, "Live Demo");
