@@ -36,13 +36,6 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
 
     m_pDevice = ui::withCtrlId(new QRadioButton("Device", this), 1084);
     m_pImageFile = ui::withCtrlId(new QRadioButton("Disk Memory Image File", this), 1085);
-    m_pLiveDemo = ui::withCtrlId(new QRadioButton("Live Demo", this), kLiveDemoRadio);
-    m_pLiveDemo->setToolTip("No device needed: kt43x-emu plays the recorder, 60 times faster than real time");
-    m_pDemoModel = ui::withCtrlId(new QComboBox(this), kLiveDemoModel);
-    m_pDemoModel->addItems({"KT430", "KT431"});
-    m_pDemoModel->setAccessibleName("Live demo model");
-    m_pDemoModel->setEnabled(false);
-    connect(m_pLiveDemo, &QRadioButton::toggled, m_pDemoModel, &QWidget::setEnabled);
     (sourceIsImageFile ? m_pImageFile : m_pDevice)->setChecked(true);
     m_pFileName = ui::withCtrlId(new QLineEdit(lastImageFile, this), 1086);
     m_pFileName->setMaxLength(kMaxFileName);
@@ -52,6 +45,14 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     fileUsed->setAutoDefault(false);
     m_pAutoPoll = ui::withCtrlId(new QCheckBox("Auto Poll", this), 1091);
     m_pAutoPoll->setChecked(autoPoll);
+    // After Auto Poll, so the Tab key follows the rows.
+    m_pLiveDemo = ui::withCtrlId(new QRadioButton("Live Demo", this), kLiveDemoRadio);
+    m_pLiveDemo->setToolTip("No device needed: kt43x-emu plays the recorder, 60 times faster than real time");
+    m_pDemoModel = ui::withCtrlId(new QComboBox(this), kLiveDemoModel);
+    m_pDemoModel->addItems({"KT430", "KT431"});
+    m_pDemoModel->setAccessibleName("Live demo model");
+    m_pDemoModel->setEnabled(false);
+    connect(m_pLiveDemo, &QRadioButton::toggled, m_pDemoModel, &QWidget::setEnabled);
     auto* ok = ui::withCtrlId(new QPushButton("OK", this), 1);
     ok->setDefault(true);
     auto* cancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
