@@ -81,7 +81,10 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_L
     connect(&m_PollTimer, &QTimer::timeout, this, &CKT43xDlg::OnPollTimer);
 }
 
-CKT43xDlg::~CKT43xDlg() { m_PollTimer.stop(); }
+CKT43xDlg::~CKT43xDlg() {
+    m_PollTimer.stop();
+    stopDemo();
+}
 
 CIconButton* CKT43xDlg::button(int ctrlId) const {
     const auto it = m_Buttons.find(ctrlId);

@@ -9,6 +9,7 @@
 
 #include "app_layer.h"
 #include "link/link_requests.h"
+#include "live_demo.h"
 #include "page_host.h"
 #include "pages/common/session.h"
 
@@ -39,6 +40,9 @@ public:
     const QString& lastImageFile() const { return m_strLastImageFile; }
     // The "Auto Poll" choice of the Select Source dialog, which it shows next time.
     bool autoPoll() const { return m_bAutoPoll; }
+    // The emulator the live demo runs; found beside the program by default.
+    void setEmulatorProgram(const QString& program) { m_strEmulator = program; }
+    const CLiveDemo& liveDemo() const { return m_Demo; }
 
 protected:
     CTabPageDialog* CreatePageObject(int dialogId) override;
@@ -49,6 +53,9 @@ protected:
 private:
     std::optional<kt43x::DataSource> askInterface();
     bool openPort(const kt43x::DataSource& port);
+    std::optional<kt43x::DataSource> startDemo(kt43x::RecorderModel model);
+    void stopDemo();
+    void useDevice(kt43x::DataSource::Kind kind);
     void useDefaultImage(const kt43x::DataSource& image);
     void buildPages();
     void showSourcePicture(bool imageFile);
@@ -61,6 +68,8 @@ private:
     kt43x::PageRead m_Detection{kt43x::page::kAnalog, kt43x::page::kAnalog};
     QString m_strLastImageFile;
     bool m_bAutoPoll = false;
+    QString m_strEmulator = findEmulator(emulatorFolders());
+    CLiveDemo m_Demo;
 
     QWidget* m_pFrame;
     QComboBox* m_pPageList;

@@ -28,20 +28,57 @@ std::optional<DataSource> CKT43xDlg::askInterface() {
     for (;;) {
         CSelectInterfaceDlg dialog(profile::previousPort(), this);
         ui::prompter().runDialog(dialog);
-        const auto source = dialog.source();
+        auto source = dialog.source();
+        if (const auto model = dialog.liveDemo()) {
+            source = startDemo(*model);
+            if (!source) continue;
+        }
         if (!source || source->kind != DataSource::Kind::SerialPort || openPort(*source)) return source;
+        stopDemo();
     }
 }
 
+// COM1 and COM2 keep their texts; the other port and the demo name the device.
 bool CKT43xDlg::openPort(const DataSource& port) {
     m_bAutoPoll = true;
     if (open_data_source(m_Link, port) != 1) {
-        ui::prompter().message(this, QStringLiteral("Error: Can not open Port %1").arg(port.port),
-                               "Select Serial Port", QMessageBox::Ok, QMessageBox::Critical);
+        const QString what = port.port == 1 || port.port == 2 ? QStringLiteral("Port %1").arg(port.port)
+                                                              : QString::fromStdString(port.path);
+        ui::prompter().message(this, "Error: Can not open " + what, "Select Serial Port", QMessageBox::Ok,
+                               QMessageBox::Critical);
         return false;
     }
-    profile::storePort(port.port);
+    if (port.port != 0) profile::storePort(port.port, QString::fromStdString(port.path));
     return true;
+}
+
+// The demo's terminal as a serial port, or nothing after telling the user why.
+std::optional<DataSource> CKT43xDlg::startDemo(RecorderModel model) {
+    stopDemo();
+    if (!m_Demo.start(m_strEmulator, model)) {
+        ui::prompter().message(this, QString("The live demo could not start: %1.").arg(m_Demo.why()),
+                               "Live Demo", QMessageBox::Ok, QMessageBox::Critical);
+        return std::nullopt;
+    }
+    return DataSource::serial_port(m_Demo.terminal().toStdString());
+}
+
+// The port closes before the emulator ends: a terminal hanging up under an
+// open port is a serial failure, which ends the program.
+void CKT43xDlg::stopDemo() {
+    if (!m_Demo.running()) return;
+    m_Link.close_port();
+    m_Demo.stop();
+}
+
+// "Device": the open port, else the Select Interface dialog.
+void CKT43xDlg::useDevice(DataSource::Kind kind) {
+    if (m_Link.port_open()) {
+        m_Link.route_to(kind);
+    } else if (!askInterface()) {
+        m_bAutoPoll = true;
+        m_Link.route_to(DataSource::Kind::ImageFile);
+    }
 }
 
 // The file image keeps what it had when the default image cannot be read; the program goes on.
@@ -58,18 +95,22 @@ void CKT43xDlg::useDefaultImage(const DataSource& image) {
 void CKT43xDlg::OnSelectSource() {
     CSelectSourceDlg dialog(m_Link.route() == DataSource::Kind::ImageFile, m_strLastImageFile, m_bAutoPoll,
                             this);
+    if (m_Session.model) dialog.presetDemoModel(*m_Session.model);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
     m_bAutoPoll = dialog.autoPoll();
     const DataSource chosen = dialog.source();
-    if (chosen.kind != DataSource::Kind::ImageFile) {
+    if (const auto model = dialog.liveDemo()) {
         showSourcePicture(false);
-        if (m_Link.port_open()) {
-            m_Link.route_to(chosen.kind);
-        } else if (!askInterface()) {
-            m_bAutoPoll = true;
-            m_Link.route_to(DataSource::Kind::ImageFile);
+        const auto demo = startDemo(*model);
+        if (!demo || !openPort(*demo)) {
+            stopDemo();
+            useDevice(DataSource::Kind::SerialPort);
         }
+    } else if (chosen.kind != DataSource::Kind::ImageFile) {
+        showSourcePicture(false);
+        useDevice(chosen.kind);
     } else {
+        stopDemo();
         showSourcePicture(true);
         m_strLastImageFile = dialog.fileName();
         if (open_data_source(m_Link, chosen) != 1) {

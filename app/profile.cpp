@@ -12,14 +12,20 @@ QSettings settings() { return QSettings(QSettings::IniFormat, QSettings::UserSco
 
 int previousPort() {
     const int port = settings().value("Settings/Port", 0).toInt();
+    if (port == kOtherPort) return portDevice(kOtherPort).isEmpty() ? 0 : port;
     return port == 1 || port == 2 ? port : 0;
 }
 
-void storePort(int port) { settings().setValue("Settings/Port", port); }
+void storePort(int port, const QString& device) {
+    QSettings s = settings();
+    s.setValue("Settings/Port", port);
+    if (port == kOtherPort) s.setValue("Settings/OtherPort", device);
+}
 
 QString portName(int port) { return QStringLiteral("COM%1").arg(port); }
 
 QString portDevice(int port) {
+    if (port == kOtherPort) return settings().value("Settings/OtherPort").toString();
     const QString fallback = port == 2 ? "/dev/ttyS1" : "/dev/ttyS0";
     return settings().value("Settings/" + portName(port), fallback).toString();
 }

@@ -1,6 +1,7 @@
 // The program's private profile: an INI file in the user's configuration
 // folder, section "Settings". "Port" is the port used last (0 none, 1 COM1,
-// 2 COM2); "COM1" and "COM2" name the device paths behind those ports.
+// 2 COM2, 3 the other port); "COM1" and "COM2" name the device paths behind
+// those ports, "OtherPort" the device last chosen by "Other Port...".
 #pragma once
 
 #include <QString>
@@ -9,9 +10,13 @@
 
 namespace profile {
 
+inline constexpr int kOtherPort = 3;
+
+// 0 also when "Port" is 3 but no "OtherPort" is stored.
 int previousPort();
-void storePort(int port);
-// The device path behind "COM1" or "COM2".
+// For the other port, device is stored under "OtherPort" too.
+void storePort(int port, const QString& device = {});
+// The device path behind "COM1", "COM2" or the other port.
 QString portDevice(int port);
 QString portName(int port);  // "COM1" or "COM2"
 

@@ -9,6 +9,8 @@
 
 #include "app_layer.h"
 #include "link/data_source.h"
+#include "link/device_memory.h"
+#include "serial_port_list.h"
 
 class QPushButton;
 class QRadioButton;
@@ -16,16 +18,34 @@ class QRadioButton;
 class CSelectInterfaceDlg : public QDialog {
     Q_OBJECT
 public:
-    enum Choice { kCom1 = 0, kCom2 = 1, kDefaultKT430 = 3, kDefaultKT431 = 4, kCancelled = 5 };
+    enum Choice {
+        kCom1 = 0,
+        kCom2 = 1,
+        kDefaultKT430 = 3,
+        kDefaultKT431 = 4,
+        kCancelled = 5,
+        kOtherPort = 6,  // a device chosen by "Other Port..." or remembered as port 3
+        kLiveDemoKT430 = 7,
+        kLiveDemoKT431 = 8,
+    };
+    // The controls beyond the template's.
+    static constexpr int kOtherPortButton = 1201;
+    static constexpr int kLiveDemoKT430Button = 1202;
+    static constexpr int kLiveDemoKT431Button = 1203;
 
     CSelectInterfaceDlg(int previousPort, QWidget* parent = nullptr);
     int choice() const { return m_nChoice; }
-    // The chosen source: a port of the profile or a default image file;
-    // nothing when cancelled.
+    // The chosen source: a port of the profile, the other port or a default
+    // image file; nothing when cancelled or for the live demo.
     std::optional<kt43x::DataSource> source() const;
+    // The model of the live demo chosen; nothing for any other choice.
+    std::optional<kt43x::RecorderModel> liveDemo() const;
+    // Where "Other Port..." looks for serial devices.
+    void setPortRoots(const kt43x::SerialPortRoots& roots) { m_PortRoots = roots; }
 
     void OnReadFromDevice();
     void OnReadFromImage();
+    void OnOtherPort();
 
     void reject() override;
 
@@ -45,4 +65,6 @@ private:
     QList<QWidget*> m_PortPart;
     QList<QWidget*> m_ImagePart;
     QPushButton* m_pUsePrevious = nullptr;
+    QString m_strOtherPort;
+    kt43x::SerialPortRoots m_PortRoots;
 };

@@ -1,6 +1,7 @@
 #include "select_source_dialog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,14 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     fileUsed->setAutoDefault(false);
     m_pAutoPoll = ui::withCtrlId(new QCheckBox("Auto Poll", this), 1091);
     m_pAutoPoll->setChecked(autoPoll);
+    // After Auto Poll, so the Tab key follows the rows.
+    m_pLiveDemo = ui::withCtrlId(new QRadioButton("Live Demo", this), kLiveDemoRadio);
+    m_pLiveDemo->setToolTip("No device needed: kt43x-emu plays the recorder, 60 times faster than real time");
+    m_pDemoModel = ui::withCtrlId(new QComboBox(this), kLiveDemoModel);
+    m_pDemoModel->addItems({"KT430", "KT431"});
+    m_pDemoModel->setAccessibleName("Live demo model");
+    m_pDemoModel->setEnabled(false);
+    connect(m_pLiveDemo, &QRadioButton::toggled, m_pDemoModel, &QWidget::setEnabled);
     auto* ok = ui::withCtrlId(new QPushButton("OK", this), 1);
     ok->setDefault(true);
     auto* cancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
@@ -57,6 +66,11 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     grid->addWidget(m_pFileName, 2, 1);
     grid->addWidget(fileUsed, 2, 2);
     grid->addWidget(m_pAutoPoll, 3, 1);
+    auto* demo = new QHBoxLayout;
+    demo->addWidget(m_pLiveDemo);
+    demo->addWidget(m_pDemoModel);
+    demo->addStretch();
+    grid->addLayout(demo, 4, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -75,6 +89,15 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
 bool CSelectSourceDlg::imageFileChosen() const { return m_pImageFile->isChecked(); }
 
 QString CSelectSourceDlg::fileName() const { return m_pFileName->text().left(kMaxFileName); }
+
+std::optional<kt43x::RecorderModel> CSelectSourceDlg::liveDemo() const {
+    if (!m_pLiveDemo->isChecked()) return std::nullopt;
+    return m_pDemoModel->currentIndex() == 1 ? kt43x::RecorderModel::KT431 : kt43x::RecorderModel::KT430;
+}
+
+void CSelectSourceDlg::presetDemoModel(kt43x::RecorderModel model) {
+    m_pDemoModel->setCurrentIndex(model == kt43x::RecorderModel::KT431 ? 1 : 0);
+}
 
 bool CSelectSourceDlg::autoPoll() const { return m_pAutoPoll->isChecked(); }
 

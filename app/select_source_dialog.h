@@ -2,11 +2,14 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
 #include "app_layer.h"
 #include "link/data_source.h"
+#include "link/device_memory.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QRadioButton;
 
@@ -16,7 +19,14 @@ public:
     CSelectSourceDlg(bool sourceIsImageFile, const QString& lastImageFile, bool autoPoll,
                      QWidget* parent = nullptr);
 
+    // The controls beyond the template's: the live demo and its model.
+    static constexpr int kLiveDemoRadio = 1204;
+    static constexpr int kLiveDemoModel = 1205;
+
     bool imageFileChosen() const;
+    // The model of the live demo when "Live Demo" is chosen.
+    std::optional<kt43x::RecorderModel> liveDemo() const;
+    void presetDemoModel(kt43x::RecorderModel model);
     QString fileName() const;
     bool autoPoll() const;
     // The source the dialog names: the image file, or with "Device" the
@@ -31,6 +41,8 @@ public:
 private:
     QRadioButton* m_pDevice;
     QRadioButton* m_pImageFile;
+    QRadioButton* m_pLiveDemo;
+    QComboBox* m_pDemoModel;
     QLineEdit* m_pFileName;
     QCheckBox* m_pAutoPoll;
 };

@@ -51,6 +51,8 @@ public:
     // frames to it; waits 2000 ms so the writer is ready. 1, or -1 with nothing open.
     int InitComPort(const std::string& device_path);
     bool port_open() const;
+    // Closes the port (if any); device frames then go nowhere until the next InitComPort.
+    void close_port();
     // Runs on a port thread before a fatal failure ends the process.
     void set_serial_failure_hook(std::function<void(const std::string&)> hook) {
         serial_failure_hook_ = std::move(hook);

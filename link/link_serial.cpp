@@ -4,12 +4,14 @@
 
 namespace kt43x {
 
+void Link::close_port() {
+    attach_serial(nullptr);
+    serial_port_.reset();
+}
+
 int Link::InitComPort(const std::string& device_path) {
     debug_.print(1, "InitComPort");
-    if (serial_port_) {
-        attach_serial(nullptr);
-        serial_port_.reset();
-    }
+    close_port();
     auto port = std::make_unique<SerialPort>(debug_);
     if (serial_failure_hook_) port->set_failure_hook(serial_failure_hook_);
     ring_.reset();

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "app/device_not_found_dialog.h"
 #include "app/main_window_ids.h"
 #include "app/memory_to_file_dialog.h"
+#include "app/other_port_dialog.h"
 #include "app/select_source_dialog.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
@@ -66,6 +68,10 @@ TEST(Accessibility, EveryControlOfTheDialogsIsNamed) {
     EXPECT_EQ(unnamedControls(images), std::vector<std::string>{});
     CSelectSourceDlg source(false, "", true);
     EXPECT_EQ(unnamedControls(source), std::vector<std::string>{});
+    COtherPortDlg otherPort({"/dev/ttyUSB0"});
+    EXPECT_EQ(unnamedControls(otherPort), std::vector<std::string>{});
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(otherPort.list())->text(QAccessible::Name),
+              "Serial ports");
     CDeviceNotFoundDlg notFound;
     EXPECT_EQ(unnamedControls(notFound), std::vector<std::string>{});
     CMemoryToFile dump(rig.link);

@@ -16,6 +16,7 @@
 #include "app/device_not_found_dialog.h"
 #include "app/main_window.h"
 #include "app/memory_to_file_dialog.h"
+#include "app/other_port_dialog.h"
 #include "app/output_window.h"
 #include "app/select_interface_dialog.h"
 #include "app/select_source_dialog.h"
@@ -287,10 +288,22 @@ int main(int argc, char** argv) {
         CSelectInterfaceDlg image(0);
         image.OnReadFromImage();
         save(image, "select-interface-image");
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "kt43x", "kt43x")
+            .setValue("Settings/OtherPort", "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        CSelectInterfaceDlg other(3);
+        other.OnReadFromDevice();
+        save(other, "select-interface-other-port");
+        COtherPortDlg ports(
+            {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "/dev/ttyACM0", "/dev/ttyS0"});
+        save(ports, "other-port");
     }
     {
         CSelectSourceDlg source(true, "datadump.hex", true);
         save(source, "select-source");
+        CSelectSourceDlg demo(false, "", true);
+        ui::findCtrl<QRadioButton>(&demo, CSelectSourceDlg::kLiveDemoRadio)->setChecked(true);
+        demo.presetDemoModel(kt43x::RecorderModel::KT431);
+        save(demo, "select-source-live-demo");
         CDeviceNotFoundDlg notFound;
         save(notFound, "device-not-found");
         CAboutDlg about;
