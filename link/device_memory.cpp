@@ -12,6 +12,11 @@ double temperature_celsius(std::uint8_t code) { return code * 0.5 - 40.0; }
 
 double celsius_to_fahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
 
+double temperature_in(std::uint8_t code, char unit) {
+    const double celsius = temperature_celsius(code);
+    return unit == 'F' ? celsius_to_fahrenheit(celsius) : celsius;
+}
+
 std::uint8_t temperature_code(double celsius) {
     // Truncated, then wrapped to a byte: -45 C gives 246 as the device expects.
     // The wrap is taken in floating point so no value overflows an int.

@@ -74,8 +74,8 @@ std::vector<std::string> alarm_export_lines(const MissionSummary& s, const Alarm
     lines.push_back(
         report::Printf("%ld, %d, %s, %.1f, %.1f, %d, %d, %c, ",
                        static_cast<long>(s.samples > kDatalogSamples ? kDatalogSamples : s.samples),
-                       s.sampleRate, s.rawStart.c_str(), threshold_in(s.lowCode, 'F'),
-                       threshold_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
+                       s.sampleRate, s.rawStart.c_str(), temperature_in(s.lowCode, 'F'),
+                       temperature_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
         s.userMemory);
     for (std::size_t i = 0; i < lists.size(); ++i) {
         lines.insert(lines.end(), {"", title(i)});

@@ -15,7 +15,7 @@
 #include "link/link.h"
 #include "link/link_requests.h"
 #include "pages/common/pages_layer.h"
-#include "pages/histogram/mission_summary.h"
+#include "pages/common/mission_summary.h"
 #include "report/report_skeleton.h"
 
 namespace kt43x {

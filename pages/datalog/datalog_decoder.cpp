@@ -12,20 +12,10 @@ namespace {
 // What both pages decode the same way: counts, stamps, thresholds, serial, user text.
 DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
     DecodedDatalog d;
-    const auto& regs = m.registers;
-    d.samples = decode_counter24(std::span<const std::uint8_t, 3>(regs.data() + reg::kMissionSamples, 3));
-    d.start = decode_mission_start(regs);
-    d.clock = decode_clock(regs);
-    d.lowAlarm = regs[reg::kStatus] & status::kLowAlarm;
-    d.highAlarm = regs[reg::kStatus] & status::kHighAlarm;
-    d.lowThresholdText = temperature_text(regs[reg::kLowThreshold]);
-    d.highThresholdText = temperature_text(regs[reg::kHighThreshold]);
-    d.lowThreshold = SampleValue(regs[reg::kLowThreshold], unit);
-    d.highThreshold = SampleValue(regs[reg::kHighThreshold], unit);
-    d.rate = regs[reg::kSampleRate];
-    d.xUnits = report::Printf("Samples (Sample Rate = %-3d min)", d.rate);
-    d.serialText = serial_number_text(m.serial);
-    d.userText = user_memory_text(m.user);
+    d.mission = decode_mission_summary(m.registers, m.user, m.serial);
+    d.lowThreshold = temperature_in(d.mission.lowCode, unit);
+    d.highThreshold = temperature_in(d.mission.highCode, unit);
+    d.xUnits = report::Printf("Samples (Sample Rate = %-3d min)", d.mission.sampleRate);
     d.unit = unit;
     d.yUnits = unit == 'F' ? "Temperature (F)" : "Temperature (C)";
     return d;
@@ -39,24 +29,18 @@ std::string ExportStamp(const std::optional<DeviceDateTime>& t) {
 
 }  // namespace
 
-double SampleValue(std::uint8_t byte, char unit) {
-    const double celsius = temperature_celsius(byte);
-    return unit == 'F' ? celsius_to_fahrenheit(celsius) : celsius;
-}
-
 double SampleVolts(std::uint8_t byte) { return analog_volts(byte); }
 
 DecodedDatalog DecodeKT430(const DatalogMemory& m, char unit) {
     DecodedDatalog d = DecodeCommon(m, unit);
     std::array<std::uint8_t, kDatalogBytes> ordered = m.log;
-    if (d.samples > kDatalogBytes && (m.registers[reg::kControl] & control::kRollover)) {
-        const std::size_t k = d.samples % kDatalogBytes;
+    if (d.mission.rollOver) {
+        const std::size_t k = d.mission.samples % kDatalogBytes;
         for (std::size_t i = 0; i < kDatalogBytes; ++i) ordered[i] = m.log[(k + i) % kDatalogBytes];
-        d.rolledOver = true;
-        d.offset = static_cast<int>(d.samples - kDatalogBytes);
+        d.offset = static_cast<int>(d.mission.samples - kDatalogBytes);
     }
-    for (std::uint32_t i = 0; i < kDatalogBytes && i < d.samples; ++i)
-        d.values.push_back(SampleValue(ordered[i], unit));
+    for (std::uint32_t i = 0; i < kDatalogBytes && i < d.mission.samples; ++i)
+        d.values.push_back(temperature_in(ordered[i], unit));
     return d;
 }
 
@@ -91,31 +75,33 @@ std::optional<DecodedDatalog> DecodeKT431(const DatalogMemory& m, char unit, Cha
     const std::uint8_t enables = m.channels[reg::kChannelEnable - page::kAnalog * kPageSize];
     if (EnabledChannels(enables) == 0) return std::nullopt;
     DecodedDatalog d = DecodeCommon(m, unit);
+    d.mission.rollOver = false;  // the KT431 log is never reordered
     d.voltage = chosen != Channel::Temperature;
     if (d.voltage) d.yUnits = "Voltage (V)";
     const int size = RecordSize(enables);
     const int position = BytePosition(enables, chosen);
     const std::uint32_t records = kDatalogBytes / size;
-    for (std::uint32_t i = 0; i < records && i < d.samples; ++i) {
+    for (std::uint32_t i = 0; i < records && i < d.mission.samples; ++i) {
         const std::uint8_t b = m.log[position + i * size];
-        d.values.push_back(d.voltage ? SampleVolts(b) : SampleValue(b, unit));
+        d.values.push_back(d.voltage ? SampleVolts(b) : temperature_in(b, unit));
     }
     return d;
 }
 
 std::optional<DeviceDateTime> SampleTime(const DecodedDatalog& d, int index) {
-    if (!d.start) return std::nullopt;
-    return minutes_after(*d.start, static_cast<std::int64_t>(d.rate) * (d.offset + index));
+    if (!d.mission.start) return std::nullopt;
+    return minutes_after(*d.mission.start,
+                         static_cast<std::int64_t>(d.mission.sampleRate) * (d.offset + index));
 }
 
 std::vector<std::string> ExportLines(const DecodedDatalog& d) {
     std::vector<std::string> lines;
     if (d.values.empty()) return lines;
-    lines.push_back(report::Printf("%d,%d,", static_cast<int>(d.values.size()), d.rate) +
-                    ExportStamp(d.start) + "," +
+    lines.push_back(report::Printf("%d,%d,", static_cast<int>(d.values.size()), d.mission.sampleRate) +
+                    ExportStamp(d.mission.start) + "," +
                     report::Printf("%2.1f,%2.1f,%s,%s,%c,", d.lowThreshold, d.highThreshold,
-                                   d.lowAlarm ? "1" : "0", d.highAlarm ? "1" : "0", d.unit) +
-                    d.userText);
+                                   d.mission.lowAlarm ? "1" : "0", d.mission.highAlarm ? "1" : "0", d.unit) +
+                    d.mission.userMemory);
     for (std::size_t i = 0; i < d.values.size(); ++i)
         lines.push_back(ExportStamp(SampleTime(d, static_cast<int>(i))) + ", " +
                         report::Printf(d.voltage ? "%.3f" : "%2.1f", d.values[i]));
@@ -129,7 +115,7 @@ std::vector<std::string> CsvLines(const DecodedDatalog& d) {
         d.voltage ? std::vector<std::string>{"Sample", "Time", "Voltage (V)", "Serial Number", "User Memory"}
                   : std::vector<std::string>{"Sample", "Time", "Temperature (C)", "Temperature (F)",
                                              "Serial Number", "User Memory"}));
-    std::string serial = d.serialText;
+    std::string serial = d.mission.serial;
     while (!serial.empty() && serial.back() == ' ') serial.pop_back();
     for (std::size_t i = 0; i < d.values.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -143,7 +129,7 @@ std::vector<std::string> CsvLines(const DecodedDatalog& d) {
             row.push_back(report::Printf("%.1f", celsius_to_fahrenheit(celsius)));
         }
         row.push_back(serial);
-        row.push_back(d.userText);
+        row.push_back(d.mission.userMemory);
         lines.push_back(report::CsvRow(row));
     }
     return lines;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/device_memory.h"
+#include "pages/common/mission_summary.h"
 
 namespace kt43x::datalog {
 
@@ -28,17 +29,9 @@ struct DatalogMemory {
 };
 
 struct DecodedDatalog {
-    std::uint32_t samples = 0;            // N, as the recorder counted them
-    std::optional<DeviceDateTime> start;  // none when the stamp is not a calendar date
-    DeviceDateTime clock;
-    int rate = 0;                                     // minutes
-    std::string lowThresholdText, highThresholdText;  // "%.1fC / %.1fF"
-    double lowThreshold = 0, highThreshold = 0;       // in the page unit
-    bool lowAlarm = false, highAlarm = false;
-    bool rolledOver = false;
-    int offset = 0;          // samples before the first one kept
-    std::string serialText;  // eight "%02X " groups
-    std::string userText;
+    MissionSummary mission;                      // counts, stamps, thresholds, alarm flags, serial, user text
+    double lowThreshold = 0, highThreshold = 0;  // in the page unit
+    int offset = 0;                              // samples before the first one kept
     char unit = 'F';
     bool voltage = false;        // values in volts (a KT431 analog channel)
     std::vector<double> values;  // the points, oldest first
@@ -48,7 +41,6 @@ struct DecodedDatalog {
 // The letter after a value: the unit, or V for volts.
 inline char ValueLetter(const DecodedDatalog& d) { return d.voltage ? 'V' : d.unit; }
 
-double SampleValue(std::uint8_t byte, char unit);  // a temperature in the unit
 double SampleVolts(std::uint8_t byte);
 
 DecodedDatalog DecodeKT430(const DatalogMemory& memory, char unit);

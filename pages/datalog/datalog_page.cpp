@@ -259,7 +259,7 @@ void CDatalogPage::showDecoded() {
     m_Stored = {};
     m_Stored.highest = highest;
     m_Stored.lowest = lowest;
-    showText(this, kSerial, "Serial Number: " + d.serialText);
+    showText(this, kSerial, "Serial Number: " + d.mission.serial);
     m_pGraph->SetXUnits(QString::fromStdString(d.xUnits));
     m_pGraph->SetYUnits(QString::fromStdString(d.yUnits));
     m_pGraph->ClearPoints();
@@ -268,7 +268,7 @@ void CDatalogPage::showDecoded() {
     m_pGraph->SetLowThreshold(static_cast<float>(d.lowThreshold));
     m_pGraph->SetHighThreshold(static_cast<float>(d.highThreshold));
     m_pGraph->Redraw();
-    if (d.samples > 2) {
+    if (d.mission.samples > 2) {
         showHighestLowest();
     } else {
         const char letter = m_bKT431 ? ' ' : d.unit;

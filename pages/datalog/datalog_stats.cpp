@@ -55,8 +55,8 @@ std::optional<Statistics> ShownStatistics(const DecodedDatalog& d, int first, in
         std::count_if(shown.begin(), shown.end(), [&](double v) { return v > d.highThreshold; });
     const long below =
         std::count_if(shown.begin(), shown.end(), [&](double v) { return v < d.lowThreshold; });
-    s.minutesAbove = above * d.rate;
-    s.minutesBelow = below * d.rate;
+    s.minutesAbove = above * d.mission.sampleRate;
+    s.minutesBelow = below * d.mission.sampleRate;
     return s;
 }
 

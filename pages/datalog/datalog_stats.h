@@ -26,7 +26,7 @@ struct Statistics {
     double minimum = 0, maximum = 0;
     int minimumAt = 0, maximumAt = 0;  // the first point with each
     double mean = 0;
-    double standardDeviation = 0;  // of the points themselves (n, not n - 1)
+    double standardDeviation = 0;       // of the points themselves (n, not n - 1)
     std::optional<double> meanKinetic;  // in the page unit; temperatures only
     // Temperatures only: samples above the high and below the low threshold, times the rate.
     std::optional<long> minutesAbove, minutesBelow;

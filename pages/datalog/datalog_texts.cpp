@@ -20,7 +20,7 @@ std::string StampText(const DecodedDatalog& d, int index) {
 
 std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown,
                                            StoredTexts& stored) {
-    if (d.samples < 2)
+    if (d.mission.samples < 2)
         return CursorLabels{report::Printf("Temp: --.- %c", d.unit), "Date Time: --/--/---- --:--:----",
                             "Sample: ----", "Start: --/--/-- --:----  End: --/--/-- --:----"};
     if (!shown.cursorValid) return std::nullopt;
@@ -50,35 +50,15 @@ namespace {
 
 std::vector<std::string> StatusLines(const DecodedDatalog& d, const StoredTexts& s,
                                      const report::ReportOptions& o) {
-    std::vector<std::string> lines;
-    const std::string start = d.start ? timestamp_text_12h(*d.start) : kDashedStamp;
-    if (o.samplesInMission)
-        lines.push_back(
-            report::Printf("Number of Mission Samples: %lu", static_cast<unsigned long>(d.samples)));
-    if (o.serialNumber) lines.push_back("Serial Number: [" + d.serialText + "]");
-    if (o.firstSample) lines.push_back("Date Time of First Sample: " + start);
-    if (o.currentDateTime) lines.push_back("Current Date Time of Device: " + timestamp_text_12h(d.clock));
-    if (o.userMemory) lines.push_back("User Memory: \"" + d.userText + "\"");
-    if (o.sampleRate)
-        lines.push_back(report::Printf("Sample Rate (mins): %lu", static_cast<unsigned long>(d.rate)));
-    if (o.cursorInfo) {
-        // Nothing to name before the first cursor was placed.
-        lines.push_back(
-            "Cursor Sample: " +
-            (s.cursorPlaced ? report::Printf("%-6lu", static_cast<unsigned long>(s.cursorSample)) : ""));
-        lines.push_back("Start Date Time: " + s.start + "  End Date Time: " + s.end);
-        lines.push_back("Cursor Date Time: " + s.cursorDateTime);
-        lines.push_back("Cursor Temperature: " + s.cursorValue);
-    }
-    if (o.alarmInfo) {
-        lines.push_back("Alarm Threshold Low: " + d.lowThresholdText +
-                        "   Alarm Threshold Hi : " + d.highThresholdText);
-        lines.push_back(std::string("Alarm Hi / Lo: ") + (d.highAlarm ? "Set" : "Clear") + " / " +
-                        (d.lowAlarm ? "Set" : "Clear"));
-    }
-    if (o.highestLowest) lines.push_back("Value in plot, " + s.highest + " " + s.lowest);
-    if (o.rollOver) lines.push_back(std::string("Rollover Occured: ") + (d.rolledOver ? "Yes" : "No"));
-    return lines;
+    StatusWording wording{.dateTime = "Date Time", .noStamp = kDashedStamp};
+    // Nothing to name before the first cursor was placed.
+    wording.cursorLines = {
+        "Cursor Sample: " +
+            (s.cursorPlaced ? report::Printf("%-6lu", static_cast<unsigned long>(s.cursorSample)) : ""),
+        "Start Date Time: " + s.start + "  End Date Time: " + s.end, "Cursor Date Time: " + s.cursorDateTime,
+        "Cursor Temperature: " + s.cursorValue};
+    wording.valueLines = {"Value in plot, " + s.highest + " " + s.lowest};
+    return status_lines(d.mission, o, wording);
 }
 
 }  // namespace

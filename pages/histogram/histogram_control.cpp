@@ -69,9 +69,9 @@ std::vector<std::string> histogram_export_lines(const HistogramState& s) {
     const MissionSummary& m = s.summary;
     std::vector<std::string> lines;
     lines.push_back(report::Printf("%d,%d,%s,%.1f,%.1f,%d,%d,%c,", kWrittenBins, m.sampleRate,
-                                   m.rawStart.c_str(), threshold_in(m.lowCode, s.unit),
-                                   threshold_in(m.highCode, s.unit), m.lowAlarm ? 1 : 0, m.highAlarm ? 1 : 0,
-                                   s.unit) +
+                                   m.rawStart.c_str(), temperature_in(m.lowCode, s.unit),
+                                   temperature_in(m.highCode, s.unit), m.lowAlarm ? 1 : 0,
+                                   m.highAlarm ? 1 : 0, s.unit) +
                     m.userMemory);
     for (int bin = 0; bin < kWrittenBins; ++bin)
         lines.push_back(edge_label(s, bin, "%.1f, / %.1f", "%.3f, / %.3f") +

@@ -14,7 +14,7 @@
 
 #include "link/link.h"
 #include "link/link_requests.h"
-#include "mission_summary.h"
+#include "pages/common/mission_summary.h"
 #include "pages/common/pages_layer.h"
 #include "report/report_skeleton.h"
 

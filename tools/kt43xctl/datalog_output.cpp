@@ -135,7 +135,7 @@ int report_datalog(Link& link, const OutputRequest& request) {
     graph.Redraw();
 
     datalog::StoredTexts stored;
-    if (d->samples > 2) {
+    if (d->mission.samples > 2) {
         stored.highest = datalog::HighestText(graph.GetHighest(), datalog::ValueLetter(*d));
         stored.lowest = datalog::LowestText(graph.GetLowest(), datalog::ValueLetter(*d));
     }

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "link/link.h"
-#include "pages/histogram/mission_summary.h"
+#include "pages/common/mission_summary.h"
 
 namespace kt43x::ctl {
 

@@ -61,11 +61,11 @@ TEST(DatalogDecode, RollOverReordersAndCountsFromTheFirstKeptSample) {
     for (const auto& c : cases) {
         const DatalogMemory m = Mission(c.samples, 10, c.rollover);
         const DecodedDatalog d = DecodeKT430(m, 'C');
-        EXPECT_EQ(d.rolledOver, c.rolledOver) << c.name;
+        EXPECT_EQ(d.mission.rollOver, c.rolledOver) << c.name;
         EXPECT_EQ(d.offset, c.offset) << c.name;
         ASSERT_EQ(d.values.size(), c.points) << c.name;
-        EXPECT_DOUBLE_EQ(d.values.front(), SampleValue(m.log[c.firstByte], 'C')) << c.name;
-        EXPECT_DOUBLE_EQ(d.values.back(), SampleValue(m.log[c.lastByte], 'C')) << c.name;
+        EXPECT_DOUBLE_EQ(d.values.front(), temperature_in(m.log[c.firstByte], 'C')) << c.name;
+        EXPECT_DOUBLE_EQ(d.values.back(), temperature_in(m.log[c.lastByte], 'C')) << c.name;
     }
     const DecodedDatalog d = DecodeKT430(Mission(2049, 10, true), 'F');
     EXPECT_EQ(SampleNumber(d, 0), 2u);
@@ -75,15 +75,15 @@ TEST(DatalogDecode, RollOverReordersAndCountsFromTheFirstKeptSample) {
 }
 
 TEST(DatalogDecode, ValuesInBothUnitsAndVolts) {
-    EXPECT_DOUBLE_EQ(SampleValue(0, 'C'), -40.0);
-    EXPECT_DOUBLE_EQ(SampleValue(0, 'F'), -40.0);
-    EXPECT_DOUBLE_EQ(SampleValue(255, 'C'), 87.5);
-    EXPECT_DOUBLE_EQ(SampleValue(255, 'F'), 189.5);
+    EXPECT_DOUBLE_EQ(temperature_in(0, 'C'), -40.0);
+    EXPECT_DOUBLE_EQ(temperature_in(0, 'F'), -40.0);
+    EXPECT_DOUBLE_EQ(temperature_in(255, 'C'), 87.5);
+    EXPECT_DOUBLE_EQ(temperature_in(255, 'F'), 189.5);
     EXPECT_NEAR(SampleVolts(255), 2.040, 1e-12);
     const DecodedDatalog d = DecodeKT430(Mission(2), 'C');
     EXPECT_EQ(d.yUnits, "Temperature (C)");
     EXPECT_EQ(d.xUnits, "Samples (Sample Rate = 10  min)");
-    EXPECT_EQ(d.lowThresholdText, "10.0C / 50.0F");
+    EXPECT_EQ(d.mission.lowText, "10.0C / 50.0F");
     EXPECT_DOUBLE_EQ(d.highThreshold, 30.0);
 }
 

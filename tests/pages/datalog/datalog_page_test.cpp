@@ -73,8 +73,8 @@ TEST(DatalogPage, ReadsDecodesAndShowsTheMission) {
     PageRig rig;
     COScopeCtrl& graph = rig.page->graph();
     ASSERT_EQ(graph.series().size(), 40u);
-    EXPECT_DOUBLE_EQ(graph.series()[0], datalog::SampleValue(100, 'F'));
-    EXPECT_EQ(rig.text(kHighest), datalog::HighestText(datalog::SampleValue(139, 'F'), 'F'));
+    EXPECT_DOUBLE_EQ(graph.series()[0], temperature_in(100, 'F'));
+    EXPECT_EQ(rig.text(kHighest), datalog::HighestText(temperature_in(139, 'F'), 'F'));
     EXPECT_EQ(rig.text(kSerial).rfind("Serial Number: ", 0), 0u);
     EXPECT_EQ(graph.settings().xUnits.rfind("Samples (Sample Rate = ", 0), 0u);
 
@@ -101,7 +101,7 @@ TEST(DatalogPage, UnitSwitchReadsAgainAndKeepsTheZoom) {
     EXPECT_GT(rig.port.frames.size(), framesBefore) << "the recorder was read again";
     EXPECT_EQ(rig.page->graph().records().size(), 10u) << "the zoom stays";
     EXPECT_EQ(rig.page->graph().records().front().sample, 5);
-    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], datalog::SampleValue(100, 'C'));
+    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], temperature_in(100, 'C'));
     EXPECT_EQ(rig.text(kHighest).back(), 'C');
     rig.click(kRefresh);
     EXPECT_EQ(rig.page->graph().records().size(), 40u) << "Refresh shows all";

@@ -31,10 +31,10 @@ TEST(MeanKineticTemperature, AgainstHandComputedValues) {
 TEST(ShownStatistics, FollowTheShownRangeAndCountTimeBeyondThresholds) {
     DecodedDatalog d;
     d.unit = 'C';
-    d.rate = 10;
-    d.start = DeviceDateTime{2001, 3, 15, 4, 14, 5, 0};
+    d.mission.sampleRate = 10;
+    d.mission.start = DeviceDateTime{2001, 3, 15, 4, 14, 5, 0};
     d.values = {20, 31, 32, 15, 25, 40};
-    d.samples = 6;
+    d.mission.samples = 6;
     d.lowThreshold = 18;
     d.highThreshold = 30;
     const auto all = ShownStatistics(d, 0, 5);

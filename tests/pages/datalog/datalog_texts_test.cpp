@@ -14,17 +14,17 @@ namespace {
 // Two samples at 10 minutes from 03/15/2001 14:05, 68.0 F and 69.8 F.
 DecodedDatalog TwoSamples() {
     DecodedDatalog d;
-    d.samples = 2;
-    d.start = DeviceDateTime{2001, 3, 15, 4, 14, 5, 0};
-    d.clock = DeviceDateTime{2001, 3, 16, 5, 9, 30, 15};
-    d.rate = 10;
+    d.mission.samples = 2;
+    d.mission.start = DeviceDateTime{2001, 3, 15, 4, 14, 5, 0};
+    d.mission.clock = DeviceDateTime{2001, 3, 16, 5, 9, 30, 15};
+    d.mission.sampleRate = 10;
     d.unit = 'F';
     d.values = {68.0, 69.8};
-    d.serialText = "30 00 00 00 00 00 00 01 ";
-    d.userText = "Freezer 2";
-    d.lowThresholdText = "10.0C / 50.0F";
-    d.highThresholdText = "30.0C / 86.0F";
-    d.highAlarm = true;
+    d.mission.serial = "30 00 00 00 00 00 00 01 ";
+    d.mission.userMemory = "Freezer 2";
+    d.mission.lowText = "10.0C / 50.0F";
+    d.mission.highText = "30.0C / 86.0F";
+    d.mission.highAlarm = true;
     return d;
 }
 
@@ -53,7 +53,7 @@ TEST(DatalogReadouts, CursorTextsAndWhatTheReportKeeps) {
     EXPECT_EQ(stored.cursorSample, 2u);
 
     DecodedDatalog one = d;
-    one.samples = 1;
+    one.mission.samples = 1;
     const auto dashes = CursorReadouts(one, {true, 0, 68.0, 0, 0}, stored);
     ASSERT_TRUE(dashes);
     EXPECT_EQ(dashes->value, "Temp: --.- F");
@@ -118,7 +118,7 @@ TEST(DatalogReport, TabulatedRowsMarkTheCursorAndCountFromTheMission) {
                             "000002    03/15/2001 - 02:15:00pm    69.8 F  *"));
 
     DecodedDatalog rolled = d;
-    rolled.samples = 2100;
+    rolled.mission.samples = 2100;
     rolled.offset = 52;
     rolled.values.assign(2048, 50.0);
     options.cursorInfo = false;

@@ -1,6 +1,6 @@
-// What the histogram and alarm log pages decode from the register page, the
-// user memory and the serial page, and the device status lines their
-// reports print from it.
+// What the datalog, histogram and alarm log pages decode from the register
+// page, the user memory and the serial page, and the device status lines
+// their reports print from it.
 #pragma once
 
 #include <cstdint>
@@ -36,14 +36,14 @@ MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> r
                                       std::span<const std::uint8_t, kPageSize> userMemory,
                                       std::span<const std::uint8_t, kPageSize> serialPage);
 
-// A threshold code in the unit 'C' or 'F'.
-double threshold_in(std::uint8_t code, char unit);
-
 // How a report words its status lines: the histogram report writes
-// "Date/Time", the alarm report "Date Time", and only the histogram has cursor lines.
+// "Date/Time", the datalog and alarm reports "Date Time"; the graph reports
+// add cursor lines, the datalog report its highest and lowest value.
 struct StatusWording {
     const char* dateTime;
-    std::vector<std::string> cursorLines;  // printed with "Cursor Info"
+    std::vector<std::string> cursorLines{};     // printed with "Cursor Info"
+    std::vector<std::string> valueLines{};      // printed with "Highest / Lowest in plot range"
+    const char* noStamp = kNoMissionStampText;  // a start stamp that is no calendar date
 };
 
 // The status lines of the checked options, in the reports' order; empty when none is checked.

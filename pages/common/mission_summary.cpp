@@ -37,15 +37,10 @@ MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> r
     return s;
 }
 
-double threshold_in(std::uint8_t code, char unit) {
-    const double celsius = temperature_celsius(code);
-    return unit == 'F' ? celsius_to_fahrenheit(celsius) : celsius;
-}
-
 std::vector<std::string> status_lines(const MissionSummary& s, const report::ReportOptions& o,
                                       const StatusWording& wording) {
-    const auto stamp = [](const std::optional<DeviceDateTime>& t) {
-        return t ? timestamp_text_12h(*t) : std::string(kNoMissionStampText);
+    const auto stamp = [&](const std::optional<DeviceDateTime>& t) {
+        return t ? timestamp_text_12h(*t) : std::string(wording.noStamp);
     };
     const std::string dateTime = wording.dateTime;
     std::vector<std::string> lines;
@@ -61,6 +56,7 @@ std::vector<std::string> status_lines(const MissionSummary& s, const report::Rep
         lines.push_back(std::string("Alarm Hi / Lo: ") + (s.highAlarm ? "Set" : "Clear") + " / " +
                         (s.lowAlarm ? "Set" : "Clear"));
     }
+    if (o.highestLowest) lines.insert(lines.end(), wording.valueLines.begin(), wording.valueLines.end());
     if (o.rollOver) lines.push_back(std::string("Rollover Occured: ") + (s.rollOver ? "Yes" : "No"));
     return lines;
 }
