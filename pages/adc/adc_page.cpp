@@ -6,12 +6,13 @@
 #include <QPushButton>
 
 #include "adc_threshold_dialog.h"
+#include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "pages/common/trace.h"
 #include "widgets/ctrl_id.h"
-#include "widgets/painted_reading.h"
 #include "widgets/lamp_ctrl.h"
+#include "widgets/painted_reading.h"
 #include "widgets/value_label.h"
 
 using namespace kt43x;
@@ -20,13 +21,6 @@ using namespace kt43x::adc_ctrl;
 namespace {
 
 constexpr int kGroupWidth = 180, kGroupStep = 192;
-
-QPushButton* button(int id, const QString& text, const QRect& where, QWidget* parent) {
-    auto* b = ui::withCtrlId(new QPushButton(text, parent), id);
-    b->setGeometry(where);
-    b->setAutoDefault(false);
-    return b;
-}
 
 // The large reading, black on light grey with a space before and two after, as the page paints it.
 CValueLabel* reading(const QString& name, QWidget* group) {
@@ -84,13 +78,13 @@ void CPageTenDialog::buildControls() {
             m_Lamps[index] = lamp;
         }
     }
-    connect(button(kEditThresholds, "Edit Thresholds", {10, 264, 140, 30}, this), &QPushButton::clicked, this,
-            &CPageTenDialog::OnEditThresholds);
-    connect(button(kClearAlarms, "Clr Alarms", {160, 264, 110, 30}, this), &QPushButton::clicked, this,
-            &CPageTenDialog::OnClearAlarms);
-    connect(button(kOutputTest, "Button1", {394, 264, 110, 30}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kEditThresholds, "Edit Thresholds", {10, 264, 140, 30}, this),
+            &QPushButton::clicked, this, &CPageTenDialog::OnEditThresholds);
+    connect(ui::PageButton(kClearAlarms, "Clr Alarms", {160, 264, 110, 30}, this), &QPushButton::clicked,
+            this, &CPageTenDialog::OnClearAlarms);
+    connect(ui::PageButton(kOutputTest, "Button1", {394, 264, 110, 30}, this), &QPushButton::clicked, this,
             &CPageTenDialog::OutputWindowTest);
-    button(kHelp, "?", {514, 264, 56, 30}, this)->setAccessibleName("Help");
+    ui::PageButton(kHelp, "?", {514, 264, 56, 30}, this)->setAccessibleName("Help");
 }
 
 void CPageTenDialog::Deactivate() {

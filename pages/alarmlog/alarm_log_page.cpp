@@ -7,6 +7,7 @@
 
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
+#include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
@@ -23,13 +24,6 @@ using namespace kt43x::alarm_ctrl;
 namespace {
 
 constexpr int kColumnWidths[3] = {60, 280, 100};
-
-QPushButton* button(int id, const QString& text, const QRect& where, QWidget* parent) {
-    auto* b = ui::withCtrlId(new QPushButton(text, parent), id);
-    b->setGeometry(where);
-    b->setAutoDefault(false);
-    return b;
-}
 
 void picture(int bitmap, const QString& name, QPoint at, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -97,15 +91,15 @@ void CAlarmLogPage::buildKT430() {
         m_Painted[2 * i] = painted(which + " F", {4, top + 66}, this);
         m_Painted[2 * i + 1] = painted(which + " C", {4, top + 96}, this);
     }
-    connect(button(kSave, "Save To File", {110, 400, 110, 28}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kSave, "Save To File", {110, 400, 110, 28}, this), &QPushButton::clicked, this,
             &CAlarmLogPage::OnSave);
     // Beyond the original: the same report into a PDF file, with no printer.
-    auto* pdf = button(kSavePdf, "Save as PDF", {330, 400, 110, 28}, this);
+    auto* pdf = ui::PageButton(kSavePdf, "Save as PDF", {330, 400, 110, 28}, this);
     pdf->setToolTip("Save the report as PDF");
     connect(pdf, &QPushButton::clicked, this, &CAlarmLogPage::OnSavePdf);
-    connect(button(kPrint, "Print", {230, 400, 90, 28}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kPrint, "Print", {230, 400, 90, 28}, this), &QPushButton::clicked, this,
             &CAlarmLogPage::OnPrint);
-    button(kHelp, "?", {531, 400, 40, 28}, this)->setAccessibleName("Help");
+    ui::PageButton(kHelp, "?", {531, 400, 40, 28}, this)->setAccessibleName("Help");
 }
 
 void CAlarmLogPage::buildKT431() {
@@ -117,7 +111,7 @@ void CAlarmLogPage::buildKT431() {
         makeList(i, names[i], {60, top, 511, 106});
         picture(bitmaps[i], names[i], {18, top + 20}, this);
     }
-    button(kHelp, "?", {10, 396, 40, 28}, this)->setAccessibleName("Help");
+    ui::PageButton(kHelp, "?", {10, 396, 40, 28}, this)->setAccessibleName("Help");
 }
 
 bool CAlarmLogPage::OnActiveTick() {

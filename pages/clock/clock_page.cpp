@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "resources/pictures.h"
@@ -23,13 +24,6 @@ namespace {
 
 constexpr const char* kClockFace = "Comic Sans MS";
 const QColor kDisplayBackground(0, 0, 50);
-
-QPushButton* button(int id, const QString& text, const QRect& where, QWidget* parent) {
-    auto* b = ui::withCtrlId(new QPushButton(text, parent), id);
-    b->setGeometry(where);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit* readOnly(int id, const QRect& where, const QString& name, QWidget* parent) {
     auto* e = ui::withCtrlId(new QLineEdit(parent), id);
@@ -57,8 +51,8 @@ void CPageOneDialog::buildControls() {
     m_pTime->setAlignment(Qt::AlignCenter);
     auto* calendarFrame = ui::withCtrlId(new QFrame(this), kCalendarFrame);
     calendarFrame->setGeometry(10, 80, 300, 250);
-    connect(button(kSetDateTime, "Set Date/Time", {10, 342, 140, 30}, this), &QPushButton::clicked, this,
-            &CPageOneDialog::OnSetDateTime);
+    connect(ui::PageButton(kSetDateTime, "Set Date/Time", {10, 342, 140, 30}, this), &QPushButton::clicked,
+            this, &CPageOneDialog::OnSetDateTime);
 
     auto* options = new QGroupBox("Options", this);
     options->setGeometry(170, 336, 140, 70);
@@ -74,7 +68,7 @@ void CPageOneDialog::buildControls() {
     m_pAlarmTime = ui::withCtrlId(new CClockStatic("Alarm Time", alarm), kAlarmTime);
     m_pAlarmTime->setGeometry(10, 24, 125, 30);
     m_pAlarmTime->setAlignment(Qt::AlignCenter);
-    auto* setAlarm = button(kSetAlarm, "Set", {143, 26, 55, 26}, alarm);
+    auto* setAlarm = ui::PageButton(kSetAlarm, "Set", {143, 26, 55, 26}, alarm);
     setAlarm->setAccessibleName("Set Alarm");
     connect(setAlarm, &QPushButton::clicked, this, &CPageOneDialog::OnSetAlarm);
     m_pAlarmMode = readOnly(kAlarmMode, {10, 64, 188, 26}, "Alarm Mode", alarm);
@@ -87,7 +81,7 @@ void CPageOneDialog::buildControls() {
     word->setGeometry(88, 136, 80, 40);
     word->setAccessibleName("Alarm");
 
-    auto* help = button(kHelp, "?", {545, 10, 26, 24}, this);
+    auto* help = ui::PageButton(kHelp, "?", {545, 10, 26, 24}, this);
     help->setAccessibleName("Help");
     for (int id : kUnused) ui::withCtrlId(new QWidget(this), id)->hide();
 }

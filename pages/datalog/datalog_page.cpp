@@ -6,6 +6,7 @@
 
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
+#include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
@@ -107,17 +108,13 @@ void CDatalogPage::buildControls() {
         x += i.id == kFahrenheit ? 48 : 38;
         if (i.id != kPrint) continue;
         // Beyond the original: the same report into a PDF file, with no printer.
-        auto* pdf = ui::withCtrlId(new QPushButton("PDF", this), kSavePdf);
-        pdf->setGeometry(x, 290, 40, 30);
+        auto* pdf = ui::PageButton(kSavePdf, "PDF", {x, 290, 40, 30}, this);
         pdf->setAccessibleName("Save the datalog report as PDF");
         pdf->setToolTip(pdf->accessibleName());
-        pdf->setAutoDefault(false);
         connect(pdf, &QPushButton::clicked, this, &CDatalogPage::OnSavePdf);
         x += 50;
     }
-    m_pRefresh = ui::withCtrlId(new QPushButton("Refresh", this), kRefresh);
-    m_pRefresh->setGeometry(480, 290, 90, 30);
-    m_pRefresh->setAutoDefault(false);
+    m_pRefresh = ui::PageButton(kRefresh, "Refresh", {480, 290, 90, 30}, this);
     connect(m_pRefresh, &QPushButton::clicked, this, &CDatalogPage::OnRefresh);
 
     m_pProgress = ui::withCtrlId(new QProgressBar(this), kProgress);

@@ -7,6 +7,7 @@
 
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
+#include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
@@ -23,13 +24,6 @@ using namespace kt43x::histogram_ctrl;
 namespace {
 
 constexpr QRect kGraphRect{8, 8, 563, 300};
-
-QPushButton* button(int id, const QString& text, const QRect& where, QWidget* parent) {
-    auto* b = ui::withCtrlId(new QPushButton(text, parent), id);
-    b->setGeometry(where);
-    b->setAutoDefault(false);
-    return b;
-}
 
 CIconButton* iconButton(int id, int icon, const QString& name, int x, QWidget* parent) {
     auto* b = ui::withCtrlId(new CIconButton(parent), id);
@@ -94,7 +88,7 @@ void CHistogramPage::buildControls() {
     m_pSerialLine = centred(kSerialLine, "Serial Number", "Serial Number: -- -- -- -- -- -- -- --",
                             {8, 360, 563, 22}, this);
 
-    m_pRefresh = button(kRefresh, "Refresh", {8, 398, 90, 28}, this);
+    m_pRefresh = ui::PageButton(kRefresh, "Refresh", {8, 398, 90, 28}, this);
     connect(m_pRefresh, &QPushButton::clicked, this, &CHistogramPage::OnRefresh);
     connect(iconButton(kCelsius, 1055, "Degrees Celsius", 108, this), &QPushButton::clicked, this,
             [this] { OnUnit('C'); });
@@ -105,12 +99,12 @@ void CHistogramPage::buildControls() {
     connect(iconButton(kPrint, 171, "Print", 210, this), &QPushButton::clicked, this,
             &CHistogramPage::OnPrint);
     // Beyond the original: the same report into a PDF file, with no printer.
-    auto* pdf = button(kSavePdf, "PDF", {244, 398, 40, 28}, this);
+    auto* pdf = ui::PageButton(kSavePdf, "PDF", {244, 398, 40, 28}, this);
     pdf->setAccessibleName("Save the histogram report as PDF");
     pdf->setToolTip(pdf->accessibleName());
     connect(pdf, &QPushButton::clicked, this, &CHistogramPage::OnSavePdf);
     if (m_bKT431) buildSourceRadios();
-    button(kHelp, "?", {531, 398, 40, 28}, this)->setAccessibleName("Help");
+    ui::PageButton(kHelp, "?", {531, 398, 40, 28}, this)->setAccessibleName("Help");
 }
 
 void CHistogramPage::buildSourceRadios() {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "painted_temperature.h"
@@ -39,13 +40,6 @@ QLineEdit* readOnly(int id, const QRect& where, const QString& name, QWidget* pa
     e->setGeometry(where);
     e->setAccessibleName(name);
     return e;
-}
-
-QPushButton* button(int id, const QString& text, const QRect& where, QWidget* parent) {
-    auto* b = ui::withCtrlId(new QPushButton(text, parent), id);
-    b->setGeometry(where);
-    b->setAutoDefault(false);
-    return b;
 }
 
 }  // namespace
@@ -98,19 +92,19 @@ void CPageFiveDialog::buildControls() {
             text->hide();
         }
     }
-    connect(button(kClearLowAlarm, "Clr", {200, 143, 60, 24}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kClearLowAlarm, "Clr", {200, 143, 60, 24}, this), &QPushButton::clicked, this,
             [this] { m_Mission.request_clear_low_alarm(); });
-    connect(button(kClearHighAlarm, "Clr", {200, 173, 60, 24}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kClearHighAlarm, "Clr", {200, 173, 60, 24}, this), &QPushButton::clicked, this,
             [this] { m_Mission.request_clear_high_alarm(); });
 
-    connect(button(kStartNow, "Start Now", {10, 210, 125, 30}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kStartNow, "Start Now", {10, 210, 125, 30}, this), &QPushButton::clicked, this,
             &CPageFiveDialog::OnStartNow);
-    connect(button(kExternalStart, "External Start", {145, 210, 125, 30}, this), &QPushButton::clicked, this,
-            &CPageFiveDialog::OnExternalStart);
-    connect(button(kStopMission, "Stop Mission", {10, 246, 125, 30}, this), &QPushButton::clicked, this,
-            &CPageFiveDialog::OnStopMission);
-    connect(button(kClearMemory, "Clear Memory", {145, 246, 125, 30}, this), &QPushButton::clicked, this,
-            &CPageFiveDialog::OnClearMemory);
+    connect(ui::PageButton(kExternalStart, "External Start", {145, 210, 125, 30}, this),
+            &QPushButton::clicked, this, &CPageFiveDialog::OnExternalStart);
+    connect(ui::PageButton(kStopMission, "Stop Mission", {10, 246, 125, 30}, this), &QPushButton::clicked,
+            this, &CPageFiveDialog::OnStopMission);
+    connect(ui::PageButton(kClearMemory, "Clear Memory", {145, 246, 125, 30}, this), &QPushButton::clicked,
+            this, &CPageFiveDialog::OnClearMemory);
 
     label("Current Sample", {10, 292, 130, 22}, this);
     readOnly(kCurrentSample, {145, 290, 125, 24}, "Current Sample", this);
@@ -134,12 +128,12 @@ void CPageFiveDialog::buildControls() {
     label("Lo Threshold", {290, 126, 90, 24}, this);
     m_pLowThreshold = ui::withCtrlId(new CValueLabel("Lo Threshold", this), kLowThreshold);
     m_pLowThreshold->setGeometry(380, 126, 130, 24);
-    connect(button(kSetLow, "Set", {515, 124, 55, 26}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kSetLow, "Set", {515, 124, 55, 26}, this), &QPushButton::clicked, this,
             [this] { OnSetThreshold(false); });
     label("Hi Threshold", {290, 156, 90, 24}, this);
     m_pHighThreshold = ui::withCtrlId(new CValueLabel("Hi Threshold", this), kHighThreshold);
     m_pHighThreshold->setGeometry(380, 156, 130, 24);
-    connect(button(kSetHigh, "Set", {515, 154, 55, 26}, this), &QPushButton::clicked, this,
+    connect(ui::PageButton(kSetHigh, "Set", {515, 154, 55, 26}, this), &QPushButton::clicked, this,
             [this] { OnSetThreshold(true); });
 
     label("Sample Rate (minutes)", {290, 194, 170, 24}, this);
@@ -171,7 +165,7 @@ void CPageFiveDialog::buildControls() {
         connect(m_Channels[i], &QCheckBox::clicked, this, [this, i] { OnChannel(i); });
     }
 
-    auto* help = button(kHelp, "?", {545, 4, 26, 24}, this);
+    auto* help = ui::PageButton(kHelp, "?", {545, 4, 26, 24}, this);
     help->setAccessibleName("Help");
     for (int id : kUnused) ui::withCtrlId(new QWidget(this), id)->hide();
 }
