@@ -44,7 +44,6 @@ constexpr QSize kWindowSize{648, 532};
 
 CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_Link(link) {
     setWindowIcon(kt43xIcon(128));
-    setWindowTitle("KT43x Demo Software");
     setFixedSize(kWindowSize);
 
     m_pFrame = ui::withCtrlId(new QLabel(this), main_ctrl::kPageFrame);
@@ -71,11 +70,7 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_L
         connect(button, &QPushButton::clicked, this, [this, id = b.id] { OnButton(id); });
         m_Buttons[b.id] = button;
     }
-    // Until the model is known there are no pages to switch to.
-    for (const auto& [id, button] : m_Buttons)
-        if (id != main_ctrl::kSourceButton && id != main_ctrl::kAboutButton) button->setEnabled(false);
-    m_Buttons[main_ctrl::kAdcButton]->hide();
-
+    showNoPages();
     showSourcePicture(false);
     m_Buttons[main_ctrl::kAboutButton]->SetBitmap(191, 30, 11, QColor(255, 0, 0));
     connect(&m_PollTimer, &QTimer::timeout, this, &CKT43xDlg::OnPollTimer);
@@ -95,6 +90,11 @@ void CKT43xDlg::showSourcePicture(bool imageFile) {
     m_Buttons[main_ctrl::kSourceButton]->SetBitmap(imageFile ? 184 : 183, 31, 35, QColor(255, 0, 0));
 }
 
+void CKT43xDlg::startDetection() {
+    m_bStartDetection = true;
+    m_PollTimer.start(100);
+}
+
 void CKT43xDlg::OnPollTimer() {
     if (!m_Link.engine_tick()) return;
     if (m_bStartDetection && m_Detection.idle()) {
@@ -107,6 +107,24 @@ void CKT43xDlg::OnPollTimer() {
         m_PollTimer.stop();
         buildPages();
     }
+}
+
+// The window as before the model is known: no pages, nothing to switch to.
+// A new source may be another model, and no page may keep what the previous
+// source held, so its pages are made afresh once the new model is known.
+void CKT43xDlg::showNoPages() {
+    DestroyPages();
+    // What the previous source told; the user's editor choice stays.
+    m_Session.model.reset();
+    m_Session.channel_states = {};
+    m_pPageList->clear();
+    for (const auto& [id, button] : m_Buttons) {
+        if (id == main_ctrl::kSourceButton || id == main_ctrl::kAboutButton) continue;
+        button->SetState(false);
+        button->setEnabled(false);
+    }
+    m_Buttons[main_ctrl::kAdcButton]->hide();
+    setWindowTitle("KT43x Demo Software");
 }
 
 void CKT43xDlg::buildPages() {
@@ -128,6 +146,8 @@ void CKT43xDlg::buildPages() {
 
     ShowPage(page_id::kMissionControl);
     m_Buttons[main_ctrl::kMissionButton]->SetState(true);
+    if (m_bPagesBuilt) return;
+    m_bPagesBuilt = true;
     m_strLastImageFile.clear();
     fill_builtin_image(m_Link.builtin_image());
 }
@@ -146,7 +166,7 @@ void CKT43xDlg::PageNotification(int dialogId, bool shown) {
         m_Buttons[id]->SetState(false);
     const PageRow* row = rowOfDialog(dialogId);
     if (!row) return;
-    if (row->selectedEntry >= 0) m_pPageList->setCurrentIndex(row->selectedEntry);
+    m_pPageList->setCurrentIndex(row->selectedEntry);
     if (row->pushedButton) m_Buttons[row->pushedButton]->SetState(true);
 }
 

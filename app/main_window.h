@@ -57,6 +57,8 @@ private:
     void stopDemo();
     void useDevice(kt43x::DataSource::Kind kind);
     void useDefaultImage(const kt43x::DataSource& image);
+    void startDetection();
+    void showNoPages();
     void buildPages();
     void showSourcePicture(bool imageFile);
 
@@ -67,6 +69,7 @@ private:
     bool m_bStartDetection = false;
     kt43x::PageRead m_Detection{kt43x::page::kAnalog, kt43x::page::kAnalog};
     QString m_strLastImageFile;
+    bool m_bPagesBuilt = false;  // once, at start-up
     bool m_bAutoPoll = false;
     QString m_strEmulator = findEmulator(emulatorFolders());
     CLiveDemo m_Demo;

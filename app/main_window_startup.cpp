@@ -18,8 +18,7 @@ bool CKT43xDlg::OnInitDialog() {
         return false;
     }
     if (source->kind == DataSource::Kind::ImageFile) useDefaultImage(*source);
-    m_PollTimer.start(100);
-    m_bStartDetection = true;
+    startDetection();
     return true;
 }
 
@@ -119,5 +118,6 @@ void CKT43xDlg::OnSelectSource() {
                                    QMessageBox::Warning);
         }
     }
-    m_Session.source_changed = true;
+    showNoPages();
+    startDetection();
 }

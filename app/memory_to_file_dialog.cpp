@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "link/image_file.h"
+#include "pages/common/page_help.h"
 #include "pages/common/prompter.h"
 #include "pages/common/save_file_dialog.h"
 #include "resources/pictures.h"
@@ -20,7 +21,9 @@ CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent)
     picture->setPixmap(kt43xBitmap(166));
     picture->setAccessibleName("Memory dump");
     m_pSave = ui::withCtrlId(new QPushButton("Save Memory to File", this), 1058);
-    m_pSave->setDefault(true);
+    // Not the default: Enter (a key still held from the dialog before, say)
+    // must not start reading, which ends a mission.
+    m_pSave->setAutoDefault(false);
     m_pProgress = ui::withCtrlId(new QProgressBar(this), 1052);
     m_pProgress->setRange(0, kt43x::MemoryDump::kProgressMaximum);
     m_pProgress->setValue(0);
@@ -31,9 +34,7 @@ CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent)
     m_pCancel->setAutoDefault(false);
     auto* ok = ui::withCtrlId(new QPushButton("OK", this), 1);
     ok->hide();
-    auto* help = ui::withCtrlId(new QPushButton("?", this), 57670);
-    help->setAutoDefault(false);
-    help->setAccessibleName("Help");
+    QPushButton* help = ui::HelpButton(ui::HelpTopic::MemoryDump, {}, this);
     help->setFixedWidth(28);
 
     auto* top = new QHBoxLayout;

@@ -2,7 +2,7 @@
 
 CPageHostDialog::CPageHostDialog(QWidget* parent) : QDialog(parent) {}
 
-CPageHostDialog::~CPageHostDialog() { destroyPages(); }
+CPageHostDialog::~CPageHostDialog() { DestroyPages(); }
 
 CPageHostDialog::PageRecord& CPageHostDialog::CreatePage(int dialogId, int spare1, int spare2, int spare3) {
     PageRecord& record = m_Pages.emplace_back();
@@ -62,7 +62,7 @@ void CPageHostDialog::hideRecord(PageRecord& record) {
     PageNotification(record.dialogId, false);
 }
 
-void CPageHostDialog::destroyPages() {
+void CPageHostDialog::DestroyPages() {
     for (auto& r : m_Pages) {
         if (!r.created) continue;
         r.created = false;

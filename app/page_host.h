@@ -28,6 +28,9 @@ public:
     PageRecord& CreatePage(int dialogId, int spare1 = 0, int spare2 = 0, int spare3 = 0);
     void ShowPage(int dialogId);
 
+    // Destroys every page in creation order, as the host's destructor does.
+    void DestroyPages();
+
     CTabPageDialog* page(int dialogId) const;
     CTabPageDialog* shownPage() const;
     const std::list<PageRecord>& pages() const { return m_Pages; }
@@ -41,7 +44,6 @@ protected:
 private:
     void showRecord(PageRecord& record);
     void hideRecord(PageRecord& record);
-    void destroyPages();
 
     std::list<PageRecord> m_Pages;
 };

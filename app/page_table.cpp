@@ -1,7 +1,5 @@
 #include "page_table.h"
 
-#include <memory>
-
 #include "main_window_ids.h"
 #include "memory_to_file_dialog.h"
 #include "output_window.h"
@@ -14,9 +12,8 @@
 #include "pages/datalog/datalog_page.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/obsolete_thresholds_page.h"
-#include "pages/usermem/edit_user_memory.h"
-#include "pages/usermem/edit_user_memory_detailed.h"
 #include "pages/usermem/obsolete_user_memory_page.h"
+#include "pages/usermem/run_user_memory_editor.h"
 
 using namespace main_ctrl;
 
@@ -30,15 +27,6 @@ CTabPageDialog* make(PageContext& context) {
 void runMemoryDump(PageContext& context, QWidget* parent) {
     CMemoryToFile dump(context.link, parent);
     ui::prompter().runDialog(dump);
-}
-
-void runUserMemoryEditor(PageContext& context, QWidget* parent) {
-    std::unique_ptr<CUserMemoryDialog> editor;
-    if (context.session.detailed_user_memory)
-        editor = std::make_unique<CEditUserMemoryDetailed>(context.link, parent);
-    else
-        editor = std::make_unique<CEditUserMemory>(context.link, parent);
-    ui::prompter().runDialog(*editor);
 }
 
 // "Button1" of the ADC page tries the output window out.
@@ -147,7 +135,7 @@ const PageRow kRows[] = {
     {.dialogId = page_id::kEditUserMemory,
      .button = kUserMemoryButton,
      .icon = 142,
-     .runDialog = runUserMemoryEditor,
+     .runDialog = ui::RunUserMemoryEditor,
      .dialog = true},
     {.dialogId = page_id::kMemoryDump,
      .button = kDumpButton,

@@ -22,7 +22,7 @@ struct PageRow {
     int entry = -1;  // the page list entry that opens it, -1 for none
     const char* entryText = nullptr;
     int pushedButton = 0;    // pushed while the page is shown, 0 for none
-    int selectedEntry = -1;  // selected while it is shown, -1 leaves the list alone
+    int selectedEntry = -1;  // selected while it is shown, -1 for none
     // A tab page is made once; a dialog is run modally on each click. A row
     // whose piece this version does not have yet has neither.
     CTabPageDialog* (*makePage)(PageContext&) = nullptr;

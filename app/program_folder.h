@@ -13,7 +13,7 @@
 // The path to load the named default image from.
 inline std::string defaultImageFile(std::string_view name) {
     const std::string programFolder = QCoreApplication::applicationDirPath().toStdString();
-    return kt43x::FindDefaultImage(name, kt43x::DefaultImageFolders({}, programFolder));
+    return kt43x::FindDataFile(name, kt43x::DefaultImageFolders({}, programFolder));
 }
 
 // The program's own file when it runs from an install, else nothing: such a

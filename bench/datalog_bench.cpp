@@ -36,12 +36,11 @@ std::optional<double> ReadSeconds() {
         if (port.empty() || open_data_source(link, DataSource::serial_port(port)) != 1) return std::nullopt;
         DatalogControl control(link, false);
         control.request_refresh();
-        bool sourceChanged = false;
         const auto start = std::chrono::steady_clock::now();
         std::uint32_t next = link.clock().tick_count();
         while (!link.closing) {
             link.engine_tick();
-            if (control.refresh_cycle(sourceChanged)) {
+            if (control.refresh_cycle()) {
                 seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
                 break;
             }

@@ -1,13 +1,19 @@
 #include "emulator/sample_profile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <numbers>
 #include <stdexcept>
+#include <system_error>
 
 #include "link/device_memory.h"
+#include "link/utf8_text.h"
 
 namespace kt43x::emu {
 
@@ -42,27 +48,100 @@ std::vector<std::string_view> split(std::string_view text, std::size_t max_field
     return fields;
 }
 
+// A piece of a file as the error line shows it: escaped, and cut short,
+// since a binary file's "line" can be long.
+std::string shown(std::string_view text) {
+    constexpr std::size_t kMostShown = 40;
+    if (text.size() <= kMostShown) return escaped_text(text);
+    return escaped_text(text.substr(0, kMostShown)) + "...";
+}
+
+[[noreturn]] void refuse(const std::string& why) { throw std::invalid_argument(why); }
+
+[[noreturn]] void bad_number(std::string_view field, std::string_view text) {
+    refuse("bad number '" + shown(field) + "' in profile '" + escaped_text(text) + "'");
+}
+
 double number(std::string_view field, std::string_view text) {
     double value = 0;
     const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
     if (error != std::errc{} || end != field.data() + field.size() || !std::isfinite(value))
-        throw std::invalid_argument("bad number '" + std::string(field) + "' in profile '" +
-                                    std::string(text) + "'");
+        bad_number(field, text);
     return value;
 }
 
+// Closes the profile file however reading it ends.
+struct OpenFile {
+    int fd;
+    ~OpenFile() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+std::string system_message(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+[[noreturn]] void cannot_read(const std::string& path, const std::string& why) {
+    refuse("cannot read profile file '" + escaped_text(path) + "': " + why);
+}
+
+// The file is opened without waiting and checked before a byte is read, so a
+// FIFO or a device (/dev/zero) is refused instead of hanging the program.
+int open_profile_file(const std::string& path) {
+    constexpr const char* kNotRegular = "not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0) {
+        const int error = errno;
+        // A socket cannot be opened at all: say what it is rather than "No such device".
+        cannot_read(path, ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegular
+                                                                                 : system_message(error));
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const std::string why = S_ISREG(st.st_mode) ? system_message(errno) : kNotRegular;
+        ::close(fd);
+        cannot_read(path, why);
+    }
+    return fd;
+}
+
+bool is_comment(std::string_view line) {
+    const auto first = line.find_first_not_of(" \t\r");
+    return first != std::string_view::npos && line[first] == '#';
+}
+
+// One value a line. No number is as long as kLongestLine, so a longer line
+// (a binary file) ends the reading there instead of filling memory.
 std::vector<double> read_values(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) throw std::invalid_argument("cannot read profile file '" + path + "'");
+    constexpr std::size_t kLongestLine = 256;
+    const OpenFile file{open_profile_file(path)};
     std::vector<double> values;
     std::string line;
-    while (std::getline(in, line)) {
+    const auto take = [&] {
         const auto first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') continue;
-        const auto last = line.find_last_not_of(" \t\r");
-        values.push_back(number(std::string_view(line).substr(first, last - first + 1), path));
+        if (first != std::string::npos && !is_comment(line)) {
+            const auto last = line.find_last_not_of(" \t\r");
+            values.push_back(number(std::string_view(line).substr(first, last - first + 1), path));
+        }
+        line.clear();
+    };
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) cannot_read(path, system_message(errno));
+        if (n == 0) break;
+        for (const char c : std::string_view(buffer, static_cast<std::size_t>(n))) {
+            if (c == '\n') {
+                take();
+            } else if (line.size() < kLongestLine) {
+                line += c;
+            } else if (!is_comment(line)) {
+                bad_number(line, path);
+            }
+        }
     }
-    if (values.empty()) throw std::invalid_argument("profile file '" + path + "' holds no values");
+    take();
+    if (values.empty()) refuse("profile file '" + escaped_text(path) + "' holds no values");
     return values;
 }
 
@@ -76,8 +155,7 @@ std::unique_ptr<SampleProfile> parse_profile(std::string_view text, std::uint32_
     auto fields = [&](std::size_t count) {
         auto f = split(rest, count);
         if (f.size() != count || colon == std::string_view::npos)
-            throw std::invalid_argument("profile '" + std::string(text) + "' needs " + std::to_string(count) +
-                                        " values");
+            refuse("profile '" + escaped_text(text) + "' needs " + std::to_string(count) + " values");
         return f;
     };
 
@@ -93,8 +171,7 @@ std::unique_ptr<SampleProfile> parse_profile(std::string_view text, std::uint32_
         const double period = number(f[2], text);
         const double noise = number(f[3], text);
         if (period <= 0 || noise < 0)
-            throw std::invalid_argument("profile '" + std::string(text) +
-                                        "' needs a positive period and noise >= 0");
+            refuse("profile '" + escaped_text(text) + "' needs a positive period and noise >= 0");
         return std::make_unique<SineProfile>(number(f[0], text), number(f[1], text), period, noise, seed);
     }
     if (kind == "file") {
@@ -108,17 +185,15 @@ std::unique_ptr<SampleProfile> parse_profile(std::string_view text, std::uint32_
             double value = 0;
             const auto [end, error] = std::from_chars(tail.data(), tail.data() + tail.size(), value);
             if (error == std::errc{} && end == tail.data() + tail.size()) {
-                if (value <= 0)
-                    throw std::invalid_argument("profile '" + std::string(text) + "' needs a positive step");
+                if (value <= 0) refuse("profile '" + escaped_text(text) + "' needs a positive step");
                 step = value;
                 path = std::string(rest.substr(0, last));
             }
         }
-        if (path.empty()) throw std::invalid_argument("profile '" + std::string(text) + "' names no file");
+        if (path.empty()) refuse("profile '" + escaped_text(text) + "' names no file");
         return std::make_unique<TableProfile>(read_values(path), step);
     }
-    throw std::invalid_argument("unknown profile '" + std::string(text) +
-                                "' (constant, ramp, sine or file expected)");
+    refuse("unknown profile '" + escaped_text(text) + "' (constant, ramp, sine or file expected)");
 }
 
 std::uint8_t measured_temperature_code(double celsius) {

@@ -8,10 +8,7 @@ namespace kt43x {
 int open_data_source(Link& link, const DataSource& source, std::string* why) {
     link.route_to(source.kind);
     switch (source.kind) {
-        case DataSource::Kind::SerialPort:
-            if (link.InitComPort(source.path) == 1) return 1;
-            if (why) *why = "the port does not open";
-            return -1;
+        case DataSource::Kind::SerialPort: return link.InitComPort(source.path, why) == 1 ? 1 : -1;
         case DataSource::Kind::ImageFile:
             return load_image_file(source.path, link.file_image(), why) == 0 ? 1 : -1;
         case DataSource::Kind::BuiltinImage: fill_builtin_image(link.builtin_image()); return 1;

@@ -39,6 +39,17 @@ int bcd_decode(std::uint8_t b) { return (b & 0x0F) + (b >> 4) * 10; }
 
 std::uint8_t bcd_encode(int v) { return static_cast<std::uint8_t>(((v / 10) << 4) + (v % 10)); }
 
+bool is_bcd(std::uint8_t b) { return (b & 0x0F) <= 9 && (b >> 4) <= 9; }
+
+bool is_calendar_time(const DeviceDateTime& t) {
+    using namespace std::chrono;
+    if (t.year < 1 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31) return false;
+    const year_month_day date{year{t.year}, month{static_cast<unsigned>(t.month)},
+                              day{static_cast<unsigned>(t.day)}};
+    return date.ok() && t.hour >= 0 && t.hour < 24 && t.minute >= 0 && t.minute < 60 && t.second >= 0 &&
+           t.second < 60;
+}
+
 DeviceDateTime decode_clock(std::span<const std::uint8_t, kPageSize> regs) {
     DeviceDateTime t;
     t.second = bcd_decode(regs[reg::kClockSeconds]);
@@ -68,6 +79,8 @@ ClockAlarm decode_alarm(std::span<const std::uint8_t, kPageSize> regs) {
 
 std::optional<DeviceDateTime> decode_mission_start(std::span<const std::uint8_t, kPageSize> regs) {
     if (regs[reg::kMissionStartDay] == 0) return std::nullopt;
+    for (std::uint8_t address = reg::kMissionStartMinute; address <= reg::kMissionStartYear; ++address)
+        if (!is_bcd(regs[address])) return std::nullopt;
     DeviceDateTime t;
     t.minute = bcd_decode(regs[reg::kMissionStartMinute]);
     t.hour = bcd_decode(regs[reg::kMissionStartHour]);
@@ -75,6 +88,7 @@ std::optional<DeviceDateTime> decode_mission_start(std::span<const std::uint8_t,
     t.month = bcd_decode(regs[reg::kMissionStartMonth]);
     t.year = 2000 + bcd_decode(regs[reg::kMissionStartYear]);
     t.second = 0;
+    if (!is_calendar_time(t)) return std::nullopt;
     return t;
 }
 
@@ -91,21 +105,33 @@ int hour_12(int hour) {
     return hour > 12 ? hour - 12 : hour;
 }
 
-DeviceDateTime minutes_after(const DeviceDateTime& start, std::int64_t minutes) {
+std::optional<DeviceDateTime> minutes_after(const DeviceDateTime& start, std::int64_t minutes) {
     using namespace std::chrono;
+    // More minutes than 10 000 years hold reach past 9999 from any start,
+    // and refusing them first keeps the sum inside the calendar's range.
+    constexpr std::int64_t kNoDateAfter = std::int64_t{10000} * 366 * 24 * 60;
+    if (!is_calendar_time(start) || minutes < -kNoDateAfter || minutes > kNoDateAfter) return std::nullopt;
     const sys_days day{year{start.year} / month{static_cast<unsigned>(start.month)} /
                        static_cast<unsigned>(start.day)};
     const auto moment = day + hours{start.hour} + std::chrono::minutes{start.minute + minutes};
     const sys_days newDay = floor<days>(moment);
     const year_month_day date{newDay};
     const hh_mm_ss time{moment - newDay};
-    return {static_cast<int>(date.year()),
-            static_cast<int>(static_cast<unsigned>(date.month())),
-            static_cast<int>(static_cast<unsigned>(date.day())),
-            static_cast<int>(weekday{newDay}.c_encoding()),
-            static_cast<int>(time.hours().count()),
-            static_cast<int>(time.minutes().count()),
-            0};
+    const DeviceDateTime after{static_cast<int>(date.year()),
+                               static_cast<int>(static_cast<unsigned>(date.month())),
+                               static_cast<int>(static_cast<unsigned>(date.day())),
+                               static_cast<int>(weekday{newDay}.c_encoding()),
+                               static_cast<int>(time.hours().count()),
+                               static_cast<int>(time.minutes().count()),
+                               0};
+    if (!is_calendar_time(after)) return std::nullopt;
+    return after;
+}
+
+std::optional<DeviceDateTime> minutes_after(const std::optional<DeviceDateTime>& start,
+                                            std::int64_t minutes) {
+    if (!start) return std::nullopt;
+    return minutes_after(*start, minutes);
 }
 
 std::string timestamp_text_12h(const DeviceDateTime& t) {
@@ -143,6 +169,20 @@ std::string user_memory_text(std::span<const std::uint8_t, kPageSize> user_page)
         text += static_cast<char>(b);
     }
     return text;
+}
+
+std::string latin1_to_utf8(const std::string& bytes) {
+    std::string utf8;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            utf8 += ch;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (b >> 6));
+            utf8 += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return utf8;
 }
 
 void fill_builtin_image(DeviceMemoryImage& image) {

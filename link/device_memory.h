@@ -108,6 +108,8 @@ double analog_volts(std::uint8_t value);
 
 int bcd_decode(std::uint8_t b);
 std::uint8_t bcd_encode(int v);
+// Both digits 0-9: a byte that bcd_decode reads as the number it holds.
+bool is_bcd(std::uint8_t b);
 
 struct DeviceDateTime {
     int year = 2000;
@@ -132,16 +134,25 @@ struct ClockAlarm {
     bool operator==(const ClockAlarm&) const = default;
 };
 
+// A time that exists: a day the month has, hours, minutes and seconds in
+// range, years 1 to 9999. Every stamp shown, exported or counted from passes it.
+bool is_calendar_time(const DeviceDateTime& t);
+
 // Decoders work on the register page (memory page 0, 32 bytes).
 DeviceDateTime decode_clock(std::span<const std::uint8_t, kPageSize> regs);
 ClockAlarm decode_alarm(std::span<const std::uint8_t, kPageSize> regs);
+// Nothing while the start stamp is empty (day 0) or is no calendar time:
+// a field that is not two BCD digits, or a date that does not exist.
 std::optional<DeviceDateTime> decode_mission_start(std::span<const std::uint8_t, kPageSize> regs);
 std::uint32_t decode_counter24(std::span<const std::uint8_t, 3> bytes);
 std::uint16_t decode_sample_delay(std::span<const std::uint8_t, kPageSize> regs);
 
 // A stamp plus whole minutes, with calendar carries (and the day of week of
 // the new date); seconds become 0, as stamps counted from a mission start have.
-DeviceDateTime minutes_after(const DeviceDateTime& start, std::int64_t minutes);
+// Nothing when the start or the result is no calendar time (past 9999).
+std::optional<DeviceDateTime> minutes_after(const DeviceDateTime& start, std::int64_t minutes);
+// The same from a start that may be missing.
+std::optional<DeviceDateTime> minutes_after(const std::optional<DeviceDateTime>& start, std::int64_t minutes);
 
 // "%02lu/%02lu/%lu %02lu:%02lu:%02lu%s" with the 12-hour clock and am/pm.
 std::string timestamp_text_12h(const DeviceDateTime& t);
@@ -157,6 +168,8 @@ RecorderModel detect_model(std::span<const std::uint8_t, kPageSize> analog_page)
 
 // User memory page as text, up to its first zero byte.
 std::string user_memory_text(std::span<const std::uint8_t, kPageSize> user_page);
+// The recorder stores plain bytes, each a Latin-1 character; this is their UTF-8 text.
+std::string latin1_to_utf8(const std::string& bytes);
 
 void fill_builtin_image(DeviceMemoryImage& image);
 

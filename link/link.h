@@ -48,8 +48,9 @@ public:
     ReceiveRing& receive_ring() { return ring_; }
 
     // Opens the serial port at device_path for the recorder and routes device
-    // frames to it; waits 2000 ms so the writer is ready. 1, or -1 with nothing open.
-    int InitComPort(const std::string& device_path);
+    // frames to it; waits 2000 ms so the writer is ready. 1, or -1 with nothing
+    // open and the reason in why, when given.
+    int InitComPort(const std::string& device_path, std::string* why = nullptr);
     bool port_open() const;
     // Closes the port (if any); device frames then go nowhere until the next InitComPort.
     void close_port();

@@ -9,13 +9,13 @@ void Link::close_port() {
     serial_port_.reset();
 }
 
-int Link::InitComPort(const std::string& device_path) {
+int Link::InitComPort(const std::string& device_path, std::string* why) {
     debug_.print(1, "InitComPort");
     close_port();
     auto port = std::make_unique<SerialPort>(debug_);
     if (serial_failure_hook_) port->set_failure_hook(serial_failure_hook_);
     ring_.reset();
-    if (port->open(device_path, ring_) != 1) return -1;
+    if (port->open(device_path, ring_, why) != 1) return -1;
     serial_port_ = std::move(port);
     attach_serial(serial_port_.get());
     // Let the writer settle before the first frame is queued.

@@ -3,9 +3,34 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
+#include "system_message.h"
+
 namespace kt43x {
+
+namespace {
+
+constexpr const char* kInUse = "in use by another program";
+
+// Why the device did not open, in the user's terms where the system's are vague.
+std::string open_failure(const std::string& device_path, int error) {
+    if (error == EBUSY) return kInUse;
+    if (error == ENOENT) {
+        const auto slash = device_path.rfind('/');
+        const std::string folder =
+            slash == std::string::npos ? "." : device_path.substr(0, std::max<std::size_t>(slash, 1));
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0) return "the folder " + folder + " does not exist";
+    }
+    return system_message(error);
+}
+
+}  // namespace
 
 termios recorder_settings(const termios& previous) {
     termios t = previous;
@@ -37,23 +62,28 @@ termios recorder_settings(const termios& previous) {
 // A program that opened the port without either cannot be told apart from
 // no program at all; UUCP lock files are not used (their folder is not
 // writable for ordinary users on current systems).
-bool SerialLine::open(const std::string& device_path) {
+bool SerialLine::open(const std::string& device_path, std::string* why) {
     if (fd_ >= 0) return false;
+    const auto refuse = [&](int fd, std::string reason) {
+        if (fd >= 0) ::close(fd);
+        if (why) *why = std::move(reason);
+        return false;
+    };
     // O_NONBLOCK keeps open() from waiting for carrier and lets the threads
     // wait for the port and their exit event in one poll().
     const int fd = ::open(device_path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
+    if (fd < 0) return refuse(-1, open_failure(device_path, errno));
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return refuse(fd, errno == EWOULDBLOCK ? kInUse : system_message(errno));
     termios previous{};
-    const bool ours = flock(fd, LOCK_EX | LOCK_NB) == 0 && tcgetattr(fd, &previous) == 0;
-    if (!ours || ioctl(fd, TIOCEXCL) != 0) {
-        ::close(fd);
-        return false;
-    }
+    if (tcgetattr(fd, &previous) != 0)
+        return refuse(fd, errno == ENOTTY ? "not a terminal" : system_message(errno));
+    if (ioctl(fd, TIOCEXCL) != 0) return refuse(fd, system_message(errno));
     const termios wanted = recorder_settings(previous);
     if (tcsetattr(fd, TCSANOW, &wanted) != 0) {
+        const int error = errno;
         ioctl(fd, TIOCNXCL);
-        ::close(fd);
-        return false;
+        return refuse(fd, system_message(error));
     }
     // A pseudo-terminal has no modem lines; failing to raise them is harmless.
     const int lines = TIOCM_DTR | TIOCM_RTS;

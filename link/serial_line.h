@@ -20,8 +20,8 @@ public:
     SerialLine& operator=(const SerialLine&) = delete;
 
     // False when the device is absent, not a terminal, in use or cannot be
-    // set up; nothing is left open then.
-    bool open(const std::string& device_path);
+    // set up; nothing is left open then, and why, when given, says which.
+    bool open(const std::string& device_path, std::string* why = nullptr);
     // Lowers DTR, restores the saved settings, purges both directions and
     // closes. Does nothing when not open.
     void release();

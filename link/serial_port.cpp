@@ -57,11 +57,15 @@ SerialPort::SerialPort(DebugChannel& debug) : debug_(debug) {}
 
 SerialPort::~SerialPort() { close(); }
 
-int SerialPort::open(const std::string& device_path, ReceiveRing& ring) {
-    if (is_open()) return -1;
+int SerialPort::open(const std::string& device_path, ReceiveRing& ring, std::string* why) {
+    if (is_open()) {
+        if (why) *why = "the port is open already";
+        return -1;
+    }
     close();  // threads a fatal path left behind
-    if (!line_.open(device_path)) return -1;
+    if (!line_.open(device_path, why)) return -1;
     if (!exit_.create() || !request_.create()) {
+        if (why) *why = "no event for the port threads";
         close();
         return -1;
     }
@@ -76,6 +80,7 @@ int SerialPort::open(const std::string& device_path, ReceiveRing& ring) {
         reader_ = std::thread(&SerialPort::run, this, Worker::Reader);
         writer_ = std::thread(&SerialPort::run, this, Worker::Writer);
     } catch (const std::system_error&) {
+        if (why) *why = "the port threads did not start";
         if (!reader_.joinable()) mark_done(Worker::Reader);
         if (!writer_.joinable()) mark_done(Worker::Writer);
         close();

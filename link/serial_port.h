@@ -56,9 +56,9 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     // 1 with both threads running, -1 with nothing left open (also when this
-    // port is open already). The ring is not touched here: reset it before
-    // calling, while nothing produces into it.
-    int open(const std::string& device_path, ReceiveRing& ring);
+    // port is open already) and the reason in why, when given. The ring is not
+    // touched here: reset it before calling, while nothing produces into it.
+    int open(const std::string& device_path, ReceiveRing& ring, std::string* why = nullptr);
     // Also joins the threads a fatal path left behind. Safe to repeat.
     void close();
     bool is_open() const { return connected_.load(); }

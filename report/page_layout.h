@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ struct PageMetrics {
     int lineHeight() const { return dpi / 7; }
     int unit() const { return width / 215; }
     int lineX() const { return 10 * unit(); }
+    // The room of a line: from lineX to as far from the right edge.
+    int lineRoom() const { return width - 2 * lineX(); }
     // Past this a page ends and the next one begins.
     int bound() const { return height - 5 * lineHeight(); }
 };
@@ -48,8 +51,15 @@ struct ReportPage {
     bool done = false;  // the lines ran out on this page
 };
 
-// graphBottom: where the graph ends when it was drawn on this page.
+// How wide a UTF-8 text prints, in printer pixels.
+using TextWidth = std::function<int(const std::string&)>;
+
+// graphBottom: where the graph ends when it was drawn on this page. A line
+// wider than the room is broken (after a blank, else between characters) and
+// its rest goes back to the front of the list, so it flows on like any line;
+// without a width nothing is broken.
 ReportPage LayOutPage(ReportKind kind, const PageMetrics& m, int pageNumber, const std::string& title,
-                      std::deque<std::string>& lines, std::optional<int> graphBottom);
+                      std::deque<std::string>& lines, std::optional<int> graphBottom,
+                      const TextWidth& width = nullptr);
 
 }  // namespace report

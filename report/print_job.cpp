@@ -1,11 +1,18 @@
 #include "print_job.h"
 
+#include <QFontMetrics>
+#include <QIODevice>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <cerrno>
 
 #include "link/debug_channel.h"
-#include "widgets/device_font.h"
+#include "link/file_replacement.h"
+#include "link/system_message.h"
+#include "report/report_font.h"
 #include "widgets/oscope_ctrl.h"
 
 namespace {
@@ -43,13 +50,45 @@ private:
     bool m_bOpen = false;
 };
 
+// Writes straight to a descriptor and keeps the reason of the first write
+// that failed, which the PDF engine itself does not report.
+class DescriptorDevice final : public QIODevice {
+public:
+    explicit DescriptorDevice(int fd) : m_Fd(fd) {
+        QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
+    const std::string& failure() const { return m_Failure; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (!m_Failure.empty()) return -1;
+        if (kt43x::write_all(m_Fd, data, static_cast<std::size_t>(size))) return size;
+        m_Failure = kt43x::system_message(errno);
+        return -1;
+    }
+
+private:
+    int m_Fd;
+    std::string m_Failure;
+};
+
 report::PageMetrics MetricsOf(QPainter& painter, const PrintInfo& info) {
     return {info.drawRect.width(), info.drawRect.height(), painter.device()->logicalDpiY()};
 }
 
+// Lines break where the report font on this device says they reach the margin.
+report::TextWidth WidthOn(QPainter& painter, const report::PageMetrics& m) {
+    const QFontMetrics metrics(ReportFont(m.lineHeight()), painter.device());
+    return [metrics](const std::string& text) {
+        return metrics.horizontalAdvance(QString::fromStdString(text));
+    };
+}
+
 void PaintPage(QPainter& painter, const report::ReportPage& page, const report::PageMetrics& m) {
     painter.save();
-    painter.setFont(DeviceFont("Arial", m.lineHeight(), QFont::Light));
+    painter.setFont(ReportFont(m.lineHeight()));
     painter.setPen(Qt::black);
     const int ascent = painter.fontMetrics().ascent();
     const auto draw = [&](const report::PlacedText& t) {
@@ -61,19 +100,81 @@ void PaintPage(QPainter& painter, const report::ReportPage& page, const report::
     painter.restore();
 }
 
+constexpr int kPdfDpi = 600;
+
+void SetUpPdf(QPrinter& printer) {
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(kPdfDpi);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+}
+
+// The page of a PDF printer as PdfFile sets it up, margins included.
+QPageLayout PdfPageLayout() {
+    QPrinter printer(QPrinter::HighResolution);
+    SetUpPdf(printer);
+    return printer.pageLayout();
+}
+
+// A PDF file is made beside its target and takes its place once complete.
+PrintOutcome PrintPdfFile(CPrintJob& job, const QPrinter& printer, std::string* why) {
+    std::string reason;
+    if (auto file = kt43x::FileReplacement::begin(printer.outputFileName().toStdString(), &reason)) {
+        PdfDocument document(file->descriptor(), printer);
+        if (!document.open())
+            reason = "the PDF could not be started";
+        else if (!job.PrintPages(document))
+            reason = document.failure().empty() ? "a page could not be ended" : document.failure();
+        else if (file->commit(&reason))
+            return PrintOutcome::Printed;
+    }
+    Trace("the PDF file was not written");
+    if (why) *why = reason;
+    return PrintOutcome::Failed;
+}
+
 }  // namespace
 
 PrinterChooser PdfFile(const std::string& path) {
     return [path](QPrinter& printer) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
+        SetUpPdf(printer);
         printer.setOutputFileName(QString::fromStdString(path));
-        printer.setResolution(600);
-        printer.setPageSize(QPageSize(QPageSize::Letter));
         return true;
     };
 }
 
-PrintOutcome CPrintJob::OnFilePrint2(const PrinterChooser& choose) {
+struct PdfDocument::Parts {
+    explicit Parts(int fd) : device(fd), writer(&device) {}
+    DescriptorDevice device;
+    QPdfWriter writer;
+    QPainter painter;
+    bool open = false;
+};
+
+PdfDocument::PdfDocument(int fd) : PdfDocument(fd, PdfPageLayout(), kPdfDpi) {}
+
+PdfDocument::PdfDocument(int fd, const QPrinter& settings)
+    : PdfDocument(fd, settings.pageLayout(), settings.resolution()) {}
+
+PdfDocument::PdfDocument(int fd, const QPageLayout& layout, int dpi) : m_Parts(std::make_unique<Parts>(fd)) {
+    m_Parts->writer.setPageLayout(layout);
+    m_Parts->writer.setResolution(dpi);
+    m_Parts->open = m_Parts->painter.begin(&m_Parts->writer);
+}
+
+PdfDocument::~PdfDocument() = default;
+
+bool PdfDocument::open() const { return m_Parts->open; }
+std::string PdfDocument::failure() const { return m_Parts->device.failure(); }
+QPainter& PdfDocument::painter() { return m_Parts->painter; }
+report::PageMetrics PdfDocument::metrics() const {
+    const QPdfWriter& w = m_Parts->writer;
+    return {w.width(), w.height(), w.logicalDpiY()};
+}
+bool PdfDocument::newPage() { return m_Parts->writer.newPage() && failure().empty(); }
+bool PdfDocument::end() { return m_Parts->painter.end() && failure().empty(); }
+void PdfDocument::abort() { m_Parts->painter.end(); }
+
+PrintOutcome CPrintJob::OnFilePrint2(const PrinterChooser& choose, std::string* why) {
     Trace("printer dialog");
     QPrinter printer(QPrinter::HighResolution);
     if (!choose(printer)) {
@@ -82,6 +183,8 @@ PrintOutcome CPrintJob::OnFilePrint2(const PrinterChooser& choose) {
     }
     Trace("start document");
     printer.setDocName(QString());
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return PrintPdfFile(*this, printer, why);
     PrinterDocument document(printer);
     if (!document.open()) {
         Trace("the printer did not open");
@@ -120,9 +223,9 @@ bool CPrintJob::PrintPages(PrintDocument& document) {
     return document.end();
 }
 
-PrintOutcome CTextPrintJob::PrintText(const PrinterChooser& choose) {
+PrintOutcome CTextPrintJob::PrintText(const PrinterChooser& choose, std::string* why) {
     TextDone() = false;
-    return OnFilePrint2(choose);
+    return OnFilePrint2(choose, why);
 }
 
 bool CTextPrintJob::PrintText(PrintDocument& document) {
@@ -135,14 +238,14 @@ void CTextPrintJob::OnPrepareDC(QPainter&, PrintInfo& info) { info.cont = !TextD
 void CTextPrintJob::OnPrint(QPainter& painter, PrintInfo& info) {
     const report::PageMetrics m = MetricsOf(painter, info);
     const auto page = report::LayOutPage(report::ReportKind::Text, m, info.page, report.title,
-                                         report.ReportLines, std::nullopt);
+                                         report.ReportLines, std::nullopt, WidthOn(painter, m));
     PaintPage(painter, page, m);
     if (page.done) TextDone() = true;
 }
 
-PrintOutcome CGraphPrintJob::PrintGraph(const PrinterChooser& choose) {
+PrintOutcome CGraphPrintJob::PrintGraph(const PrinterChooser& choose, std::string* why) {
     GraphDone() = false;
-    return OnFilePrint2(choose);
+    return OnFilePrint2(choose, why);
 }
 
 bool CGraphPrintJob::PrintGraph(PrintDocument& document) {
@@ -162,7 +265,7 @@ void CGraphPrintJob::OnPrint(QPainter& painter, PrintInfo& info) {
         m_Graph.printGraph = false;
     }
     const auto page = report::LayOutPage(report::ReportKind::Graph, m, info.page, m_Graph.report.title,
-                                         m_Graph.report.ReportLines, graphBottom);
+                                         m_Graph.report.ReportLines, graphBottom, WidthOn(painter, m));
     PaintPage(painter, page, m);
     if (page.done) GraphDone() = true;
 }

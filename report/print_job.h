@@ -5,6 +5,7 @@
 
 #include <QRect>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "report/page_layout.h"
@@ -12,6 +13,7 @@
 #include "report/report_layer.h"
 
 class COScopeCtrl;
+class QPageLayout;
 class QPainter;
 class QPrinter;
 
@@ -38,7 +40,32 @@ using PrinterChooser = std::function<bool(QPrinter&)>;
 enum class PrintOutcome { Printed, Cancelled, Failed };
 
 // A PDF file at 600 dpi on Letter, for reports kept without a printer.
+// Whenever the chosen printer is a PDF file (this, or "Print to File" in the
+// dialog), the file is written whole or not at all, as memory images are.
 PrinterChooser PdfFile(const std::string& path);
+
+// A PDF written to an open descriptor as it is made (standard output), at
+// 600 dpi on Letter unless the settings of a chosen printer are given.
+class PdfDocument final : public PrintDocument {
+public:
+    explicit PdfDocument(int fd);
+    PdfDocument(int fd, const QPrinter& settings);
+    ~PdfDocument() override;
+
+    bool open() const;
+    // Why a write failed, or empty while every byte went out.
+    std::string failure() const;
+    QPainter& painter() override;
+    report::PageMetrics metrics() const override;
+    bool newPage() override;
+    bool end() override;
+    void abort() override;
+
+private:
+    PdfDocument(int fd, const QPageLayout& layout, int dpi);
+    struct Parts;
+    std::unique_ptr<Parts> m_Parts;
+};
 
 class CPrintJob {
 public:
@@ -48,7 +75,8 @@ public:
     virtual void OnPrint(QPainter& painter, PrintInfo& info) = 0;
     virtual void OnEndPrinting() {}
 
-    PrintOutcome OnFilePrint2(const PrinterChooser& choose);
+    // Failed comes with the reason in why when one is known (a PDF file that could not be written).
+    PrintOutcome OnFilePrint2(const PrinterChooser& choose, std::string* why = nullptr);
     // The page loop on an open document; false when a page or the document did not end.
     bool PrintPages(PrintDocument& document);
 };
@@ -57,7 +85,7 @@ class CTextPrintJob : public CPrintJob {
 public:
     report::ReportContent report;
 
-    PrintOutcome PrintText(const PrinterChooser& choose);
+    PrintOutcome PrintText(const PrinterChooser& choose, std::string* why = nullptr);
     bool PrintText(PrintDocument& document);
     void OnPrepareDC(QPainter& painter, PrintInfo& info) override;
     void OnPrint(QPainter& painter, PrintInfo& info) override;
@@ -68,7 +96,7 @@ class CGraphPrintJob : public CPrintJob {
 public:
     explicit CGraphPrintJob(COScopeCtrl& graph) : m_Graph(graph) {}
 
-    PrintOutcome PrintGraph(const PrinterChooser& choose);
+    PrintOutcome PrintGraph(const PrinterChooser& choose, std::string* why = nullptr);
     bool PrintGraph(PrintDocument& document);
     void OnPrepareDC(QPainter& painter, PrintInfo& info) override;
     void OnPrint(QPainter& painter, PrintInfo& info) override;

@@ -1,5 +1,9 @@
 #include "report_skeleton.h"
 
+#include <algorithm>
+
+#include "link/utf8_text.h"
+
 namespace report {
 
 void AppendStatusBlock(std::deque<std::string>& lines, const std::vector<std::string>& statusLines) {
@@ -44,6 +48,14 @@ std::string OneLine(const std::string& text) {
         line += (c == '\r' || c == '\n') ? ' ' : c;
     }
     return line;
+}
+
+std::optional<std::size_t> HaccpFieldLength(const std::string& utf8) {
+    const auto characters = kt43x::decode_utf8(utf8);
+    if (!characters) return std::nullopt;
+    return characters->size() +
+           static_cast<std::size_t>(
+               std::count_if(characters->begin(), characters->end(), [](char32_t c) { return c > 0xFFFF; }));
 }
 
 }  // namespace report

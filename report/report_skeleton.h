@@ -29,6 +29,9 @@ struct ReportOptions {
     bool statistics = false;
 };
 
+// Each HACCP field takes at most this many characters, in the dialog and the tool.
+inline constexpr std::size_t kHaccpFieldLimit = 128;
+
 struct HaccpInfo {
     std::string processorName;
     std::string processorLocation;
@@ -51,5 +54,9 @@ void AppendTabulatedBlock(std::deque<std::string>& lines, const std::string& hea
 
 // The notes as one line: each line break becomes one space.
 std::string OneLine(const std::string& text);
+
+// A field's length as the dialog counts it (UTF-16 code units, so a
+// character beyond U+FFFF counts two); nothing when the text is not UTF-8.
+std::optional<std::size_t> HaccpFieldLength(const std::string& utf8);
 
 }  // namespace report

@@ -1,8 +1,8 @@
 #include "text_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <sstream>
+
+#include "link/file_replacement.h"
 
 namespace report {
 
@@ -11,15 +11,9 @@ void WriteLines(std::ostream& out, const std::vector<std::string>& lines) {
 }
 
 bool WriteTextFile(const std::string& path, const std::vector<std::string>& lines, std::string* why) {
-    errno = 0;
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (file) {
-        WriteLines(file, lines);
-        file.close();
-    }
-    if (file) return true;
-    if (why) *why = errno ? std::strerror(errno) : "the file could not be written";
-    return false;
+    std::ostringstream text;
+    WriteLines(text, lines);
+    return kt43x::replace_file(path, text.str(), why);
 }
 
 }  // namespace report

@@ -35,7 +35,7 @@ CCalendarCtrl::CCalendarCtrl(QWidget* parent) : QFrame(parent) {
 }
 
 void CCalendarCtrl::SetDate(int year, int month, int day) {
-    const calendar::Date shown = calendar::ShownDate(year, month, day);
+    const std::optional<calendar::Date> shown = calendar::ShownDate(year, month, day);
     if (shown == m_Shown) return;
     m_Shown = shown;
     QAccessibleValueChangeEvent changed(this, DateText());
@@ -43,11 +43,13 @@ void CCalendarCtrl::SetDate(int year, int month, int day) {
 }
 
 QString CCalendarCtrl::TitleText() const {
-    return QLocale().toString(QDate(m_Shown.year, m_Shown.month, 1), "MMMM yyyy");
+    if (!m_Shown) return {};
+    return QLocale().toString(QDate(m_Shown->year, m_Shown->month, 1), "MMMM yyyy");
 }
 
 QString CCalendarCtrl::DateText() const {
-    return QLocale().toString(QDate(m_Shown.year, m_Shown.month, m_Shown.day), QLocale::LongFormat);
+    if (!m_Shown) return "No date";
+    return QLocale().toString(QDate(m_Shown->year, m_Shown->month, m_Shown->day), QLocale::LongFormat);
 }
 
 void CCalendarCtrl::paintEvent(QPaintEvent* event) {
@@ -60,19 +62,20 @@ void CCalendarCtrl::paintEvent(QPaintEvent* event) {
     const QRect inner = client.adjusted(1, 1, -1, -1);
     frame3d(p, inner, pal.color(QPalette::Light), pal.color(QPalette::Dark));
 
-    const calendar::Sheet sheet =
-        calendar::Layout(m_Shown, {inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1});
+    const calendar::Rect area{inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1};
+    const calendar::Sheet sheet = calendar::Layout(m_Shown.value_or(calendar::Date{}), area);
     const QRect title = toQRect(sheet.title);
     p.fillRect(title, pal.color(QPalette::Active, QPalette::Highlight));
     frame3d(p, title, pal.color(QPalette::Light), pal.color(QPalette::Shadow));
+    if (!m_Shown) return;
     p.setPen(pal.color(QPalette::Active, QPalette::HighlightedText));
     p.drawText(title, Qt::AlignCenter, TitleText());
 
     for (int day = 1; day <= sheet.days; ++day) {
         const QRect cell = toQRect(sheet.cells[day - 1]);
-        if (day == m_Shown.day) p.fillRect(cell, kShownDay);
+        if (day == m_Shown->day) p.fillRect(cell, kShownDay);
         // From the shown day on the numbers take the info-text colour.
-        p.setPen(pal.color(day >= m_Shown.day ? QPalette::ToolTipText : QPalette::WindowText));
+        p.setPen(pal.color(day >= m_Shown->day ? QPalette::ToolTipText : QPalette::WindowText));
         p.drawText(cell, Qt::AlignCenter, QString::number(day));
     }
 }

@@ -11,11 +11,11 @@ int DaysInMonth(int year, int month) {
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-Date ShownDate(int year, int month, int day) {
+std::optional<Date> ShownDate(int year, int month, int day) {
     if (year < kFirstYear || year > kLastYear || month < 1 || month > 12 || day < 1 ||
         day > DaysInMonth(year, month))
-        return kFallbackDate;
-    return {year, month, day};
+        return std::nullopt;
+    return Date{year, month, day};
 }
 
 int Weekday(const Date& date) {

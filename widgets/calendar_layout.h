@@ -3,25 +3,24 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 namespace calendar {
 
 struct Date {
-    int year = 1980;
+    int year = 2000;
     int month = 1;
     int day = 1;
     bool operator==(const Date&) const = default;
 };
 
-// The sheet starts on this date, and falls back to kFallbackDate for a date
-// outside its window of 1980-2010 or one that is no day of its month.
-inline constexpr Date kStartDate{1980, 1, 1};
-inline constexpr Date kFallbackDate{1980, 1, 3};
-inline constexpr int kFirstYear = 1980, kLastYear = 2010;
+// The years the recorder's two-digit year register holds.
+inline constexpr int kFirstYear = 2000, kLastYear = 2099;
 
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);  // month 1-12
-Date ShownDate(int year, int month, int day);
+// The date as given, or none for a year outside the window or a day its month does not have.
+std::optional<Date> ShownDate(int year, int month, int day);
 int Weekday(const Date& date);  // 0 = Sunday
 
 inline constexpr int kColumns = 7, kRows = 6;

@@ -5,6 +5,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <algorithm>
 #include <cmath>
 
 #include "device_font.h"
@@ -21,10 +22,14 @@ QRect ToQRect(const oscope::Rect& r) {
     return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
 }
 
-void DrawRightAligned(QPainter& painter, const oscope::Label& label) {
+void DrawLabel(QPainter& painter, const oscope::Label& label, const oscope::Rect& client) {
     const QString text = QString::fromStdString(label.text);
     const QFontMetrics& fm = painter.fontMetrics();
-    painter.drawText(label.at.x - fm.horizontalAdvance(text), label.at.y + fm.ascent(), text);
+    const int width = fm.horizontalAdvance(text);
+    int x = label.at.x - width;
+    // A centred label at the axis end stays whole inside the control.
+    if (label.centred) x = std::max(client.left, std::min(label.at.x - width / 2, client.right - 1 - width));
+    painter.drawText(x, label.at.y + fm.ascent(), text);
 }
 
 }  // namespace
@@ -79,6 +84,7 @@ void COScopeCtrl::Redraw() {
 
 void COScopeCtrl::ShowAll() {
     m_Settings.fitToThresholds = false;
+    m_Settings.fitToData = false;
     oscope::sharedView().showAll = true;
     Redraw();
 }
@@ -86,6 +92,11 @@ void COScopeCtrl::ShowAll() {
 void COScopeCtrl::FitToThresholds() {
     m_Settings.fitToThresholds = true;
     oscope::sharedView().showAll = true;
+    Redraw();
+}
+
+void COScopeCtrl::FitToData(bool fit) {
+    m_Settings.fitToData = fit;
     Redraw();
 }
 
@@ -134,7 +145,29 @@ void COScopeCtrl::Render() {
         QPainter painter(&m_Surface);
         Paint(painter, m_Drawing, m_Colours, m_Settings);
     }
+    FollowCursor();
     UpdateDescription();
+}
+
+void COScopeCtrl::FollowCursor() {
+    if (!m_CursorPoint.valid) return;
+    const auto& records = m_Drawing.records;
+    // Records hold consecutive samples, so the sample gives the record at once.
+    const long record = records.empty() ? -1 : long(m_CursorPoint.sample) - records.front().sample;
+    if (record < 0 || record >= long(records.size()) || records.size() <= 1) {
+        m_CursorPoint = {};
+        return;
+    }
+    const oscope::PlotRecord& r = records[static_cast<std::size_t>(record)];
+    m_CursorPoint.record = static_cast<int>(record);
+    m_CursorPoint.value = r.value;
+    m_CursorPoint.pixel = {r.x, r.y};
+    if (m_Surface.isNull()) return;
+    // The read-outs name this point, so the line marks it again.
+    XorPixels(QRect(r.x, m_Drawing.frame.plot.top, CursorWidth(),
+                    m_Drawing.frame.plot.bottom - m_Drawing.frame.plot.top),
+              kCursorColour);
+    m_CursorLineX = r.x;
 }
 
 void COScopeCtrl::SendLimits() const {
@@ -164,8 +197,8 @@ void COScopeCtrl::Paint(QPainter& painter, const oscope::Drawing& d, const Colou
     painter.drawPoints(dots);
 
     painter.setFont(DeviceFont("Arial", d.fontHeight, QFont::Light));
-    for (const auto& label : d.yLabels) DrawRightAligned(painter, label);
-    for (const auto& label : d.xLabels) DrawRightAligned(painter, label);
+    for (const auto& label : d.yLabels) DrawLabel(painter, label, d.frame.client);
+    for (const auto& label : d.xLabels) DrawLabel(painter, label, d.frame.client);
     const QFontMetrics& fm = painter.fontMetrics();
     const QString xTitle = QString::fromStdString(d.xTitle.text);
     painter.drawText(d.xTitle.at.x - fm.horizontalAdvance(xTitle) / 2, d.xTitle.at.y + fm.ascent(), xTitle);
@@ -248,15 +281,27 @@ void COScopeCtrl::XorColumns(int x, int width, const QColor& colour) {
 }
 
 void COScopeCtrl::XorRect(const QRect& r, const QColor& colour) {
+    const QRect strip = XorPixels(r, colour);
+    if (!strip.isEmpty()) update(strip.translated(contentsRect().topLeft()));
+}
+
+QRect COScopeCtrl::XorPixels(const QRect& r, const QColor& colour) {
     const QRect strip = r & m_Surface.rect();
-    if (strip.isEmpty()) return;
+    if (strip.isEmpty()) return strip;
     // Bitwise on the pixels, as a raster operation: done twice it leaves nothing.
     const QRgb bits = colour.rgb() & 0xFFFFFF;
     for (int y = strip.top(); y <= strip.bottom(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(m_Surface.scanLine(y));
         for (int x = strip.left(); x <= strip.right(); ++x) line[x] ^= bits;
     }
-    update(strip.translated(contentsRect().topLeft()));
+    return strip;
+}
+
+int COScopeCtrl::CursorWidth() const {
+    // A histogram cursor covers the bar.
+    return m_Settings.mode == oscope::GraphMode::Histogram
+               ? std::max(1, static_cast<int>(std::trunc(m_Drawing.barWidth)) - 2)
+               : 1;
 }
 
 namespace {
@@ -277,9 +322,7 @@ void COScopeCtrl::MoveCursor(QPoint mouse) {
 
 void COScopeCtrl::PlaceCursor(int record, QPoint mouse) {
     const oscope::PlotRecord& r = m_Drawing.records[static_cast<std::size_t>(record)];
-    const int width = m_Settings.mode == oscope::GraphMode::Histogram
-                          ? std::max(1, static_cast<int>(std::trunc(m_Drawing.barWidth)) - 2)
-                          : 1;
+    const int width = CursorWidth();
     XorColumns(r.x, width, kCursorColour);
     if (m_CursorLineX) XorColumns(*m_CursorLineX, width, kCursorColour);
     m_CursorLineX = r.x;

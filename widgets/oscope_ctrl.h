@@ -43,6 +43,8 @@ public:
     void Redraw();
     void ShowAll();
     void FitToThresholds();
+    // Histogram: the X axis spans the bins holding samples, or all of them again.
+    void FitToData(bool fit);
     // False, changing nothing, when no region was dragged (the caller says so).
     bool ZoomIn();
     void ZoomOut();
@@ -100,6 +102,11 @@ private:
     void DragTo(QPoint mouse);
     void SelectByKeys(int record);
     void XorRect(const QRect& r, const QColor& colour);
+    // The same on the surface only, for a draw that repaints everything anyway.
+    QRect XorPixels(const QRect& r, const QColor& colour);
+    int CursorWidth() const;
+    // After a draw: the cursor stays on its sample while the new point table holds it.
+    void FollowCursor();
     void XorColumns(int x, int width, const QColor& colour);
     void UpdateDescription();
     QPoint ToClient(QPoint widgetPoint) const;

@@ -25,29 +25,57 @@ IndexRange Scanned(double start, double end, std::size_t points) {
     return {first, std::max(first, last)};
 }
 
-void LayOutXLabels(Drawing& d, const Settings& s, const Limits& limits) {
+double InUnit(double celsius, const Settings& s) { return s.unitChar == 'F' ? celsius * 1.8 + 32 : celsius; }
+
+// The fixed labels of the whole axis: 13 values, as the system prints them.
+double FixedLabelValue(int i, const Settings& s) {
+    return s.histogramScale == 1 ? i * 0.17 : InUnit(std::ceil(i * 10.3333 - 40), s);
+}
+
+// How many bins from bin 0 a fixed label's value lies.
+double FixedLabelBin(int i, const Settings& s) {
+    if (s.histogramScale == 1) return FixedLabelValue(i, s) / kBinVolts;
+    return (std::ceil(i * 10.3333 - 40) - kFirstBinCelsius) / kBinCelsius;
+}
+
+int HistogramX(const Rect& p, const HistogramAxis& axis, double bin) {
+    const int width = std::max(0, p.right - p.left);
+    return static_cast<int>(std::trunc(p.left + (bin - axis.firstBin) * width / axis.span));
+}
+
+void LayOutHistogramLabels(Drawing& d, const Settings& s, const HistogramAxis& axis) {
     const Rect& p = d.frame.plot;
     const int y = p.bottom + 4;
-    if (s.mode == GraphMode::Datalog) {
-        const double span = limits.right - limits.left;
-        int n = span > 10 ? 10 : static_cast<int>(std::trunc(span));
-        if (n == 0) n = 1;
-        for (int i = 0; i <= n; ++i) {
-            const double value = limits.left + (span / n) * i + s.sampleOffset + 1;
-            d.xLabels.push_back({FormatFixed(value, 0), {p.left + 10 + i * ((p.right - p.left) / n), y}});
-        }
+    if (!axis.fitted) {
+        for (int i = 0; i <= 12; ++i)
+            d.xLabels.push_back({FormatFixed(FixedLabelValue(i, s), s.yDecimals),
+                                 {HistogramX(p, axis, FixedLabelBin(i, s)), y},
+                                 true});
         return;
     }
-    for (int i = 0; i <= 12; ++i) {
-        double value;
-        if (s.histogramScale == 1) {
-            value = i * 0.17;
-        } else {
-            value = std::ceil(i * 10.3333 - 40);
-            if (s.unitChar == 'F') value = value * 1.8 + 32;
-        }
+    // A fitted axis labels bin starts, at most 13 of them, the last at the axis end when it falls there.
+    const int step = (axis.bars + 11) / 12;
+    for (int bin = axis.firstBin; bin <= axis.firstBin + axis.bars; bin += step) {
+        const bool volts = s.histogramScale == 1;
+        const double value = volts ? bin * kBinVolts : InUnit(kFirstBinCelsius + bin * kBinCelsius, s);
         d.xLabels.push_back(
-            {FormatFixed(value, s.yDecimals), {p.left + 10 + i * ((p.right - p.left) / 12), y}});
+            {FormatFixed(value, volts ? 3 : s.yDecimals), {HistogramX(p, axis, bin), y}, true});
+    }
+}
+
+void LayOutXLabels(Drawing& d, const Settings& s, const Limits& limits, const HistogramAxis& axis) {
+    if (s.mode == GraphMode::Histogram) {
+        LayOutHistogramLabels(d, s, axis);
+        return;
+    }
+    const Rect& p = d.frame.plot;
+    const double span = limits.right - limits.left;
+    int n = span > 10 ? 10 : static_cast<int>(std::trunc(span));
+    if (n == 0) n = 1;
+    for (int i = 0; i <= n; ++i) {
+        const double value = limits.left + (span / n) * i + s.sampleOffset + 1;
+        d.xLabels.push_back(
+            {FormatFixed(value, 0), {p.left + 10 + i * ((p.right - p.left) / n), p.bottom + 4}});
     }
 }
 
@@ -68,13 +96,35 @@ Frame SizeRect(int left, int top, int right, int bottom) {
     return f;
 }
 
+HistogramAxis WholeHistogramAxis(const Settings& s, int firstBin) {
+    HistogramAxis axis;
+    axis.firstBin = firstBin;
+    axis.span = std::max<double>(kHistogramBars, FixedLabelBin(12, s));
+    return axis;
+}
+
+HistogramAxis ShownHistogramAxis(std::span<const double> series, const Settings& s, int firstBin) {
+    if (!s.fitToData) return WholeHistogramAxis(s, firstBin);
+    // Only drawn bins count: bin 63 is read but never drawn.
+    const int end = std::min(firstBin + kHistogramBars, static_cast<int>(series.size()));
+    int lowest = -1, highest = -1;
+    for (int bin = std::max(0, firstBin); bin < end; ++bin)
+        if (series[bin] != 0) {
+            if (lowest < 0) lowest = bin;
+            highest = bin;
+        }
+    if (lowest < 0) return WholeHistogramAxis(s, firstBin);
+    return {lowest, highest - lowest + 1, static_cast<double>(highest - lowest + 1), true};
+}
+
 std::string FormatFixed(double value, int decimals) {
     char text[64];
     std::snprintf(text, sizeof text, "%.*f", decimals, value);
     return text;
 }
 
-Drawing LayOutAxes(const Frame& frame, const Settings& s, const Limits& limits, int dpi) {
+Drawing LayOutAxes(const Frame& frame, const Settings& s, const Limits& limits, int dpi,
+                   const std::optional<HistogramAxis>& axis) {
     Drawing d;
     d.frame = frame;
     d.limits = limits;
@@ -94,7 +144,7 @@ Drawing LayOutAxes(const Frame& frame, const Settings& s, const Limits& limits, 
         d.yLabels.push_back({FormatFixed(value, yDecimals),
                              {p.left - dpi / 24, p.bottom + i * ((p.top - p.bottom) / 10) - dpi / 10}});
     }
-    LayOutXLabels(d, s, limits);
+    LayOutXLabels(d, s, limits, axis ? *axis : WholeHistogramAxis(s));
     d.xTitle = {s.xUnits, {(p.left + p.right) / 2, p.bottom + dpi / 16 + dpi / 8}};
     d.yTitle = {s.yUnits, {p.left - 3 * (dpi / 8), (p.top + p.bottom) / 2}};
     return d;
@@ -126,27 +176,25 @@ Drawing Draw(std::span<const double> series, const Settings& s, const Frame& fra
 
     if (series.empty()) return LayOutAxes(frame, s, {1.0, 10.0, 0.0, 9.0}, dpi);
 
-    Drawing d = LayOutAxes(frame, s, {ymin, ymax, view.viewStart, view.viewEnd - 1}, dpi);
+    const int first = static_cast<int>(std::trunc(view.viewStart));
+    const HistogramAxis axis = ShownHistogramAxis(series, s, first);
+    Drawing d = LayOutAxes(frame, s, {ymin, ymax, view.viewStart, view.viewEnd - 1}, dpi, axis);
     const Rect& p = d.frame.plot;
     const int width =
         std::max(0, p.right - p.left);  // a control narrower than its labels plots on one column
     d.yinc = (p.bottom - p.top) / (ymax - ymin);
-    d.barWidth = width / kHistogramBars;
+    d.barWidth = width / axis.span;
     view.barWidth = d.barWidth;
     const double spans = view.viewEnd - view.viewStart - 1;
     d.xinc = spans >= 1 ? width / spans : width;
-    const int first = static_cast<int>(std::trunc(view.viewStart));
     const auto rowOf = [&](double value) {
         return static_cast<int>(std::trunc(p.bottom - (value - ymin) * d.yinc));
     };
 
     if (s.mode == GraphMode::Histogram) {
-        for (int i = 0; i < kHistogramBars; ++i) {
-            const int sample = first + i;
-            const double value =
-                sample >= 0 && sample < static_cast<int>(series.size()) ? series[sample] : 0.0;
-            d.records.push_back(
-                {static_cast<int>(std::trunc(i * d.barWidth + p.left)), rowOf(value), value, sample});
+        for (int bin = axis.firstBin; bin < axis.firstBin + axis.bars; ++bin) {
+            const double value = bin >= 0 && bin < static_cast<int>(series.size()) ? series[bin] : 0.0;
+            d.records.push_back({HistogramX(p, axis, bin), rowOf(value), value, bin});
         }
         return d;
     }

@@ -13,6 +13,8 @@ namespace oscope {
 enum class GraphMode { Datalog, Histogram };
 
 inline constexpr int kHistogramBars = 63;
+// The recorder's histogram bins: bin i starts at 2i - 40 C, or at 0.032 i V.
+inline constexpr double kFirstBinCelsius = -40.0, kBinCelsius = 2.0, kBinVolts = 0.032;
 inline constexpr double kLowestStart = 20000.0;  // where the search for the lowest value starts
 
 struct Point {
@@ -68,6 +70,7 @@ struct Settings {
     int sampleOffset = 0;
     bool showMarkers = false;
     bool fitToThresholds = false;
+    bool fitToData = false;  // histogram: the X axis spans the bins that hold samples
 };
 
 struct Frame {
@@ -88,6 +91,7 @@ struct Limits {
 struct Label {
     std::string text;
     Point at;
+    bool centred = false;  // on the point; else right-aligned at it
 };
 
 // Everything one draw puts on a surface.
@@ -97,23 +101,39 @@ struct Drawing {
     int fontHeight = 0;               // label font, D/8
     std::vector<int> gridRows;        // dotted rows: a pixel at every sixth x from the plot left
     std::vector<Label> yLabels;       // right-aligned, text top at the point
-    std::vector<Label> xLabels;       // likewise
+    std::vector<Label> xLabels;       // likewise; a histogram's centred on their value
     Label xTitle;                     // centred, text top at the point
     Label yTitle;                     // turned a quarter left, centred on its baseline
     std::optional<int> highLineY;     // red dotted threshold rows y and y + 1
     std::optional<int> lowLineY;      // blue
-    std::vector<PlotRecord> records;  // datalog: the line's points; histogram: the 63 bars
+    std::vector<PlotRecord> records;  // datalog: the line's points; histogram: the bars shown
     int markerSize = 0;               // M: each marker covers x - M..x + M, y - M..y + M - 1; 0 none
     double barWidth = 0.0;
     double xinc = 0.0;
     double yinc = 0.0;
 };
 
+// Where a histogram's bars and X labels sit: positions counted in bins, bin b
+// covering b to b + 1, across a span from the first bin shown. One mapping for
+// bars and labels, on screen and on paper.
+struct HistogramAxis {
+    int firstBin = 0;
+    int bars = kHistogramBars;
+    double span = kHistogramBars;  // bins across the plot width
+    bool fitted = false;           // labels at bin starts, rather than the fixed 13
+};
+// All 63 bars from firstBin; the span also holds the last fixed label (2.04 V lies past the last bar).
+HistogramAxis WholeHistogramAxis(const Settings& settings, int firstBin = 0);
+// The whole axis, or with the fit to data the bins from the first to the last holding samples.
+HistogramAxis ShownHistogramAxis(std::span<const double> series, const Settings& settings, int firstBin);
+
 // The system's "%.*lf".
 std::string FormatFixed(double value, int decimals);
 
-// Axes only, for the given limits (the plot left follows from them).
-Drawing LayOutAxes(const Frame& frame, const Settings& settings, const Limits& limits, int dpi);
+// Axes only, for the given limits (the plot left follows from them); a
+// histogram's X labels follow its axis, the whole one unless told.
+Drawing LayOutAxes(const Frame& frame, const Settings& settings, const Limits& limits, int dpi,
+                   const std::optional<HistogramAxis>& axis = std::nullopt);
 
 // A whole draw: shown range (stored in the view), limits, axes and point table.
 Drawing Draw(std::span<const double> series, const Settings& settings, const Frame& frame, int dpi,

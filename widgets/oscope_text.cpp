@@ -10,7 +10,14 @@ int Decimals(const Settings& s) { return s.mode == GraphMode::Histogram ? 0 : s.
 
 std::string DescribeRange(std::span<const double> series, const Settings& s, const ViewState& view) {
     if (series.empty()) return "No data";
-    if (s.mode == GraphMode::Histogram) return std::to_string(kHistogramBars) + " bars";
+    if (s.mode == GraphMode::Histogram) {
+        const HistogramAxis axis =
+            ShownHistogramAxis(series, s, static_cast<int>(std::trunc(view.viewStart)));
+        const std::string bars = std::to_string(axis.bars) + " bars";
+        if (!axis.fitted) return bars;
+        return bars + ", bins " + std::to_string(axis.firstBin) + " to " +
+               std::to_string(axis.firstBin + axis.bars - 1) + " of " + std::to_string(kHistogramBars);
+    }
     const int first = static_cast<int>(std::trunc(view.viewStart));
     const int last = static_cast<int>(std::ceil(view.viewEnd)) - 1;
     return "Samples " + std::to_string(first + s.sampleOffset + 1) + " to " +

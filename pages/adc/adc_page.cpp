@@ -6,7 +6,9 @@
 #include <QPushButton>
 
 #include "adc_threshold_dialog.h"
+#include "pages/common/image_write_guard.h"
 #include "pages/common/page_controls.h"
+#include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "pages/common/trace.h"
@@ -78,13 +80,14 @@ void CPageTenDialog::buildControls() {
             m_Lamps[index] = lamp;
         }
     }
-    connect(ui::PageButton(kEditThresholds, "Edit Thresholds", {10, 264, 140, 30}, this),
-            &QPushButton::clicked, this, &CPageTenDialog::OnEditThresholds);
+    m_pEditThresholds = ui::PageButton(kEditThresholds, "Edit Thresholds", {10, 264, 140, 30}, this);
+    m_pEditThresholds->setEnabled(false);  // the dialog starts from the thresholds of the first poll
+    connect(m_pEditThresholds, &QPushButton::clicked, this, &CPageTenDialog::OnEditThresholds);
     connect(ui::PageButton(kClearAlarms, "Clr Alarms", {160, 264, 110, 30}, this), &QPushButton::clicked,
             this, &CPageTenDialog::OnClearAlarms);
     connect(ui::PageButton(kOutputTest, "Button1", {394, 264, 110, 30}, this), &QPushButton::clicked, this,
             &CPageTenDialog::OutputWindowTest);
-    ui::PageButton(kHelp, "?", {514, 264, 56, 30}, this)->setAccessibleName("Help");
+    ui::HelpButton(ui::HelpTopic::AdcThresholds, {514, 264, 56, 30}, this);
 }
 
 void CPageTenDialog::Deactivate() {
@@ -113,6 +116,7 @@ void CPageTenDialog::showView() {
         m_Thresholds[i]->setText(QString::fromStdString(v.thresholds[i]));
         m_Lamps[i]->Set(CLampCtrl::kRed, v.alarms[i] ? lamp::kLit : lamp::kDark, CLampCtrl::kRound);
     }
+    m_pEditThresholds->setEnabled(true);
 }
 
 bool CPageTenDialog::refuseWhileRunning(const char* caption) {
@@ -122,12 +126,16 @@ bool CPageTenDialog::refuseWhileRunning(const char* caption) {
 }
 
 void CPageTenDialog::OnEditThresholds() {
-    if (refuseWhileRunning("Set Threshold")) return;
-    CAdcThresholdDlg dialog(m_Adc.values(), this);
-    if (ui::prompter().runDialog(dialog) == QDialog::Accepted) m_Adc.write_thresholds();
+    if (!m_Adc.view().read || ui::RefuseImageWrite(this, m_Context.link, "Set Threshold") ||
+        refuseWhileRunning("Set Threshold"))
+        return;
+    AdcThresholdValues values = m_Adc.view().values;
+    CAdcThresholdDlg dialog(values, this);
+    if (ui::prompter().runDialog(dialog) == QDialog::Accepted) m_Adc.write_thresholds(values);
 }
 
 void CPageTenDialog::OnClearAlarms() {
-    if (refuseWhileRunning("Clear Alarms")) return;
+    if (ui::RefuseImageWrite(this, m_Context.link, "Clear Alarms") || refuseWhileRunning("Clear Alarms"))
+        return;
     m_Adc.clear_alarms();
 }

@@ -13,6 +13,7 @@
 class CLampCtrl;
 class CValueLabel;
 class QLineEdit;
+class QPushButton;
 
 class CPageTenDialog : public CTabPageDialog {
     Q_OBJECT
@@ -46,4 +47,5 @@ private:
     std::array<CValueLabel*, 3> m_Readings{};
     std::array<QLineEdit*, 6> m_Thresholds{};
     std::array<CLampCtrl*, 6> m_Lamps{};
+    QPushButton* m_pEditThresholds = nullptr;
 };

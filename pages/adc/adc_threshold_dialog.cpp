@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "pages/common/prompter.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/round_slider.h"
 
@@ -47,7 +48,25 @@ CAdcThresholdDlg::CAdcThresholdDlg(AdcThresholdValues& values, QWidget* parent)
 }
 
 void CAdcThresholdDlg::accept() {
+    AdcThresholdValues knobs{};
     for (std::size_t i = 0; i < m_Sliders.size(); ++i)
-        m_Values[i] = static_cast<std::uint8_t>(m_Sliders[i]->value());
+        knobs[i] = static_cast<std::uint8_t>(m_Sliders[i]->value());
+    if (!confirmCrossed(knobs)) return;
+    m_Values = knobs;
     QDialog::accept();
+}
+
+// A low above its high alarms all the time; the user may mean it, so this warns rather than refuses.
+bool CAdcThresholdDlg::confirmCrossed(const AdcThresholdValues& knobs) {
+    const std::vector<int> crossed = crossed_adc_channels(knobs);
+    if (crossed.empty()) return true;
+    QString text;
+    for (int ch : crossed)
+        text += QString("Channel %1: the Lo threshold %2 is above the Hi threshold %3.\n")
+                    .arg(ch + 1)
+                    .arg(QString::fromStdString(adc_volts_text(knobs[2 * ch + 1])),
+                         QString::fromStdString(adc_volts_text(knobs[2 * ch])));
+    text += "Write the thresholds anyway?";
+    return ui::prompter().message(this, text, windowTitle(), QMessageBox::Yes | QMessageBox::No,
+                                  QMessageBox::Warning) == QMessageBox::Yes;
 }

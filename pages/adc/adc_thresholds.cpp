@@ -37,6 +37,13 @@ bool queue_adc_threshold_writes(Link& link, const AdcThresholdValues& values) {
     return queued;
 }
 
+std::vector<int> crossed_adc_channels(const AdcThresholdValues& values) {
+    std::vector<int> crossed;
+    for (int ch = 0; ch < 3; ++ch)
+        if (values[2 * ch + 1] > values[2 * ch]) crossed.push_back(ch);
+    return crossed;
+}
+
 bool AdcThresholds::refresh_cycle() {
     trace("Refresh");
     if (channels_.idle()) {
@@ -57,16 +64,14 @@ void AdcThresholds::show_poll() {
     const auto c = channels_.page();
     for (std::size_t i = 0; i < 6; ++i) {
         view_.alarms[i] = (c[kAlarms] & kAlarmBits[i]) != 0;
-        view_.thresholds[i] = adc_volts_text(c[kThresholdBytes[i]]);
+        view_.values[i] = c[kThresholdBytes[i]];
+        view_.thresholds[i] = adc_volts_text(view_.values[i]);
     }
     for (int ch = 0; ch < 3; ++ch) view_.readings[ch] = c[kReadings + ch];
     view_.read = true;
     trace(formatted("V1 %f", analog_volts(c[kReadings])));
 }
 
-void AdcThresholds::clear_alarms() {
-    values_[0] = 0;
-    queue_write_register(link_, reg::kAnalogAlarms, values_[0]);
-}
+void AdcThresholds::clear_alarms() { queue_write_register(link_, reg::kAnalogAlarms, 0); }
 
 }  // namespace kt43x

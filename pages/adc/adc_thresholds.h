@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "link/link.h"
 #include "link/link_requests.h"
@@ -41,10 +42,13 @@ std::optional<std::uint8_t> adc_value_of_volts(double volts);
 
 // The dialog's six writes; false when the ring refused one.
 bool queue_adc_threshold_writes(Link& link, const AdcThresholdValues& values);
+// The channels (0 to 2) whose low value lies above its high one.
+std::vector<int> crossed_adc_channels(const AdcThresholdValues& values);
 
 struct AdcView {
     std::array<std::uint8_t, 3> readings{};
-    std::array<std::string, 6> thresholds;  // by adc_ctrl::kThresholds
+    AdcThresholdValues values{};            // the thresholds as bytes, by adc_ctrl::kThresholds
+    std::array<std::string, 6> thresholds;  // and as texts
     std::array<bool, 6> alarms{};           // by adc_ctrl::kLamps
     bool read = false;                      // nothing to show before the first poll
 };
@@ -62,11 +66,8 @@ public:
     // As the last register page showed; false before the first poll.
     bool mission_running() const { return mission_running_; }
 
-    // What the dialog starts from and hands back: what the user last
-    // confirmed during this run, all 0 before that.
-    AdcThresholdValues& values() { return values_; }
-    void write_thresholds() { queue_adc_threshold_writes(link_, values_); }
-    // Clears every analog alarm flag; the channel 1 high value becomes the 0 it writes.
+    void write_thresholds(const AdcThresholdValues& values) { queue_adc_threshold_writes(link_, values); }
+    // Clears every analog alarm flag.
     void clear_alarms();
 
 private:
@@ -80,7 +81,6 @@ private:
     PageRead registers_{page::kRegisters, page::kRegisters};
     PageRead channels_{page::kAnalog, page::kAnalog};
     AdcView view_;
-    AdcThresholdValues values_{};
     bool mission_running_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "alarm_log.h"
 
+#include <algorithm>
+
 #include "report/csv.h"
 #include "report/printf.h"
 
@@ -42,10 +44,12 @@ std::array<AlarmEntry, kAlarmEntries> decode_alarm_entries(std::span<const std::
 AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int sampleRate,
                        const std::optional<DeviceDateTime>& start) {
     AlarmCells cells{report::Printf("      %02d", n), "    ", "   "};
-    std::int64_t stamp = entry.stamp;
-    if (model == RecorderModel::KT430) stamp -= sampleRate;
-    if (entry.stamp == 0 || (model == RecorderModel::KT430 && stamp <= 0)) return cells;
-    if (start) cells.when = minutes_after(*start, stamp * sampleRate);
+    // Samples after the first; the KT430 counts its stamps from the rate.
+    std::int64_t after = entry.stamp;
+    if (model == RecorderModel::KT430) after -= sampleRate;
+    if (after <= 0 && entry.count == 0) return cells;
+    // A counted excursion whose stamp names no later sample began with the mission.
+    cells.when = minutes_after(start, std::max<std::int64_t>(after, 0) * sampleRate);
     cells.time = cells.when ? timestamp_text_12h(*cells.when) : kNoMissionStampText;
     const int minutes = entry.count * sampleRate;
     cells.minutes = minutes;
@@ -67,6 +71,16 @@ AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel mod
             list.push_back(alarm_cells(n, entries[first + n - 1], model, summary.sampleRate, summary.start));
     }
     return lists;
+}
+
+MissionSummary with_logged_alarms(MissionSummary summary, const AlarmLists& lists) {
+    const auto logged = [&](std::size_t list) {
+        return list < lists.size() && std::any_of(lists[list].begin(), lists[list].end(),
+                                                  [](const AlarmCells& c) { return c.minutes >= 0; });
+    };
+    summary.highCrossed = summary.highCrossed || logged(0);
+    summary.lowCrossed = summary.lowCrossed || logged(1);
+    return summary;
 }
 
 std::vector<std::string> alarm_export_lines(const MissionSummary& s, const AlarmLists& lists) {

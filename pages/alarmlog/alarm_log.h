@@ -14,8 +14,8 @@
 
 #include "link/link.h"
 #include "link/link_requests.h"
-#include "pages/common/pages_layer.h"
 #include "pages/common/mission_summary.h"
+#include "pages/common/pages_layer.h"
 #include "report/report_skeleton.h"
 
 namespace kt43x {
@@ -33,7 +33,7 @@ inline constexpr int kAlarmEntries = 24;
 inline constexpr int kAlarmRows = 12;  // rows of every list
 
 struct AlarmEntry {
-    std::uint32_t stamp = 0;  // 0: empty
+    std::uint32_t stamp = 0;  // samples into the mission (on the KT430 plus the rate)
     std::uint8_t count = 0;   // duration in samples
 };
 std::array<AlarmEntry, kAlarmEntries> decode_alarm_entries(std::span<const std::uint8_t> bytes);
@@ -46,9 +46,11 @@ struct AlarmCells {
     int minutes = -1;
 };
 
-// The cells of entry number n (from 1). Empty is a stamp of 0 on both
-// models and, on the KT430, whose stamps count from the sample rate, any
-// stamp not above the rate; the others date the alarm from the mission start.
+// The cells of entry number n (from 1). A stamp gives a time after the
+// mission start when it is above 0 (on the KT430, whose stamps count from the
+// sample rate, above the rate). An entry is empty only when its stamp gives no
+// such time and its count is 0; a counted one without a later time began at
+// the mission start.
 AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int sampleRate,
                        const std::optional<DeviceDateTime>& start);
 
@@ -58,14 +60,18 @@ using AlarmLists = std::vector<std::vector<AlarmCells>>;
 AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel model,
                        const MissionSummary& summary);
 
-// "AlarmStamp.txt": the header, then each list's rows under its title (the
-// KT431 page saves none; for the tool its analog lists follow the others).
+// The summary with the temperature thresholds that its lists show crossed,
+// for the reports' alarm line.
+MissionSummary with_logged_alarms(MissionSummary summary, const AlarmLists& lists);
+
+// "AlarmStamp.txt": the header, then each list's rows under its title (on
+// the KT431 its analog lists follow the others).
 std::vector<std::string> alarm_export_lines(const MissionSummary& summary, const AlarmLists& lists);
 // The same as CSV, beyond the original: a header row and one row per alarm
 // (list, number, ISO 8601 time, duration in minutes); empty entries left out.
 std::vector<std::string> alarm_csv_lines(const AlarmLists& lists);
 // What each finished read leaves for the report: titled tables of the lists.
-// The KT431's analog lists have no threshold line; its page prints no report.
+// The KT431's analog lists have no threshold line.
 std::vector<std::string> alarm_table_lines(const MissionSummary& summary, const AlarmLists& lists);
 // The threshold alarm report: title, status lines, HACCP block, then the tables.
 std::deque<std::string> alarm_report_lines(const MissionSummary& summary,

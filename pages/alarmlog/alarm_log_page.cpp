@@ -8,6 +8,7 @@
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
+#include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
@@ -99,7 +100,7 @@ void CAlarmLogPage::buildKT430() {
     connect(pdf, &QPushButton::clicked, this, &CAlarmLogPage::OnSavePdf);
     connect(ui::PageButton(kPrint, "Print", {230, 400, 90, 28}, this), &QPushButton::clicked, this,
             &CAlarmLogPage::OnPrint);
-    ui::PageButton(kHelp, "?", {531, 400, 40, 28}, this)->setAccessibleName("Help");
+    ui::HelpButton(ui::HelpTopic::AlarmLog, {531, 400, 40, 28}, this);
 }
 
 void CAlarmLogPage::buildKT431() {
@@ -111,7 +112,17 @@ void CAlarmLogPage::buildKT431() {
         makeList(i, names[i], {60, top, 511, 106});
         picture(bitmaps[i], names[i], {18, top + 20}, this);
     }
-    ui::PageButton(kHelp, "?", {10, 396, 40, 28}, this)->setAccessibleName("Help");
+    // Beyond the original: the KT430 page's file and report, in the column
+    // left of the lists, which take the page's height.
+    auto* save = ui::PageButton(kSave, "Save", {6, 286, 48, 24}, this);
+    save->setAccessibleName("Save To File");
+    save->setToolTip("Save the alarm log to a file");
+    connect(save, &QPushButton::clicked, this, &CAlarmLogPage::OnSave);
+    auto* pdf = ui::PageButton(kSavePdf, "PDF", {6, 314, 48, 24}, this);
+    pdf->setAccessibleName("Save as PDF");
+    pdf->setToolTip("Save the report as PDF");
+    connect(pdf, &QPushButton::clicked, this, &CAlarmLogPage::OnSavePdf);
+    ui::HelpButton(ui::HelpTopic::AlarmLog, {10, 396, 40, 28}, this);
 }
 
 bool CAlarmLogPage::OnActiveTick() {
@@ -129,7 +140,9 @@ void CAlarmLogPage::RefreshCycle() {
 
 void CAlarmLogPage::showRead() {
     m_Reads.set_idle();
-    m_Summary = m_Reads.summary();
+    const MissionSummary read = m_Reads.summary();
+    const AlarmLists lists = alarm_lists(m_Reads.log(), m_Model, read);
+    m_Summary = with_logged_alarms(read, lists);
     if (m_Model == RecorderModel::KT430) {
         const auto high = painted_threshold(m_Summary.highCode), low = painted_threshold(m_Summary.lowCode);
         const std::string texts[] = {high[0], high[1], low[0], low[1]};
@@ -139,7 +152,6 @@ void CAlarmLogPage::showRead() {
             m_Painted[i]->show();
         }
     }
-    const AlarmLists lists = alarm_lists(m_Reads.log(), m_Model, m_Summary);
     for (std::size_t i = 0; i < lists.size(); ++i)
         for (std::size_t row = 0; row < lists[i].size(); ++row) {
             QTreeWidgetItem* item = m_Lists[i]->topLevelItem(static_cast<int>(row));
@@ -160,7 +172,6 @@ void CAlarmLogPage::showRead() {
 }
 
 void CAlarmLogPage::OnSave() {
-    if (m_Model != RecorderModel::KT430) return;
     if (SaveFileDialog(
             m_strSavePath, "Save Alarm Log to File", "AlarmStamp.txt",
             {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
@@ -168,25 +179,25 @@ void CAlarmLogPage::OnSave() {
         m_bSave = true;
 }
 
-void CAlarmLogPage::OnPrint() { printReport(std::nullopt); }
+void CAlarmLogPage::OnPrint() {
+    if (m_Model == RecorderModel::KT430) printReport(std::nullopt);
+}
 
 void CAlarmLogPage::OnSavePdf() {
     QString path;
     if (SaveFileDialog(path, "Save the Report as PDF", "AlarmStamp.pdf", {{"PDF files *.pdf", "*.pdf"}},
                        "pdf") != 1)
         return;
-    printReport(path);
+    if (printReport(path) == PrintOutcome::Printed)
+        ui::prompter().message(this, path + " Saved.", "Save the Report as PDF", QMessageBox::Ok,
+                               QMessageBox::Information);
 }
 
-void CAlarmLogPage::printReport(const std::optional<QString>& pdf) {
-    if (m_Model != RecorderModel::KT430) return;
+PrintOutcome CAlarmLogPage::printReport(const std::optional<QString>& pdf) {
     const auto choices = ui::AskPrintChoices(this, true, false);
-    if (!choices) return;
+    if (!choices) return PrintOutcome::Cancelled;
     CTextPrintJob job;
     job.report.title = choices->options.title;
     job.report.ReportLines = alarm_report_lines(m_Summary, choices->options, choices->haccp, m_ReportTable);
-    if (pdf)
-        ui::SaveTextPdf(job, this, *pdf);
-    else
-        ui::PrintText(job, this);
+    return pdf ? ui::SaveTextPdf(job, this, *pdf) : ui::PrintText(job, this);
 }

@@ -1,7 +1,8 @@
 // Tab pages 2 (KT430) and 11 (KT431), the threshold alarm log: while shown
 // they read the log again and again and list each threshold's alarms with
-// their time and duration. The KT430 page also paints its two thresholds,
-// saves "AlarmStamp.txt" and prints the threshold alarm report.
+// their time and duration. Both save "AlarmStamp.txt" and the threshold
+// alarm report as PDF; the KT430 page also paints its two thresholds and
+// prints the report.
 #pragma once
 
 #include <QString>
@@ -13,6 +14,7 @@
 #include "alarm_log.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/tab_page.h"
+#include "report/print_job.h"
 
 class CValueLabel;
 class QTreeWidget;
@@ -37,7 +39,7 @@ protected:
 
 private:
     // Through the printer dialog, or into the PDF file.
-    void printReport(const std::optional<QString>& pdf);
+    PrintOutcome printReport(const std::optional<QString>& pdf);
     void buildKT430();
     void buildKT431();
     QTreeWidget* makeList(int index, const QString& name, const QRect& where);
@@ -64,7 +66,7 @@ public:
     explicit CPageTwoDialog(PageContext& context);
 };
 
-// CPageElevenDialog, dialog 191: the KT431 page, with the ADC lists and no save or print.
+// CPageElevenDialog, dialog 191: the KT431 page, with the ADC lists; no print button.
 class CPageElevenDialog : public CAlarmLogPage {
     Q_OBJECT
 public:

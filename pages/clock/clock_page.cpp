@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "pages/common/image_write_guard.h"
 #include "pages/common/page_controls.h"
+#include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "resources/pictures.h"
@@ -81,8 +83,7 @@ void CPageOneDialog::buildControls() {
     word->setGeometry(88, 136, 80, 40);
     word->setAccessibleName("Alarm");
 
-    auto* help = ui::PageButton(kHelp, "?", {545, 10, 26, 24}, this);
-    help->setAccessibleName("Help");
+    ui::HelpButton(ui::HelpTopic::DateTime, {545, 10, 26, 24}, this);
     for (int id : kUnused) ui::withCtrlId(new QWidget(this), id)->hide();
 }
 
@@ -139,20 +140,21 @@ void CPageOneDialog::OnHourFormat() {
     if (m_Clock.view().read) showTime();
 }
 
-bool CPageOneDialog::refuseDuringMission(const char* caption) {
+bool CPageOneDialog::refuseWrite(const char* caption) {
+    if (ui::RefuseImageWrite(this, m_Context.link, caption)) return true;
     if (!m_Clock.mission_in_progress()) return false;
     ui::prompter().message(this, kMissionInProgressText, caption, QMessageBox::Ok, QMessageBox::Critical);
     return true;
 }
 
 void CPageOneDialog::OnSetDateTime() {
-    if (refuseDuringMission("Set Time")) return;
+    if (refuseWrite("Set Time")) return;
     CSetDateTimeDlg dialog(m_Clock.device_record(), this);
     if (ui::prompter().runDialog(dialog) == QDialog::Accepted) m_Clock.set_clock(dialog.Record());
 }
 
 void CPageOneDialog::OnSetAlarm() {
-    if (refuseDuringMission("Set Alarm Time")) return;
+    if (refuseWrite("Set Alarm Time")) return;
     CSetAlarmDlg dialog(this);
     if (ui::prompter().runDialog(dialog) == QDialog::Accepted) m_Clock.set_alarm(dialog.Setting());
 }

@@ -32,7 +32,8 @@ private:
     void setUpDisplays();
     void showView();
     void showTime();
-    bool refuseDuringMission(const char* caption);
+    // Says why a setting cannot be written (an image, a mission) and returns true.
+    bool refuseWrite(const char* caption);
 
     PageContext& m_Context;
     kt43x::ClockControl m_Clock;

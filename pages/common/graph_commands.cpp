@@ -11,29 +11,42 @@ PrinterChooser ChooserFor(QWidget* parent) {
     return [parent](QPrinter& printer) { return prompter().choosePrinter(printer, parent); };
 }
 
-PrintOutcome Said(PrintOutcome outcome, QWidget* parent) {
+// A failure says why when the print job knows (a PDF file that could not be written).
+PrintOutcome Said(PrintOutcome outcome, QWidget* parent, const std::string& why) {
     if (outcome == PrintOutcome::Failed)
-        prompter().message(parent, QObject::tr("The report could not be printed."), QObject::tr("Print"),
-                           QMessageBox::Ok, QMessageBox::Warning);
+        prompter().message(
+            parent,
+            why.empty()
+                ? QObject::tr("The report could not be printed.")
+                : QObject::tr("The report could not be printed: %1.").arg(QString::fromStdString(why)),
+            QObject::tr("Print"), QMessageBox::Ok, QMessageBox::Warning);
     return outcome;
 }
 
 }  // namespace
 
 PrintOutcome PrintGraph(COScopeCtrl& graph, QWidget* parent) {
-    return Said(CGraphPrintJob(graph).PrintGraph(ChooserFor(parent)), parent);
+    std::string why;
+    const PrintOutcome outcome = CGraphPrintJob(graph).PrintGraph(ChooserFor(parent), &why);
+    return Said(outcome, parent, why);
 }
 
 PrintOutcome PrintText(CTextPrintJob& job, QWidget* parent) {
-    return Said(job.PrintText(ChooserFor(parent)), parent);
+    std::string why;
+    const PrintOutcome outcome = job.PrintText(ChooserFor(parent), &why);
+    return Said(outcome, parent, why);
 }
 
 PrintOutcome SaveGraphPdf(COScopeCtrl& graph, QWidget* parent, const QString& path) {
-    return Said(CGraphPrintJob(graph).PrintGraph(PdfFile(path.toStdString())), parent);
+    std::string why;
+    const PrintOutcome outcome = CGraphPrintJob(graph).PrintGraph(PdfFile(path.toStdString()), &why);
+    return Said(outcome, parent, why);
 }
 
 PrintOutcome SaveTextPdf(CTextPrintJob& job, QWidget* parent, const QString& path) {
-    return Said(job.PrintText(PdfFile(path.toStdString())), parent);
+    std::string why;
+    const PrintOutcome outcome = job.PrintText(PdfFile(path.toStdString()), &why);
+    return Said(outcome, parent, why);
 }
 
 void ZoomIn(COScopeCtrl& graph, QWidget* parent) {

@@ -1,5 +1,5 @@
 // "HACCP Information to be Included on Printout": five texts for the report's
-// HACCP block, empty every time it opens.
+// HACCP block. It opens with the texts last confirmed with OK (the profile).
 #pragma once
 
 #include <QDialog>
@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class CHaccpDlg : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kNotesLimit = 128;
+    static constexpr int kFieldLimit = static_cast<int>(report::kHaccpFieldLimit);
 
     explicit CHaccpDlg(QWidget* parent = nullptr);
 
@@ -23,6 +23,8 @@ public:
 private:
     void OnOK();
     void KeepNotesShort();
+    void Restore();
+    void Remember() const;
 
     QLineEdit* m_pName = nullptr;
     QLineEdit* m_pLocation = nullptr;

@@ -6,7 +6,9 @@ namespace kt43x {
 
 namespace {
 
+// The stamp's bytes as they are, once they make a calendar time.
 std::string raw_start_text(std::span<const std::uint8_t, kPageSize> r) {
+    if (!decode_mission_start(r)) return "--/--/-- --:--";
     char text[32];
     std::snprintf(text, sizeof text, "%02X/%02X/%02X %02X:%02X", r[reg::kMissionStartMonth],
                   r[reg::kMissionStartDay], r[reg::kMissionStartYear], r[reg::kMissionStartHour],
@@ -53,8 +55,8 @@ std::vector<std::string> status_lines(const MissionSummary& s, const report::Rep
     if (o.cursorInfo) lines.insert(lines.end(), wording.cursorLines.begin(), wording.cursorLines.end());
     if (o.alarmInfo) {
         lines.push_back("Alarm Threshold Low: " + s.lowText + "   Alarm Threshold Hi : " + s.highText);
-        lines.push_back(std::string("Alarm Hi / Lo: ") + (s.highAlarm ? "Set" : "Clear") + " / " +
-                        (s.lowAlarm ? "Set" : "Clear"));
+        lines.push_back(std::string("Alarm Hi / Lo: ") + (high_alarm_set(s) ? "Set" : "Clear") + " / " +
+                        (low_alarm_set(s) ? "Set" : "Clear"));
     }
     if (o.highestLowest) lines.insert(lines.end(), wording.valueLines.begin(), wording.valueLines.end());
     if (o.rollOver) lines.push_back(std::string("Rollover Occured: ") + (s.rollOver ? "Yes" : "No"));

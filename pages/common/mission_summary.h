@@ -23,14 +23,21 @@ struct MissionSummary {
     std::optional<DeviceDateTime> start;  // none while the start stamp is empty
     DeviceDateTime clock;
     int sampleRate = 0;
-    bool rollOver = false;  // more than 2048 samples with roll-over on
-    bool highAlarm = false, lowAlarm = false;
+    bool rollOver = false;                     // more samples than the log holds, with roll-over on
+    bool highAlarm = false, lowAlarm = false;  // the recorder's flags, which Stop Mission clears
+    // A threshold crossed, as an alarm log entry or a kept sample beyond it shows.
+    bool highCrossed = false, lowCrossed = false;
     std::uint8_t lowCode = 0, highCode = 0;
     std::string lowText, highText;  // "%.1fC / %.1fF"
     std::string serial;             // "%02X " eight times
     std::string userMemory;         // up to its first zero byte
-    std::string rawStart;           // the start stamp's BCD bytes as MM/DD/YY HH:MM
+    std::string rawStart;           // the start stamp's BCD bytes as MM/DD/YY HH:MM, or dashes
 };
+
+// What the reports say of each alarm: set when the recorder's flag is, or when
+// the threshold was crossed, since stopping a mission clears the flags.
+inline bool high_alarm_set(const MissionSummary& s) { return s.highAlarm || s.highCrossed; }
+inline bool low_alarm_set(const MissionSummary& s) { return s.lowAlarm || s.lowCrossed; }
 
 MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> registers,
                                       std::span<const std::uint8_t, kPageSize> userMemory,

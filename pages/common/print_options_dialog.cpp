@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "pages/common/profile_settings.h"
 #include "widgets/ctrl_id.h"
 
 namespace {
@@ -17,26 +18,27 @@ constexpr int kStatisticsBox = 1410;
 
 struct Choice {
     int id;
+    const char* key;  // in the profile's "PrintOptions"
     const char* text;
     bool report::ReportOptions::*flag;
 };
 
 // In the dialog's order: status lines first, then what the page adds.
 const Choice kChoices[] = {
-    {1069, "Serial Number", &report::ReportOptions::serialNumber},
-    {1013, "Date/Time of First Sample", &report::ReportOptions::firstSample},
-    {1014, "Current Date/Time of Device", &report::ReportOptions::currentDateTime},
-    {1015, "Samples In Mission", &report::ReportOptions::samplesInMission},
-    {1016, "Total Samples Taken", &report::ReportOptions::totalSamples},
-    {1017, "Include User Memory", &report::ReportOptions::userMemory},
-    {1018, "Sample Rate", &report::ReportOptions::sampleRate},
-    {1019, "Cursor Info", &report::ReportOptions::cursorInfo},
-    {1020, "Alarm Info", &report::ReportOptions::alarmInfo},
-    {1021, "Roll Over Status", &report::ReportOptions::rollOver},
-    {1022, "Highest / Lowest in plot range", &report::ReportOptions::highestLowest},
-    {1023, "Print Graph", &report::ReportOptions::printGraph},
-    {1024, "Print Tabulated Data", &report::ReportOptions::tabulated},
-    {kStatisticsBox, "Statistics of plot range", &report::ReportOptions::statistics},
+    {1069, "SerialNumber", "Serial Number", &report::ReportOptions::serialNumber},
+    {1013, "FirstSample", "Date/Time of First Sample", &report::ReportOptions::firstSample},
+    {1014, "CurrentDateTime", "Current Date/Time of Device", &report::ReportOptions::currentDateTime},
+    {1015, "SamplesInMission", "Samples In Mission", &report::ReportOptions::samplesInMission},
+    {1016, "TotalSamples", "Total Samples Taken", &report::ReportOptions::totalSamples},
+    {1017, "UserMemory", "Include User Memory", &report::ReportOptions::userMemory},
+    {1018, "SampleRate", "Sample Rate", &report::ReportOptions::sampleRate},
+    {1019, "CursorInfo", "Cursor Info", &report::ReportOptions::cursorInfo},
+    {1020, "AlarmInfo", "Alarm Info", &report::ReportOptions::alarmInfo},
+    {1021, "RollOver", "Roll Over Status", &report::ReportOptions::rollOver},
+    {1022, "HighestLowest", "Highest / Lowest in plot range", &report::ReportOptions::highestLowest},
+    {1023, "PrintGraph", "Print Graph", &report::ReportOptions::printGraph},
+    {1024, "Tabulated", "Print Tabulated Data", &report::ReportOptions::tabulated},
+    {kStatisticsBox, "Statistics", "Statistics of plot range", &report::ReportOptions::statistics},
 };
 
 }  // namespace
@@ -88,12 +90,34 @@ CPrintInformation::CPrintInformation(bool textOnly, bool histogram, QWidget* par
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     m_pTitle->setFocus();
+    Restore();
 
     for (const Choice& c : kChoices) m_Options.*c.flag = m_Boxes[c.id]->isChecked();
+}
+
+// The title and the choices of the last print. A box this kind of report
+// disables keeps its opening state, and what it held is kept for the next
+// report that offers it.
+void CPrintInformation::Restore() {
+    const QSettings profile = ui::profileSettings();
+    m_pTitle->setText(profile.value("PrintOptions/Title").toString());
+    for (const Choice& c : kChoices) {
+        const QVariant stored = profile.value(QString("PrintOptions/") + c.key);
+        if (stored.isValid() && m_Boxes[c.id]->isEnabled()) m_Boxes[c.id]->setChecked(stored.toBool());
+    }
+}
+
+void CPrintInformation::Remember() const {
+    QSettings profile = ui::profileSettings();
+    profile.setValue("PrintOptions/Title", m_pTitle->text());
+    for (const Choice& c : kChoices)
+        if (m_Boxes.at(c.id)->isEnabled())
+            profile.setValue(QString("PrintOptions/") + c.key, m_Boxes.at(c.id)->isChecked());
 }
 
 void CPrintInformation::OnPrint() {
     m_Options.title = m_pTitle->text().toStdString();
     for (const Choice& c : kChoices) m_Options.*c.flag = m_Boxes[c.id]->isChecked();
+    Remember();
     accept();
 }

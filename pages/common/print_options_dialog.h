@@ -1,6 +1,6 @@
-// "Optional Print Information": what a printed report carries. Starts from
-// its opening state every time; text-only and histogram modes disable the
-// choices such a report has no use for.
+// "Optional Print Information": what a printed report carries. Opens with the
+// title and choices of the last print (the profile), else its opening state;
+// text-only and histogram modes disable the choices such a report has no use for.
 #pragma once
 
 #include <QDialog>
@@ -22,6 +22,8 @@ public:
 
 private:
     void OnPrint();
+    void Restore();
+    void Remember() const;
 
     std::map<int, QCheckBox*> m_Boxes;
     QLineEdit* m_pTitle = nullptr;

@@ -19,7 +19,8 @@ public:
     }
 
     std::optional<QString> fileName(const FileRequest& request) override {
-        QFileDialog dialog(nullptr, request.title, QDir::currentPath());
+        QFileDialog dialog(nullptr, request.title,
+                           request.folder.isEmpty() ? QDir::currentPath() : request.folder);
         // One dialog serves for reading and writing: the file need not exist, no overwrite question.
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);

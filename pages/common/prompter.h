@@ -31,6 +31,7 @@ struct FileRequest {
     QString initialName;
     std::vector<FileFilter> filters;
     QString defaultExtension;  // appended when the typed name has none
+    QString folder;            // where the dialog opens; the working folder when empty
 };
 
 class Prompter {

@@ -1,6 +1,6 @@
-// What the program's pages share for a run: the model found at start, the
-// request to read again after the source changed, and the channel states
-// the mission control page last read (the KT431 datalog page offers those).
+// What the program's pages share for a source: its model, and the channel
+// states the mission control page last read (the KT431 datalog page offers
+// those). A new source builds new pages, which read it afresh.
 #pragma once
 
 #include <array>
@@ -11,10 +11,10 @@
 
 struct Session {
     std::optional<kt43x::RecorderModel> model;
-    bool source_changed = false;
     // Temperature, ADC 1, ADC 2, ADC 3.
     std::array<bool, 4> channel_states{};
-    // The user memory button opens the detailed editor instead of the text editor.
+    // The user memory button opens the detailed editor instead of the text editor;
+    // leaving one editor for the other sets it.
     bool detailed_user_memory = false;
 
     bool kt431() const { return model == kt43x::RecorderModel::KT431; }

@@ -4,6 +4,18 @@
 
 namespace kt43x {
 
+namespace {
+
+ThresholdLines LinesOf(const datalog::DecodedDatalog& d, const MemoryPage& channels,
+                       datalog::Channel chosen) {
+    if (!d.voltage) return {d.lowThreshold, d.highThreshold};
+    // Low and high of channels 1 to 3 follow each other on the analog page.
+    const int low = reg::kAnalogThresholds - page::kAnalog * kPageSize + 2 * (static_cast<int>(chosen) - 1);
+    return {analog_volts(channels[low]), analog_volts(channels[low + 1])};
+}
+
+}  // namespace
+
 DatalogControl::DatalogControl(Link& link, bool kt431) : link_(link), kt431_(kt431) {}
 
 void DatalogControl::request_save(std::string path) {
@@ -20,21 +32,20 @@ bool DatalogControl::queue_reads() {
     return datalog_.queue(link_) && queued;
 }
 
-bool DatalogControl::refresh_cycle(bool& source_changed) {
-    if ((refresh_ || source_changed) && datalog_.idle() && queue_reads()) {
-        refresh_ = false;
-        source_changed = false;
-    }
+bool DatalogControl::refresh_cycle() {
+    if (refresh_ && datalog_.idle() && queue_reads()) refresh_ = false;
     if (!datalog_.done()) return false;
     for (PageRead* read : {&registers_, &channels_, &user_, &serial_, &datalog_}) read->set_idle();
     const auto memory_now = memory();
     if (kt431_) {
         if (auto d = datalog::DecodeKT431(memory_now, unit, channel)) {
             decoded_ = std::move(*d);
+            threshold_lines_ = LinesOf(decoded_, memory_now.channels, channel);
             has_decoded_ = true;
         }
     } else {
         decoded_ = datalog::DecodeKT430(memory_now, unit);
+        threshold_lines_ = LinesOf(decoded_, memory_now.channels, channel);
         has_decoded_ = true;
     }
     save_due_ = save_;

@@ -25,6 +25,11 @@ inline constexpr int kChannels[4] = {1099, 1100, 1101, 1102};  // KT431: Tempera
 inline constexpr int kStatistics = 1400, kSavePdf = 1401;
 }  // namespace datalog_ctrl
 
+// The graph's threshold lines for a decode.
+struct ThresholdLines {
+    double low = 0, high = 0;
+};
+
 class DatalogControl {
 public:
     DatalogControl(Link& link, bool kt431);
@@ -36,10 +41,9 @@ public:
     // The file is written right after the read this asks for has been decoded.
     void request_save(std::string path);
 
-    // One tick: queues the reads when a refresh is asked for (or the source
-    // changed) and none is on its way; decodes when the last page arrived.
-    // True when it decoded.
-    bool refresh_cycle(bool& source_changed);
+    // One tick: queues the reads when a refresh is asked for and none is on
+    // its way; decodes when the last page arrived. True when it decoded.
+    bool refresh_cycle();
     // The progress bar, 0 to 63.
     int progress() const;
     bool reading() const { return !datalog_.idle(); }
@@ -49,6 +53,9 @@ public:
     bool has_decoded() const { return has_decoded_; }
     // KT431: the channel enables the last read found.
     std::uint8_t channel_enables() const;
+    // The temperature thresholds in the unit, or an analog channel's own in
+    // volts, as the last decode with points found them.
+    ThresholdLines threshold_lines() const { return threshold_lines_; }
     // The path of a save the last decode served, once.
     std::optional<std::string> take_save();
 
@@ -68,6 +75,7 @@ private:
     PageRead serial_{page::kSerial, page::kSerial};
     PageRead datalog_{page::kDatalogFirst, page::kDatalogLast};
     datalog::DecodedDatalog decoded_;
+    ThresholdLines threshold_lines_;
     bool has_decoded_ = false;
 };
 

@@ -21,26 +21,56 @@ DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
     return d;
 }
 
-// A start stamp that is no calendar date shows as dashes rather than an invented date.
-std::string ExportStamp(const std::optional<DeviceDateTime>& t) {
-    return t ? report::Printf("%02d/%02d/%d %02d:%02d", t->month, t->day, t->year, t->hour, t->minute)
-             : std::string("--/--/---- --:--");
+// The records of the log in time order: from the oldest, at the counter
+// modulo the capacity, once a log with roll-over on has wrapped.
+struct RecordOrder {
+    std::uint32_t first = 0, count = 0, capacity = 0;
+    bool rolledOver = false;
+    std::uint32_t at(std::uint32_t i) const { return (first + i) % capacity; }
+};
+
+RecordOrder OrderRecords(const MissionSummary& mission, std::uint8_t control, std::uint32_t capacity) {
+    RecordOrder order{0, std::min(mission.samples, capacity), capacity, false};
+    if (mission.samples > capacity && (control & control::kRollover)) {
+        order.first = mission.samples % capacity;
+        order.rolledOver = true;
+    }
+    return order;
+}
+
+// A kept temperature beyond a threshold: the recorder logged that alarm,
+// whatever its flags say now.
+void NoteCrossing(MissionSummary& mission, std::uint8_t code) {
+    mission.highCrossed = mission.highCrossed || code > mission.highCode;
+    mission.lowCrossed = mission.lowCrossed || code < mission.lowCode;
+}
+
+// The log's records of `size` bytes, the chosen byte of each in time order.
+void DecodeRecords(DecodedDatalog& d, const DatalogMemory& m, int size, int position, int temperatureAt) {
+    const auto order =
+        OrderRecords(d.mission, m.registers[reg::kControl], static_cast<std::uint32_t>(kDatalogBytes / size));
+    d.mission.rollOver = order.rolledOver;
+    if (order.rolledOver) d.offset = static_cast<int>(d.mission.samples - order.capacity);
+    for (std::uint32_t i = 0; i < order.count; ++i) {
+        const std::uint8_t* record = m.log.data() + order.at(i) * size;
+        if (temperatureAt >= 0) NoteCrossing(d.mission, record[temperatureAt]);
+        const std::uint8_t b = record[position];
+        d.values.push_back(d.voltage ? SampleVolts(b) : temperature_in(b, d.unit));
+    }
 }
 
 }  // namespace
 
 double SampleVolts(std::uint8_t byte) { return analog_volts(byte); }
 
+std::string MinuteStampText(const std::optional<DeviceDateTime>& t) {
+    return t ? report::Printf("%02d/%02d/%d %02d:%02d", t->month, t->day, t->year, t->hour, t->minute)
+             : std::string("--/--/---- --:--");
+}
+
 DecodedDatalog DecodeKT430(const DatalogMemory& m, char unit) {
     DecodedDatalog d = DecodeCommon(m, unit);
-    std::array<std::uint8_t, kDatalogBytes> ordered = m.log;
-    if (d.mission.rollOver) {
-        const std::size_t k = d.mission.samples % kDatalogBytes;
-        for (std::size_t i = 0; i < kDatalogBytes; ++i) ordered[i] = m.log[(k + i) % kDatalogBytes];
-        d.offset = static_cast<int>(d.mission.samples - kDatalogBytes);
-    }
-    for (std::uint32_t i = 0; i < kDatalogBytes && i < d.mission.samples; ++i)
-        d.values.push_back(temperature_in(ordered[i], unit));
+    DecodeRecords(d, m, 1, 0, 0);  // records of one byte, the temperature
     return d;
 }
 
@@ -75,22 +105,15 @@ std::optional<DecodedDatalog> DecodeKT431(const DatalogMemory& m, char unit, Cha
     const std::uint8_t enables = m.channels[reg::kChannelEnable - page::kAnalog * kPageSize];
     if (EnabledChannels(enables) == 0) return std::nullopt;
     DecodedDatalog d = DecodeCommon(m, unit);
-    d.mission.rollOver = false;  // the KT431 log is never reordered
     d.voltage = chosen != Channel::Temperature;
     if (d.voltage) d.yUnits = "Voltage (V)";
-    const int size = RecordSize(enables);
-    const int position = BytePosition(enables, chosen);
-    const std::uint32_t records = kDatalogBytes / size;
-    for (std::uint32_t i = 0; i < records && i < d.mission.samples; ++i) {
-        const std::uint8_t b = m.log[position + i * size];
-        d.values.push_back(d.voltage ? SampleVolts(b) : temperature_in(b, unit));
-    }
+    const int temperatureAt = ChannelEnabled(enables, Channel::Temperature) ? 0 : -1;
+    DecodeRecords(d, m, RecordSize(enables), BytePosition(enables, chosen), temperatureAt);
     return d;
 }
 
 std::optional<DeviceDateTime> SampleTime(const DecodedDatalog& d, int index) {
-    if (!d.mission.start) return std::nullopt;
-    return minutes_after(*d.mission.start,
+    return minutes_after(d.mission.start,
                          static_cast<std::int64_t>(d.mission.sampleRate) * (d.offset + index));
 }
 
@@ -98,12 +121,12 @@ std::vector<std::string> ExportLines(const DecodedDatalog& d) {
     std::vector<std::string> lines;
     if (d.values.empty()) return lines;
     lines.push_back(report::Printf("%d,%d,", static_cast<int>(d.values.size()), d.mission.sampleRate) +
-                    ExportStamp(d.mission.start) + "," +
+                    MinuteStampText(d.mission.start) + "," +
                     report::Printf("%2.1f,%2.1f,%s,%s,%c,", d.lowThreshold, d.highThreshold,
                                    d.mission.lowAlarm ? "1" : "0", d.mission.highAlarm ? "1" : "0", d.unit) +
                     d.mission.userMemory);
     for (std::size_t i = 0; i < d.values.size(); ++i)
-        lines.push_back(ExportStamp(SampleTime(d, static_cast<int>(i))) + ", " +
+        lines.push_back(MinuteStampText(SampleTime(d, static_cast<int>(i))) + ", " +
                         report::Printf(d.voltage ? "%.3f" : "%2.1f", d.values[i]));
     return lines;
 }
@@ -129,7 +152,7 @@ std::vector<std::string> CsvLines(const DecodedDatalog& d) {
             row.push_back(report::Printf("%.1f", celsius_to_fahrenheit(celsius)));
         }
         row.push_back(serial);
-        row.push_back(d.mission.userMemory);
+        row.push_back(latin1_to_utf8(d.mission.userMemory));
         lines.push_back(report::CsvRow(row));
     }
     return lines;

@@ -1,5 +1,5 @@
 // The datalog of the last mission as the pages show it, without the window:
-// the samples in time order (roll-over undone on the KT430), a KT431
+// the samples in time order (roll-over undone), a KT431
 // channel picked from its interleaved records, their time stamps and the
 // export file. Used by both datalog pages and by kt43xctl.
 #pragma once
@@ -56,6 +56,8 @@ std::optional<DecodedDatalog> DecodeKT431(const DatalogMemory& memory, char unit
 
 // The time of the point at index i: start + rate x (offset + i) minutes.
 std::optional<DeviceDateTime> SampleTime(const DecodedDatalog& d, int index);
+// "MM/DD/YYYY HH:MM", or dashes for a time that is no calendar date.
+std::string MinuteStampText(const std::optional<DeviceDateTime>& t);
 // The number of the point at index i in the mission, counted from 1.
 inline std::uint32_t SampleNumber(const DecodedDatalog& d, int index) { return d.offset + index + 1; }
 
@@ -63,7 +65,7 @@ inline std::uint32_t SampleNumber(const DecodedDatalog& d, int index) { return d
 std::vector<std::string> ExportLines(const DecodedDatalog& d);
 // The same as CSV, beyond the original: a header row, then per point its
 // number, ISO 8601 time, the value in C and F (or volts), the serial number
-// and the user memory text.
+// and the user memory text (its Latin-1 bytes as UTF-8).
 std::vector<std::string> CsvLines(const DecodedDatalog& d);
 
 }  // namespace kt43x::datalog

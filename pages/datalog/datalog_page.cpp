@@ -87,8 +87,8 @@ void CDatalogPage::buildControls() {
         std::function<void()> action;
     };
     const Icon icons[] = {
-        {kCelsius, 1055, "Degrees C", [this] { OnUnit('C'); }},
-        {kFahrenheit, 1056, "Degrees F", [this] { OnUnit('F'); }},
+        {kCelsius, 1055, "Degrees Celsius", [this] { OnUnit('C'); }},
+        {kFahrenheit, 1056, "Degrees Fahrenheit", [this] { OnUnit('F'); }},
         {kSave, 1057, "Save the datalog to a file", [this] { OnSave(); }},
         {kPrint, 171, "Print the datalog report", [this] { OnPrint(); }},
         {kMarkers, 170, "Show point markers", [this] { OnMarkers(); }},
@@ -155,6 +155,7 @@ void CDatalogPage::Activate() {
         }
         m_Channels[first]->setChecked(true);
         m_Control.channel = static_cast<Channel>(first);
+        enableUnits();
     }
     m_pRefresh->setFocus();
     m_Control.request_refresh();
@@ -174,7 +175,13 @@ void CDatalogPage::OnUnit(char unit) {
 
 void CDatalogPage::OnChannel(Channel channel) {
     m_Control.channel = channel;
+    enableUnits();
     m_Control.request_refresh();
+}
+
+void CDatalogPage::enableUnits() {
+    const bool temperature = m_Control.channel == Channel::Temperature;
+    for (int id : {kCelsius, kFahrenheit}) ui::findCtrl<QWidget>(this, id)->setEnabled(temperature);
 }
 
 void CDatalogPage::OnMarkers() {
@@ -222,14 +229,14 @@ void CDatalogPage::printReport(const std::optional<QString>& pdf) {
     const auto lines =
         datalog::DatalogReportLines(m_Control.decoded(), m_Stored, choices->options, choices->haccp, plotted);
     m_pGraph->report.ReportLines.assign(lines.begin(), lines.end());
-    if (pdf)
-        ui::SaveGraphPdf(*m_pGraph, this, *pdf);
-    else
+    if (!pdf)
         ui::PrintGraph(*m_pGraph, this);
+    else if (ui::SaveGraphPdf(*m_pGraph, this, *pdf) == PrintOutcome::Printed)
+        ui::prompter().message(this, *pdf + " Saved.", kSaveCaption, QMessageBox::Ok, QMessageBox::NoIcon);
 }
 
 void CDatalogPage::RefreshCycle() {
-    const bool decoded = m_Control.refresh_cycle(m_Context.session.source_changed);
+    const bool decoded = m_Control.refresh_cycle();
     m_pProgress->setValue(m_Control.progress());
     if (decoded) {
         showDecoded();
@@ -262,8 +269,9 @@ void CDatalogPage::showDecoded() {
     m_pGraph->ClearPoints();
     m_pGraph->SetSampleOffset(d.offset);
     for (double v : d.values) m_pGraph->AppendPoint(v);
-    m_pGraph->SetLowThreshold(static_cast<float>(d.lowThreshold));
-    m_pGraph->SetHighThreshold(static_cast<float>(d.highThreshold));
+    const ThresholdLines lines = m_Control.threshold_lines();
+    m_pGraph->SetLowThreshold(static_cast<float>(lines.low));
+    m_pGraph->SetHighThreshold(static_cast<float>(lines.high));
     m_pGraph->Redraw();
     if (d.mission.samples > 2) {
         showHighestLowest();
@@ -311,12 +319,13 @@ void CDatalogPage::showStatistics() {
 
 void CDatalogPage::showCursor() {
     showStatistics();
+    // Nothing read yet: the labels keep their first texts.
+    if (!m_Control.has_decoded()) return;
     const auto labels = datalog::CursorReadouts(m_Control.decoded(), shownPoints(), m_Stored);
-    if (!labels) return;
-    showText(this, kCursorValue, labels->value);
-    showText(this, kCursorTime, labels->dateTime);
-    showText(this, kCursorSample, labels->sample);
-    showText(this, kRange, labels->range);
+    showText(this, kCursorValue, labels.value);
+    showText(this, kCursorTime, labels.dateTime);
+    showText(this, kCursorSample, labels.sample);
+    showText(this, kRange, labels.range);
 }
 
 void CDatalogPage::writeExportFile(const std::string& path) {

@@ -52,6 +52,8 @@ private:
     void showStatistics();
     void writeExportFile(const std::string& path);
     void enableChannels(std::uint8_t enables);
+    // Volts have no unit to choose.
+    void enableUnits();
     // A KT431 read with no channel enabled: nothing to show or save.
     bool decodedNothing() const;
     kt43x::datalog::ShownPoints shownPoints() const;

@@ -68,11 +68,7 @@ std::vector<std::string> StatisticsLines(const DecodedDatalog& d, const Statisti
     const char letter = ValueLetter(d);
     const char* number = d.voltage ? "%.3f %c" : "%.1f %c";
     const auto value = [&](double v) { return report::Printf(number, v, letter); };
-    const auto stamp = [&](int index) {
-        const auto t = SampleTime(d, index);
-        return t ? report::Printf("%02d/%02d/%d %02d:%02d", t->month, t->day, t->year, t->hour, t->minute)
-                 : std::string("--/--/---- --:--");
-    };
+    const auto stamp = [&](int index) { return MinuteStampText(SampleTime(d, index)); };
     std::vector<std::string> lines;
     lines.push_back(
         report::Printf("Samples: %d, from %s to %s", s.count, stamp(s.first).c_str(), stamp(s.last).c_str()));
@@ -81,9 +77,13 @@ std::vector<std::string> StatisticsLines(const DecodedDatalog& d, const Statisti
     std::string spread = "Mean: " + value(s.mean) + "   Standard deviation: " + value(s.standardDeviation);
     if (s.meanKinetic) spread += "   MKT: " + value(*s.meanKinetic);
     lines.push_back(spread);
+    // The alarms are the mission's, whatever range is shown; flags alone would
+    // read Clear after Stop Mission.
     if (s.minutesAbove && s.minutesBelow)
         lines.push_back("Above " + value(d.highThreshold) + ": " + DurationText(*s.minutesAbove) +
-                        "   Below " + value(d.lowThreshold) + ": " + DurationText(*s.minutesBelow));
+                        "   Below " + value(d.lowThreshold) + ": " + DurationText(*s.minutesBelow) +
+                        "   Alarm Hi / Lo: " + (high_alarm_set(d.mission) ? "Set" : "Clear") + " / " +
+                        (low_alarm_set(d.mission) ? "Set" : "Clear"));
     return lines;
 }
 

@@ -18,13 +18,28 @@ std::string StampText(const DecodedDatalog& d, int index) {
     return t ? timestamp_text_12h(*t) : kDashedStamp;
 }
 
-std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown,
-                                           StoredTexts& stored) {
+CursorLabels CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown, StoredTexts& stored) {
+    const char* caption = d.voltage ? "Voltage: " : "Temp: ";
     if (d.mission.samples < 2)
-        return CursorLabels{report::Printf("Temp: --.- %c", d.unit), "Date Time: --/--/---- --:--:----",
-                            "Sample: ----", "Start: --/--/-- --:----  End: --/--/-- --:----"};
-    if (!shown.cursorValid) return std::nullopt;
+        return CursorLabels{caption + report::Printf(d.voltage ? "-.--- %c" : "--.- %c", ValueLetter(d)),
+                            "Date Time: --/--/---- --:--:----", "Sample: ----",
+                            "Start: --/--/-- --:----  End: --/--/-- --:----"};
     CursorLabels labels;
+    // The range shows at once, not only once the pointer has touched the graph.
+    if (shown.first >= 0) {
+        stored.start = StampText(d, shown.first) + "  ";
+        stored.end = StampText(d, shown.last);
+        labels.range = "Start: " + stored.start + "End: " + stored.end;
+    } else {
+        stored.start = stored.end = "";
+        labels.range = "Start: --/--/-- --:--    End: --/--/-- --:--  ";
+    }
+    stored.cursorPlaced = shown.cursorValid;
+    if (!shown.cursorValid) {
+        stored.cursorValue = stored.cursorDateTime = "";
+        stored.cursorSample = 0;
+        return {std::string(caption) + "----", "Date Time: --/--/--  --:--", "Sample: ----", labels.range};
+    }
     labels.value = d.voltage ? report::Printf("Voltage: %3.3f %c", shown.cursorValue, 'V')
                              : report::Printf("Temp: %3.1f %c", shown.cursorValue, d.unit);
     stored.cursorValue = labels.value.substr(labels.value.find(": ") + 2);
@@ -32,10 +47,6 @@ std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownP
     stored.cursorDateTime = labels.dateTime.substr(10);
     stored.cursorSample = SampleNumber(d, shown.cursorIndex);
     labels.sample = report::Printf("Sample: %-6lu", static_cast<unsigned long>(stored.cursorSample));
-    stored.start = StampText(d, shown.first) + "  ";
-    stored.end = StampText(d, shown.last);
-    labels.range = "Start: " + stored.start + "End: " + stored.end;
-    stored.cursorPlaced = true;
     return labels;
 }
 

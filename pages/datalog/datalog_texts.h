@@ -40,10 +40,10 @@ struct CursorLabels {
 // "03/15/2001 02:05:00pm", or dashes for a mission without a calendar start.
 std::string StampText(const DecodedDatalog& d, int index);
 
-// The labels for fewer than two samples, or for the cursor; nothing when
-// there is no cursor yet (the labels stay). Stores the texts for the report.
-std::optional<CursorLabels> CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown,
-                                           StoredTexts& stored);
+// The labels for fewer than two samples, or for the shown range and the
+// cursor, whose labels wait with their first texts while there is none.
+// Stores the texts for the report.
+CursorLabels CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown, StoredTexts& stored);
 
 // "Highest: %3.1f %c" and "Lowest: %3.1f %c", volts too.
 std::string HighestText(double value, char letter);

@@ -1,5 +1,6 @@
 #include "histogram_control.h"
 
+#include "pages/alarmlog/alarm_log.h"
 #include "report/csv.h"
 #include "report/printf.h"
 
@@ -19,13 +20,13 @@ std::string edge_label(const HistogramState& s, int bin, const char* temperature
 }  // namespace
 
 BinEdges temperature_bin_edges(int bin, char unit) {
-    const double lower = 2.0 * bin - 40.0;
+    const double lower = oscope::kFirstBinCelsius + oscope::kBinCelsius * bin;
     const double upper = lower + (bin < 62 ? 1.5 : 1.0);
     if (unit != 'F') return {lower, upper};
     return {celsius_to_fahrenheit(lower), celsius_to_fahrenheit(upper)};
 }
 
-BinEdges voltage_bin_edges(int bin) { return {0.032 * bin, 0.032 * bin + 0.024}; }
+BinEdges voltage_bin_edges(int bin) { return {oscope::kBinVolts * bin, oscope::kBinVolts * bin + 0.024}; }
 
 HistogramCounts decode_histogram(std::span<const std::uint8_t> bytes) {
     HistogramCounts counts{};
@@ -34,7 +35,8 @@ HistogramCounts decode_histogram(std::span<const std::uint8_t> bytes) {
     return counts;
 }
 
-HistogramStatus placeholder_status(char unit) {
+HistogramStatus placeholder_status(char unit, HistogramSource source) {
+    if (source == HistogramSource::Adc1) return {"Voltage Bin: -.--- to -.--- V", "Samples: ----"};
     return {report::Printf("Temperature Bin: --.- to --.- %c", unit), "Samples: ----"};
 }
 
@@ -112,6 +114,7 @@ bool HistogramReads::queue(Link& link, HistogramSource source) {
     registers_.queue(link);
     userMemory_.queue(link);
     serial_.queue(link);
+    alarmLog_.queue(link);
     return histogram_.queue(link);
 }
 
@@ -120,8 +123,9 @@ int HistogramReads::progress() const {
     return arrived < histogram_.first() ? 0 : arrived - histogram_.first() + 1;
 }
 
-MissionSummary HistogramReads::summary() const {
-    return decode_mission_summary(registers_.page(), userMemory_.page(), serial_.page());
+MissionSummary HistogramReads::summary(RecorderModel model) const {
+    const MissionSummary read = decode_mission_summary(registers_.page(), userMemory_.page(), serial_.page());
+    return with_logged_alarms(read, alarm_lists(alarmLog_.bytes(), model, read));
 }
 
 }  // namespace kt43x

@@ -17,6 +17,7 @@
 #include "pages/common/mission_summary.h"
 #include "pages/common/pages_layer.h"
 #include "report/report_skeleton.h"
+#include "widgets/oscope_geometry.h"
 
 namespace kt43x {
 
@@ -25,12 +26,13 @@ namespace histogram_ctrl {
 inline constexpr int kGraphFrame = 1000, kRefresh = 1010, kCelsius = 1055, kFahrenheit = 1056, kSave = 1057,
                      kPrint = 1072, kProgress = 1052, kBinLine = 1059, kSamplesLine = 1062,
                      kSerialLine = 1066, kTemperature = 1093, kAdc1 = 1098, kHelp = 57670;
-// Beyond the original: Save as PDF.
-inline constexpr int kSavePdf = 1401;
+// Beyond the original: Save as PDF and the fit to the bins holding samples.
+inline constexpr int kSavePdf = 1401, kFitToData = 1402;
 }  // namespace histogram_ctrl
 
 inline constexpr int kHistogramBins = 64;
-inline constexpr int kWrittenBins = 63;  // bin 63 is read but never drawn, tabulated or written
+inline constexpr int kWrittenBins =
+    oscope::kHistogramBars;  // bin 63 is read but never drawn, tabulated or written
 using HistogramCounts = std::array<std::uint16_t, kHistogramBins>;
 
 enum class HistogramSource { Temperature, Adc1 };
@@ -49,7 +51,7 @@ HistogramCounts decode_histogram(std::span<const std::uint8_t> bytes);
 struct HistogramStatus {
     std::string bin, samples;
 };
-HistogramStatus placeholder_status(char unit);
+HistogramStatus placeholder_status(char unit, HistogramSource source);
 HistogramStatus cursor_status(int bin, double count, char unit, HistogramSource source);
 std::string serial_line(const std::string& serial);  // "Serial Number: %s"
 
@@ -81,11 +83,12 @@ std::deque<std::string> histogram_report_lines(const HistogramState& state,
                                                const std::optional<report::HaccpInfo>& haccp,
                                                const std::vector<HistogramRecord>& records);
 
-// The page's reads: the register, user memory and serial pages, then the
-// histogram of the chosen source with the progress and completion flag.
+// The page's reads: the register, user memory and serial pages and the alarm
+// log, then the histogram of the chosen source with the progress and
+// completion flag.
 class HistogramReads {
 public:
-    // Queues the four reads; false when the ring refused the last (nothing is then pending).
+    // Queues the five reads; false when the ring refused the last (nothing is then pending).
     bool queue(Link& link, HistogramSource source);
     bool idle() const { return histogram_.idle(); }
     bool pending() const { return !histogram_.idle() && !histogram_.done(); }
@@ -94,13 +97,15 @@ public:
     // Pages of the histogram stored so far, 0 to 4.
     int progress() const;
 
-    MissionSummary summary() const;
+    // With the alarms its log holds, which Stop Mission leaves when it clears the flags.
+    MissionSummary summary(RecorderModel model) const;
     HistogramCounts counts() const { return decode_histogram(histogram_.bytes()); }
 
 private:
     PageRead registers_{page::kRegisters, page::kRegisters};
     PageRead userMemory_{page::kUserMemory, page::kUserMemory};
     PageRead serial_{page::kSerial, page::kSerial};
+    PageRead alarmLog_{page::kAlarmLogFirst, page::kAlarmLogLast};
     PageRead histogram_{page::kHistogramFirst, page::kHistogramLast};
 };
 

@@ -8,6 +8,7 @@
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
+#include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/print_choices.h"
 #include "pages/common/prompter.h"
@@ -24,6 +25,7 @@ using namespace kt43x::histogram_ctrl;
 namespace {
 
 constexpr QRect kGraphRect{8, 8, 563, 300};
+constexpr const char* kSaveCaption = "Save Histogram";
 
 CIconButton* iconButton(int id, int icon, const QString& name, int x, QWidget* parent) {
     auto* b = ui::withCtrlId(new CIconButton(parent), id);
@@ -82,18 +84,25 @@ void CHistogramPage::buildControls() {
     m_pProgress->setTextVisible(false);
     m_pProgress->setAccessibleName("Histogram read");
 
-    m_pBinLine = centred(kBinLine, "Bin", QString::fromStdString(placeholder_status('F').bin),
+    m_pBinLine = centred(kBinLine, "Bin",
+                         QString::fromStdString(placeholder_status('F', HistogramSource::Temperature).bin),
                          {8, 334, 330, 22}, this);
     m_pSamplesLine = centred(kSamplesLine, "Bin samples", "Samples: ---------", {346, 334, 225, 22}, this);
     m_pSerialLine = centred(kSerialLine, "Serial Number", "Serial Number: -- -- -- -- -- -- -- --",
-                            {8, 360, 563, 22}, this);
+                            {8, 360, 470, 22}, this);
+    // Beyond the original: a histogram fills a small part of the axis, so it can fit to its data.
+    m_pFitToData = ui::PageButton(kFitToData, "Fit to data", {486, 358, 85, 26}, this);
+    m_pFitToData->setCheckable(true);
+    m_pFitToData->setAccessibleName("Fit to data");
+    m_pFitToData->setToolTip("Spread the bins that hold samples over the axis");
+    connect(m_pFitToData, &QPushButton::toggled, this, &CHistogramPage::OnFitToData);
 
     m_pRefresh = ui::PageButton(kRefresh, "Refresh", {8, 398, 90, 28}, this);
     connect(m_pRefresh, &QPushButton::clicked, this, &CHistogramPage::OnRefresh);
-    connect(iconButton(kCelsius, 1055, "Degrees Celsius", 108, this), &QPushButton::clicked, this,
-            [this] { OnUnit('C'); });
-    connect(iconButton(kFahrenheit, 1056, "Degrees Fahrenheit", 142, this), &QPushButton::clicked, this,
-            [this] { OnUnit('F'); });
+    m_pCelsius = iconButton(kCelsius, 1055, "Degrees Celsius", 108, this);
+    connect(m_pCelsius, &QPushButton::clicked, this, [this] { OnUnit('C'); });
+    m_pFahrenheit = iconButton(kFahrenheit, 1056, "Degrees Fahrenheit", 142, this);
+    connect(m_pFahrenheit, &QPushButton::clicked, this, [this] { OnUnit('F'); });
     connect(iconButton(kSave, 1057, "Save to file", 176, this), &QPushButton::clicked, this,
             &CHistogramPage::OnSave);
     connect(iconButton(kPrint, 171, "Print", 210, this), &QPushButton::clicked, this,
@@ -104,7 +113,7 @@ void CHistogramPage::buildControls() {
     pdf->setToolTip(pdf->accessibleName());
     connect(pdf, &QPushButton::clicked, this, &CHistogramPage::OnSavePdf);
     if (m_bKT431) buildSourceRadios();
-    ui::PageButton(kHelp, "?", {531, 398, 40, 28}, this)->setAccessibleName("Help");
+    ui::HelpButton(ui::HelpTopic::Histogram, {531, 398, 40, 28}, this);
 }
 
 void CHistogramPage::buildSourceRadios() {
@@ -129,8 +138,11 @@ void CHistogramPage::Activate() {
     CTabPageDialog::Activate();
     m_pRefresh->setFocus();
     m_bRefresh = true;
+    m_pFitToData->setChecked(false);
     m_pGraph->ShowAll();
 }
+
+void CHistogramPage::OnFitToData(bool fit) { m_pGraph->FitToData(fit); }
 
 void CHistogramPage::OnUnit(char unit) {
     m_State.unit = unit;
@@ -140,7 +152,11 @@ void CHistogramPage::OnUnit(char unit) {
 
 void CHistogramPage::OnSource(HistogramSource source) {
     if (!m_bKT431) return;
-    m_pGraph->SetHistogramScale(source == HistogramSource::Adc1 ? 1 : 0);
+    const bool volts = source == HistogramSource::Adc1;
+    m_pGraph->SetHistogramScale(volts ? 1 : 0);
+    // Volts have no unit to choose.
+    m_pCelsius->setEnabled(!volts);
+    m_pFahrenheit->setEnabled(!volts);
     m_bRefresh = true;
 }
 
@@ -175,22 +191,22 @@ void CHistogramPage::printReport(const std::optional<QString>& pdf) {
         for (const auto& r : m_pGraph->records()) records.push_back({r.sample, r.value});
         m_pGraph->report.ReportLines =
             histogram_report_lines(m_State, choices->options, choices->haccp, records);
-        if (pdf)
-            ui::SaveGraphPdf(*m_pGraph, this, *pdf);
-        else
+        if (!pdf)
             ui::PrintGraph(*m_pGraph, this);
+        else if (ui::SaveGraphPdf(*m_pGraph, this, *pdf) == PrintOutcome::Printed)
+            ui::prompter().message(this, *pdf + " Saved.", kSaveCaption, QMessageBox::Ok,
+                                   QMessageBox::Information);
     }
     link.queue_hold = false;
 }
 
 void CHistogramPage::RefreshCycle() {
-    Session& session = m_Context.session;
-    if ((m_bRefresh || session.source_changed) && m_Reads.idle()) {
+    if (m_bRefresh && m_Reads.idle()) {
         m_QueuedSource =
             m_bKT431 && m_pAdc1->isChecked() ? HistogramSource::Adc1 : HistogramSource::Temperature;
         if (m_bKT431)
             m_pGraph->SetXUnits(m_QueuedSource == HistogramSource::Adc1 ? "Voltage" : "Temperature");
-        if (m_Reads.queue(m_Context.link, m_QueuedSource)) session.source_changed = false;
+        m_Reads.queue(m_Context.link, m_QueuedSource);
     }
     if (m_Reads.pending()) m_pProgress->setValue(m_Reads.progress());
     if (m_Reads.done()) showRead();
@@ -202,7 +218,7 @@ void CHistogramPage::showRead() {
     m_pProgress->setValue(0);
     if (!m_bKT431 || m_pTemperature->isChecked())
         m_pGraph->SetXUnits(m_State.unit == 'F' ? "Temperature (F)" : "Temperature (C)");
-    m_State.summary = m_Reads.summary();
+    m_State.summary = m_Reads.summary(m_bKT431 ? RecorderModel::KT431 : RecorderModel::KT430);
     m_State.counts = m_Reads.counts();
     m_State.source = m_QueuedSource;
     m_pSerialLine->SetValue(QString::fromStdString(serial_line(m_State.summary.serial)));
@@ -216,29 +232,28 @@ void CHistogramPage::showRead() {
 void CHistogramPage::save() {
     m_bSave = false;
     if (m_State.summary.samples == 0) {
-        ui::prompter().message(this, "No Data to Save.", "Save Histogram", QMessageBox::Ok,
-                               QMessageBox::Warning);
+        ui::prompter().message(this, "No Data to Save.", kSaveCaption, QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
     // A name ending in .csv asks for the CSV form.
     const auto lines = report::IsCsvName(m_strSavePath.toStdString()) ? histogram_csv_lines(m_State)
                                                                       : histogram_export_lines(m_State);
     if (ui::WriteExportFile(this, m_strSavePath, lines))
-        ui::prompter().message(this, m_strSavePath + " Saved.", "Save Histogram", QMessageBox::Ok,
+        ui::prompter().message(this, m_strSavePath + " Saved.", kSaveCaption, QMessageBox::Ok,
                                QMessageBox::Information);
 }
 
 void CHistogramPage::showStatus() {
-    HistogramStatus status;
-    if (m_State.summary.samples < 1) {
-        status = placeholder_status(m_State.unit);
-    } else if (const auto& cursor = m_pGraph->cursorPoint(); cursor.valid) {
-        const auto source =
-            m_pGraph->settings().histogramScale == 1 ? HistogramSource::Adc1 : HistogramSource::Temperature;
+    // The source of the histogram shown, not the radio chosen while its read is on the way.
+    HistogramStatus status = placeholder_status(m_State.unit, m_State.source);
+    if (const auto& cursor = m_pGraph->cursorPoint(); cursor.valid && m_State.summary.samples >= 1) {
         m_State.cursorBin = cursor.sample;
-        m_State.cursorText = status = cursor_status(cursor.sample, cursor.value, m_State.unit, source);
+        m_State.cursorText = status =
+            cursor_status(cursor.sample, cursor.value, m_State.unit, m_State.source);
     } else {
-        return;
+        // A cursor the fit left out, or none: the report names none.
+        m_State.cursorBin = 0;
+        m_State.cursorText = {};
     }
     m_pBinLine->SetValue(QString::fromStdString(status.bin));
     m_pSamplesLine->SetValue(QString::fromStdString(status.samples));

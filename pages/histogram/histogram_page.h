@@ -29,6 +29,8 @@ public:
     void OnPrint();
     void OnSavePdf();
     void OnSource(kt43x::HistogramSource source);
+    // Beyond the original: the X axis spans the bins holding samples, or all again.
+    void OnFitToData(bool fit);
 
     COScopeCtrl& Graph() { return *m_pGraph; }
     const kt43x::HistogramState& State() const { return m_State; }
@@ -65,6 +67,9 @@ private:
     CValueLabel* m_pSerialLine = nullptr;
     QRadioButton* m_pTemperature = nullptr;
     QRadioButton* m_pAdc1 = nullptr;
+    QPushButton* m_pCelsius = nullptr;
+    QPushButton* m_pFahrenheit = nullptr;
+    QPushButton* m_pFitToData = nullptr;
 };
 
 // CPageSevenDialog, dialog 159: the KT430 page.

@@ -9,7 +9,9 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "pages/common/image_write_guard.h"
 #include "pages/common/page_controls.h"
+#include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "painted_temperature.h"
@@ -93,9 +95,13 @@ void CPageFiveDialog::buildControls() {
         }
     }
     connect(ui::PageButton(kClearLowAlarm, "Clr", {200, 143, 60, 24}, this), &QPushButton::clicked, this,
-            [this] { m_Mission.request_clear_low_alarm(); });
+            [this] {
+                if (!refuseOnImage("Clear Alarm")) m_Mission.request_clear_low_alarm();
+            });
     connect(ui::PageButton(kClearHighAlarm, "Clr", {200, 173, 60, 24}, this), &QPushButton::clicked, this,
-            [this] { m_Mission.request_clear_high_alarm(); });
+            [this] {
+                if (!refuseOnImage("Clear Alarm")) m_Mission.request_clear_high_alarm();
+            });
 
     connect(ui::PageButton(kStartNow, "Start Now", {10, 210, 125, 30}, this), &QPushButton::clicked, this,
             &CPageFiveDialog::OnStartNow);
@@ -165,8 +171,7 @@ void CPageFiveDialog::buildControls() {
         connect(m_Channels[i], &QCheckBox::clicked, this, [this, i] { OnChannel(i); });
     }
 
-    auto* help = ui::PageButton(kHelp, "?", {545, 4, 26, 24}, this);
-    help->setAccessibleName("Help");
+    ui::HelpButton(ui::HelpTopic::MissionControl, {545, 4, 26, 24}, this);
     for (int id : kUnused) ui::withCtrlId(new QWidget(this), id)->hide();
 }
 
@@ -266,14 +271,15 @@ bool CPageFiveDialog::confirmStart() {
 }
 
 void CPageFiveDialog::OnStartNow() {
-    if (confirmStart()) m_Mission.request_start_now();
+    if (!refuseOnImage("Begin Mission") && confirmStart()) m_Mission.request_start_now();
 }
 
 void CPageFiveDialog::OnExternalStart() {
-    if (confirmStart()) m_Mission.request_external_start();
+    if (!refuseOnImage("Begin Mission") && confirmStart()) m_Mission.request_external_start();
 }
 
 void CPageFiveDialog::OnStopMission() {
+    if (refuseOnImage("End Mission")) return;
     if (m_Mission.mission_running() &&
         ui::prompter().message(this, "Are You Sure?", "End Mission", QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Question) != QMessageBox::Yes)
@@ -283,6 +289,7 @@ void CPageFiveDialog::OnStopMission() {
 }
 
 void CPageFiveDialog::OnClearMemory() {
+    if (refuseOnImage("Clear Memory")) return;
     if (ui::prompter().message(this, "Are You Sure?", "Clear Memory", QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Question) != QMessageBox::Yes)
         return;
@@ -296,7 +303,15 @@ bool CPageFiveDialog::refuseWhileRunning(const char* title) {
     return true;
 }
 
+bool CPageFiveDialog::refuseOnImage(const char* title) {
+    return ui::RefuseImageWrite(this, m_Context.link, title);
+}
+
 void CPageFiveDialog::OnRollOver() {
+    if (refuseOnImage("Set RollOver")) {
+        m_pRollOver->setChecked(!m_pRollOver->isChecked());  // the click changed nothing
+        return;
+    }
     if (refuseWhileRunning("Set RollOver")) return;
     m_Mission.request_rollover(m_pRollOver->isChecked());
 }
@@ -308,6 +323,12 @@ void CPageFiveDialog::OnSampleRateEdited() {
 }
 
 void CPageFiveDialog::OnSampleDelayEdited() {
+    // Passing through the field on an image changes nothing, so it says nothing either.
+    if (ui::ReadsImage(m_Context.link) && !m_Mission.mission_running()) {
+        if (m_pSampleDelay->text().toStdString() != m_Mission.view().sample_delay)
+            refuseOnImage("Set Sample Delay");
+        return;
+    }
     if (m_Mission.sample_delay_entered(m_pSampleDelay->text().toStdString()) !=
         MissionControl::FieldCheck::Ok)
         ui::prompter().message(this, "Sample Delay must be in the range from 0 to 65535",
@@ -315,6 +336,7 @@ void CPageFiveDialog::OnSampleDelayEdited() {
 }
 
 void CPageFiveDialog::OnSetSampleDelay() {
+    if (refuseOnImage("Set Sample Delay")) return;
     CSampleDelayDlg dialog(m_Mission.device_clock(),
                            m_Mission.delay_for_dialog(m_pSampleDelay->text().toStdString()), this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
@@ -323,12 +345,16 @@ void CPageFiveDialog::OnSetSampleDelay() {
 }
 
 void CPageFiveDialog::OnSetThreshold(bool high) {
-    if (refuseWhileRunning("Set Threshold")) return;
+    if (refuseOnImage("Set Threshold") || refuseWhileRunning("Set Threshold")) return;
     CThresholdTempDlg dialog(this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
     m_Mission.write_threshold(high, dialog.Celsius());
 }
 
 void CPageFiveDialog::OnChannel(int index) {
+    if (refuseOnImage("Sampling Channels Enabled")) {
+        m_Channels[index]->setChecked(!m_Channels[index]->isChecked());
+        return;
+    }
     m_Mission.request_channel(index, m_Channels[index]->isChecked());
 }

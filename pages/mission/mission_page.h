@@ -45,6 +45,7 @@ private:
     void showView();
     bool confirmStart();
     bool refuseWhileRunning(const char* title);
+    bool refuseOnImage(const char* title);
 
     PageContext& m_Context;
     kt43x::MissionControl m_Mission;

@@ -52,6 +52,10 @@ std::optional<double> threshold_entry_celsius(std::string_view text, bool fahren
     return fahrenheit ? fahrenheit_to_celsius_entry(*value) : static_cast<float>(*value);
 }
 
+bool threshold_in_range(double celsius) {
+    return celsius >= temperature_celsius(0) && celsius <= temperature_celsius(255);
+}
+
 PickedMoment sample_delay_target(const DeviceDateTime& deviceClock, std::int32_t delay) {
     const MinuteTime target = start_moment(deviceClock) + minutes{delay};
     const local_days day = floor<days>(target);

@@ -22,6 +22,10 @@ std::optional<double> parse_temperature_entry(std::string_view text);
 double fahrenheit_to_celsius_entry(double fahrenheit);
 // The dialog's result for the field's text in either unit, in single precision.
 std::optional<double> threshold_entry_celsius(std::string_view text, bool fahrenheit);
+// Within what a threshold register holds, codes 0 to 255: -40.0 to 87.5 C.
+bool threshold_in_range(double celsius);
+inline constexpr const char* kThresholdRangeText =
+    "Enter a temperature from -40.0 to 87.5 C (-40.0 to 189.5 F)";
 
 // A moment to the minute, as the date and time pickers of the dialog hold it.
 struct PickedMoment {

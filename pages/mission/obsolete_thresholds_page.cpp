@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "mission_control.h"
+#include "pages/common/image_write_guard.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "painted_temperature.h"
@@ -90,7 +91,16 @@ void CPageSixDialog::Refresh() {
     update();
 }
 
+void CPageSixDialog::OnClearLowAlarm() {
+    if (!ui::RefuseImageWrite(this, m_Link, "Clear Alarm")) m_bClearLowAlarm = true;
+}
+
+void CPageSixDialog::OnClearHighAlarm() {
+    if (!ui::RefuseImageWrite(this, m_Link, "Clear Alarm")) m_bClearHighAlarm = true;
+}
+
 void CPageSixDialog::OnSetThreshold(bool high) {
+    if (ui::RefuseImageWrite(this, m_Link, "Set Threshold")) return;
     if (m_bMissionRunning) {
         ui::prompter().message(this, "Mission In Progress!  Action Cannot be Completed.", "Set Threshold",
                                QMessageBox::Ok, QMessageBox::Critical);

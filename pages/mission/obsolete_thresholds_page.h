@@ -19,8 +19,8 @@ public:
     void OnInitDialog() override;
 
     void OnSetThreshold(bool high);
-    void OnClearLowAlarm() { m_bClearLowAlarm = true; }
-    void OnClearHighAlarm() { m_bClearHighAlarm = true; }
+    void OnClearLowAlarm();
+    void OnClearHighAlarm();
 
 protected:
     void RefreshCycle() override;

@@ -63,9 +63,12 @@ void CThresholdTempDlg::OnSet() {
     // no undefined value can reach a threshold register.
     const auto celsius = kt43x::threshold_entry_celsius(
         m_pTemperature->text().left(kt43x::kTemperatureEntryChars).toStdString(), m_pFahrenheit->isChecked());
-    if (!celsius) {
-        ui::prompter().message(this, "Enter the temperature as a number, for example 25.5", kTitle,
-                               QMessageBox::Ok, QMessageBox::Warning);
+    // Outside the register's range the code would wrap to another temperature.
+    if (!celsius || !kt43x::threshold_in_range(*celsius)) {
+        ui::prompter().message(
+            this,
+            celsius ? kt43x::kThresholdRangeText : "Enter the temperature as a number, for example 25.5",
+            kTitle, QMessageBox::Ok, QMessageBox::Warning);
         m_pTemperature->setFocus();
         m_pTemperature->selectAll();
         return;

@@ -24,7 +24,7 @@ CEditUserMemory::CEditUserMemory(kt43x::Link& link, QWidget* parent)
     part->addWidget(caption);
     part->addWidget(m_pText);
     part->addStretch();
-    BuildLayout(part);
+    BuildLayout(part, "Edit as &Bytes");
 }
 
 void CEditUserMemory::ShowMemory() {

@@ -42,7 +42,7 @@ CEditUserMemoryDetailed::CEditUserMemoryDetailed(kt43x::Link& link, QWidget* par
     part->addWidget(m_pHexEdit);
     part->addWidget(hint);
     part->addStretch();
-    BuildLayout(part);
+    BuildLayout(part, "Edit as &Text");
     m_pHexEdit->setFocus();
 }
 

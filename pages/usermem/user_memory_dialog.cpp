@@ -4,11 +4,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "pages/common/image_write_guard.h"
 #include "pages/common/prompter.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 
 using namespace kt43x::usermem_ctrl;
+
+namespace {
+constexpr const char* kCaption = "Edit User Memory";
+}
 
 CUserMemoryDialog::CUserMemoryDialog(kt43x::Link& link, int timerId, const QString& title, QWidget* parent)
     : QDialog(parent), m_Editor(link), m_nTimerId(timerId) {
@@ -18,7 +23,7 @@ CUserMemoryDialog::CUserMemoryDialog(kt43x::Link& link, int timerId, const QStri
     m_Timer.start(100);
 }
 
-void CUserMemoryDialog::BuildLayout(QLayout* editorPart) {
+void CUserMemoryDialog::BuildLayout(QLayout* editorPart, const QString& otherEditor) {
     auto* picture = new QLabel(this);
     picture->setPixmap(kt43xBitmap(163));
     picture->setAccessibleName("User memory chip");
@@ -34,6 +39,9 @@ void CUserMemoryDialog::BuildLayout(QLayout* editorPart) {
     close->setDefault(true);
     auto* cancel = ui::withCtrlId(new QPushButton("Cancel", this), kCancel);
     cancel->hide();
+    auto* other = ui::withCtrlId(new QPushButton(otherEditor, this), kOtherEditor);
+    other->setAutoDefault(false);
+    connect(other, &QPushButton::clicked, this, &CUserMemoryDialog::OnOtherEditor);
     connect(read, &QPushButton::clicked, this, &CUserMemoryDialog::OnRead);
     connect(save, &QPushButton::clicked, this, &CUserMemoryDialog::OnSave);
     connect(close, &QPushButton::clicked, this, &CUserMemoryDialog::accept);
@@ -44,6 +52,7 @@ void CUserMemoryDialog::BuildLayout(QLayout* editorPart) {
     buttons->addWidget(save);
     buttons->addWidget(close);
     buttons->addStretch();
+    buttons->addWidget(other);
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(picture);
     layout->addLayout(editorPart, 1);
@@ -52,28 +61,58 @@ void CUserMemoryDialog::BuildLayout(QLayout* editorPart) {
 }
 
 void CUserMemoryDialog::OnTimer() {
-    if (m_Editor.tick()) ShowMemory();
+    if (!m_Editor.tick()) return;
+    ShowMemory();
+    tellSaveCheck();
 }
 
 void CUserMemoryDialog::OnRead() { m_Editor.request_read(); }
 
 void CUserMemoryDialog::OnSave() {
     FillFromControl();
-    m_Editor.save();
+    saveEdits();
 }
 
-void CUserMemoryDialog::accept() {
+void CUserMemoryDialog::saveEdits() {
+    if (!ui::RefuseImageWrite(this, m_Editor.link(), kCaption)) m_Editor.save();
+}
+
+// The Save is confirmed by what the recorder gives back, not by the writes leaving.
+void CUserMemoryDialog::tellSaveCheck() {
+    using Check = kt43x::UserMemoryEditor::SaveCheck;
+    const Check check = m_Editor.take_save_check();
+    if (check == Check::None) return;
+    m_Timer.stop();  // no poll from under the message
+    if (check == Check::Kept)
+        ui::prompter().message(this, "User Memory Saved.", kCaption, QMessageBox::Ok,
+                               QMessageBox::Information);
+    else
+        ui::prompter().message(this, "The recorder holds other bytes than those saved; they are shown.",
+                               kCaption, QMessageBox::Ok, QMessageBox::Warning);
+    m_Timer.start();
+}
+
+void CUserMemoryDialog::accept() { leave(QDialog::Accepted); }
+
+void CUserMemoryDialog::OnOtherEditor() { leave(kOtherEditorResult); }
+
+void CUserMemoryDialog::leave(int result) {
     switch (m_Editor.finish_read()) {
         case kt43x::UserMemoryEditor::Finish::Leaving: end(QDialog::Rejected); return;
-        case kt43x::UserMemoryEditor::Finish::Arrived: ShowMemory(); break;
+        case kt43x::UserMemoryEditor::Finish::Arrived:
+            ShowMemory();
+            tellSaveCheck();
+            break;
         case kt43x::UserMemoryEditor::Finish::NothingAsked: break;
     }
     FillFromControl();
+    // On an image the question would only lead to the refusal, so the refusal comes at once.
     if (m_Editor.edited() &&
-        ui::prompter().message(this, "Save Data?", "Edit User Memory", QMessageBox::Yes | QMessageBox::No,
-                               QMessageBox::Question) == QMessageBox::Yes)
-        m_Editor.save();
-    end(QDialog::Accepted);
+        (ui::ReadsImage(m_Editor.link()) ||
+         ui::prompter().message(this, "Save Data?", kCaption, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::Question) == QMessageBox::Yes))
+        saveEdits();
+    end(result);
 }
 
 void CUserMemoryDialog::reject() { end(QDialog::Rejected); }

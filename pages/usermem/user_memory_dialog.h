@@ -1,7 +1,8 @@
 // The design both user memory editors share: a modal dialog that holds the
 // command queue while open and drives it from its own 100 ms timer, with
-// Read, Save and Close (and a hidden Cancel, which Escape presses). The
-// editors differ only in the control that shows the 32 bytes.
+// Read, Save, Close (and a hidden Cancel, which Escape presses) and the
+// button that leaves for the other editor. The editors differ only in the
+// control that shows the 32 bytes.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +16,9 @@ class QBoxLayout;
 class CUserMemoryDialog : public QDialog {
     Q_OBJECT
 public:
+    // The result of leaving for the other editor.
+    static constexpr int kOtherEditorResult = QDialog::Accepted + 1;
+
     void OnTimer();
     QTimer& timer() { return m_Timer; }
     int timerId() const { return m_nTimerId; }
@@ -25,13 +29,16 @@ public:
     void OnSave();
     // Close: waits for a read on its way, asks "Save Data?" when the text changed.
     void accept() override;
+    // As Close, ending with kOtherEditorResult.
+    void OnOtherEditor();
     // Cancel: ends at once, without the question.
     void reject() override;
 
 protected:
     CUserMemoryDialog(kt43x::Link& link, int timerId, const QString& title, QWidget* parent);
-    // The picture, the buttons and the editor's own control between them.
-    void BuildLayout(QLayout* editorPart);
+    // The picture, the buttons and the editor's own control between them;
+    // otherEditor is the text of the button that leaves for the other one.
+    void BuildLayout(QLayout* editorPart, const QString& otherEditor);
 
     // The bytes of edit() into the control, and back.
     virtual void ShowMemory() = 0;
@@ -40,7 +47,10 @@ protected:
     kt43x::UserMemoryEditor& editor() { return m_Editor; }
 
 private:
+    void leave(int result);
     void end(int result);
+    void saveEdits();
+    void tellSaveCheck();
 
     kt43x::UserMemoryEditor m_Editor;
     QTimer m_Timer;

@@ -29,6 +29,11 @@ bool UserMemoryEditor::poll() {
     read_.set_idle();
     std::copy_n(read_.page().begin(), kPageSize, edit_.begin());
     last_read_ = edit_;
+    // A read that left before the writes is not their read back.
+    if (saved_ && !read_again_) {
+        save_check_ = *saved_ == last_read_ ? SaveCheck::Kept : SaveCheck::Differs;
+        saved_.reset();
+    }
     read_request_ = read_again_;
     read_again_ = false;
     return true;
@@ -37,6 +42,7 @@ bool UserMemoryEditor::poll() {
 void UserMemoryEditor::save() {
     if (!queue_write_user_memory(link_, edit_))
         link_.debug().print(1, "CEditUserMemory: queue full, write lost");
+    saved_ = edit_;
     read_again_ = !read_.idle();
     read_request_ = true;
 }

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "link/link.h"
 #include "link/link_requests.h"
@@ -19,6 +21,7 @@ namespace usermem_ctrl {
 inline constexpr int kText = 1074;     // the text editor's field
 inline constexpr int kHexEdit = 1007;  // the detailed editor's hex edit control
 inline constexpr int kRead = 1009, kSave = 1008, kClose = 1, kCancel = 2;
+inline constexpr int kOtherEditor = 1075;  // "Edit as Bytes" / "Edit as Text"
 }  // namespace usermem_ctrl
 
 using UserMemoryBytes = std::array<std::uint8_t, kPageSize>;
@@ -47,6 +50,10 @@ public:
     // The 32 writes of edit(), then a read back. A read already on its way
     // left before the writes, so another one follows it.
     void save();
+    enum class SaveCheck { None, Kept, Differs };
+    // Once the read back of a save has arrived: whether the recorder holds
+    // what was written. Told once; None otherwise.
+    SaveCheck take_save_check() { return std::exchange(save_check_, SaveCheck::None); }
 
     enum class Finish { NothingAsked, Arrived, Leaving };
     // Close: runs polls until the asked-for read has arrived (edit() holds
@@ -55,6 +62,7 @@ public:
     // edit() against the last read as zero-terminated text, as the "Save Data?" question asks.
     bool edited() const;
     void release() { link_.queue_hold = false; }
+    Link& link() { return link_; }
 
 private:
     Link& link_;
@@ -63,6 +71,8 @@ private:
     bool read_again_ = false;
     UserMemoryBytes edit_{};
     UserMemoryBytes last_read_{};
+    std::optional<UserMemoryBytes> saved_;  // written, its read back not arrived yet
+    SaveCheck save_check_ = SaveCheck::None;
 };
 
 // The text editor's field: the bytes up to the first zero, each byte that is

@@ -54,7 +54,7 @@ TEST(DefaultImages, WorkingFolderFirstThenBesideTheProgramThenTheInstall) {
             if (c.holding & (1 << i)) write(in[i] / "KT430.img");
         write(f.program / "KT431.img");  // another image is no match
         const fs::path expected = c.found == kWorking ? f.working : c.found == kProgram ? f.program : f.data;
-        EXPECT_EQ(fs::path(FindDefaultImage("KT430.img", f.all())).lexically_normal(),
+        EXPECT_EQ(fs::path(FindDataFile("KT430.img", f.all())).lexically_normal(),
                   (expected / "KT430.img").lexically_normal())
             << c.holding;
     }
@@ -64,7 +64,7 @@ TEST(DefaultImages, AFolderOfTheImagesNameIsNoImage) {
     Folders f;
     fs::create_directory(f.working / "KT430.img");
     write(f.data / "KT430.img");
-    EXPECT_EQ(fs::path(FindDefaultImage("KT430.img", f.all())).lexically_normal(),
+    EXPECT_EQ(fs::path(FindDataFile("KT430.img", f.all())).lexically_normal(),
               (f.data / "KT430.img").lexically_normal());
 }
 
@@ -74,11 +74,11 @@ TEST(DefaultImages, TheProcesssWorkingFolderKeepsTheNameBare) {
     fs::current_path(f.working);
     write(f.data / "KT431.img");
     const auto folders = DefaultImageFolders({}, f.program);
-    EXPECT_EQ(FindDefaultImage("KT430.img", folders), "KT430.img");
-    EXPECT_EQ(fs::path(FindDefaultImage("KT431.img", folders)).lexically_normal(),
+    EXPECT_EQ(FindDataFile("KT430.img", folders), "KT430.img");
+    EXPECT_EQ(fs::path(FindDataFile("KT431.img", folders)).lexically_normal(),
               (f.data / "KT431.img").lexically_normal());
     write(f.working / "KT431.img");
-    EXPECT_EQ(FindDefaultImage("KT431.img", folders), "KT431.img");
+    EXPECT_EQ(FindDataFile("KT431.img", folders), "KT431.img");
     fs::current_path(previous);
 }
 

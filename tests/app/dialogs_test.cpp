@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -136,7 +137,7 @@ TEST(SelectSource, WrongSizedFilesAreRefusedAndTheDialogStays) {
         EXPECT_EQ(rig.prompter.messages[0].text, "Valid filename needed");
         EXPECT_EQ(rig.prompter.messages[0].caption, "Using Data file as source");
         EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
-        EXPECT_FALSE(rig.window->session().source_changed);
+        EXPECT_FALSE(rig.window->pollTimer().isActive());  // the pages stay
         EXPECT_EQ(rig.link.file_image(), test::kt430_mission_image());
     }
 }
@@ -150,7 +151,9 @@ TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
     EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
     EXPECT_EQ(rig.link.file_image(), test::kt431_mission_image());
     EXPECT_EQ(rig.window->lastImageFile(), path);
-    EXPECT_TRUE(rig.window->session().source_changed);
+    EXPECT_TRUE(rig.window->pollTimer().isActive());  // the model is found again
+    ShellRig::detect(*rig.window);
+    EXPECT_EQ(rig.window->lastImageFile(), path);
 
     // The next time the dialog opens it shows the current source.
     rig.prompter.dialogAnswers = {[&](QDialog& dialog) {
@@ -158,9 +161,10 @@ TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
         EXPECT_EQ(ctrl<QLineEdit>(dialog, 1086)->text(), path);
         return QDialog::Rejected;
     }};
-    rig.window->session().source_changed = false;
+    const CTabPageDialog* shown = rig.window->shownPage();
     rig.window->OnSelectSource();
-    EXPECT_FALSE(rig.window->session().source_changed);
+    EXPECT_FALSE(rig.window->pollTimer().isActive());
+    EXPECT_EQ(rig.window->shownPage(), shown);  // cancelled: the pages stay
     EXPECT_EQ(rig.prompter.unexpected, 0);
 }
 
@@ -189,7 +193,7 @@ TEST(SelectSource, DeviceWithoutAPortAsksForOneAndCancelKeepsTheImage) {
     EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
     EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
     EXPECT_TRUE(rig.window->autoPoll());
-    EXPECT_TRUE(rig.window->session().source_changed);
+    EXPECT_TRUE(rig.window->pollTimer().isActive());
 }
 
 TEST(DeviceNotFound, RetryExitProgramAndEscape) {
@@ -342,6 +346,37 @@ TEST(MemoryDumpDialog, CancellingTheWarningOrTheFileSendsNothing) {
         EXPECT_EQ(rig.link.pending_commands(), 0u);
         EXPECT_FALSE(rig.link.queue_hold);
         EXPECT_EQ(rig.prompter.fileRequests.size(), atWarning ? 0u : 1u);
+    }
+}
+
+// A key held from the dialog before (Enter on the warning and the file dialog
+// would take their defaults) must not start a dump that ends the mission.
+TEST(MemoryDumpDialog, KeysThatAreNotAPressOfSaveStartNothing) {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool autoRepeat;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, false},
+        {Qt::Key_Return, Qt::NoModifier, true},
+        {Qt::Key_Enter, Qt::KeypadModifier, false},
+        {Qt::Key_Space, Qt::NoModifier, true},
+    };
+    for (const auto& c : cases) {
+        DumpRig rig;
+        rig.prompter.messageAnswers = {QMessageBox::Ok};
+        rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
+        CMemoryToFile dialog(rig.link);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
+        QCoreApplication::sendEvent(focus, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, QString(), c.autoRepeat);
+        QCoreApplication::sendEvent(focus, &release);
+        EXPECT_TRUE(rig.prompter.messages.empty()) << c.key;
+        EXPECT_TRUE(ctrl(dialog, 1058)->isEnabled()) << c.key;
+        EXPECT_EQ(rig.link.pending_commands(), 0u) << c.key;
     }
 }
 

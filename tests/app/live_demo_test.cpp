@@ -11,10 +11,13 @@
 #include <QFileDevice>
 #include <cerrno>
 
+#include "app/main_window_ids.h"
 #include "app/select_source_dialog.h"
+#include "pages/common/page_ids.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
 #include "support/pty_pair.h"
+#include "widgets/icon_button.h"
 
 namespace kt43x {
 namespace {
@@ -92,7 +95,11 @@ TEST(LiveDemo, AnotherSourceEndsTheEmulator) {
     EXPECT_TRUE(processAlive(second));
     EXPECT_TRUE(window.portOpen());
     EXPECT_EQ(rig.link.route(), DataSource::Kind::SerialPort);
-    EXPECT_TRUE(window.session().source_changed);
+    // The other model's window and pages.
+    detectOnTheLine(window);
+    EXPECT_EQ(window.windowTitle(), "KT431 Demo Software");
+    EXPECT_TRUE(window.button(main_ctrl::kAdcButton)->isVisibleTo(&window));
+    EXPECT_NE(window.page(page_id::kDatalogKT431), nullptr);
 
     rig.writeImage("other.hex", test::patterned_image());
     const QString file = QString::fromStdString((rig.folder.path / "other.hex").string());

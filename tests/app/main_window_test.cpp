@@ -9,9 +9,11 @@
 
 #include "app/main_window_ids.h"
 #include "pages/common/page_ids.h"
+#include "pages/mission/mission_control.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
 #include "widgets/icon_button.h"
+#include "widgets/value_label.h"
 
 namespace kt43x {
 namespace {
@@ -125,6 +127,76 @@ TEST(StartUp, PortThatCannotOpenAsksAgain) {
     EXPECT_FALSE(rig.profileValue("Port").isValid());
 }
 
+// The mission page's serial number once its first reads are in (a bound of ticks).
+QString missionSerial(CKT43xDlg& window) {
+    CTabPageDialog* mission = window.page(page_id::kMissionControl);
+    auto* serial = ui::findCtrl<CValueLabel>(mission, mission_ctrl::kSerial);
+    for (int i = 0; i < 100 && serial->text().isEmpty(); ++i) mission->OnTimer();
+    return serial->text();
+}
+
+TEST(SelectSource, AnotherModelRebuildsTheWindowAndEveryPageStartsAfresh) {
+    DeviceMemoryImage kt430 = test::kt430_mission_image();
+    DeviceMemoryImage kt431 = test::kt431_mission_image();
+    kt431[reg::kSerialNumber] = 0x77;  // so the two sources' serial numbers differ
+    DeviceMemoryImage other430 = kt430;
+    other430[reg::kSerialNumber] = 0x55;
+    const struct {
+        const char* from;
+        const char* to;
+        const char* title;
+        std::vector<int> pages;
+        bool adc;
+    } cases[] = {
+        {"KT430.img", "KT431.img", "KT431 Demo Software", {129, 191, 184, 132, 133, 158, 185, 186}, true},
+        {"KT431.img", "KT430.img", "KT430 Demo Software", {129, 130, 131, 132, 133, 158, 159}, false},
+        {"KT430.img", "other.img", "KT430 Demo Software", {129, 130, 131, 132, 133, 158, 159}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        ShellRig rig;
+        rig.writeImage("KT430.img", kt430);
+        rig.writeImage("KT431.img", kt431);
+        rig.writeImage("other.img", other430);
+        rig.prompter.dialogAnswers = {std::string(c.from) == "KT430.img" ? test::chooseKT430()
+                                                                         : test::chooseKT431()};
+        CKT43xDlg window(rig.link);
+        ASSERT_TRUE(window.OnInitDialog());
+        ShellRig::detect(window);
+        const QString before = missionSerial(window);
+        ASSERT_FALSE(before.isEmpty());
+        window.OnButton(main_ctrl::kDatalogButton);
+
+        const QString file = QString::fromStdString((rig.folder.path / c.to).string());
+        rig.prompter.dialogAnswers = {test::selectSource(true, file, true)};
+        window.OnSelectSource();
+        // Until the new model is known there is no page to switch to.
+        EXPECT_TRUE(window.pages().empty());
+        EXPECT_FALSE(window.button(main_ctrl::kDatalogButton)->isEnabled());
+        EXPECT_EQ(window.pageList()->count(), 0);
+        ShellRig::detect(window);
+
+        EXPECT_EQ(window.windowTitle(), c.title);
+        EXPECT_EQ(pageIds(window), c.pages);
+        EXPECT_EQ(window.button(main_ctrl::kAdcButton)->isVisibleTo(&window), c.adc);
+        EXPECT_EQ(window.session().kt431(), c.adc);
+        EXPECT_EQ(window.pageList()->count(), 5);
+        ASSERT_NE(window.shownPage(), nullptr);
+        EXPECT_EQ(window.shownPage()->dialogId(), page_id::kMissionControl);
+        for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kHistogramButton; ++id)
+            EXPECT_EQ(window.button(id)->IsHeld(), id == main_ctrl::kMissionButton) << id;
+        // No page shows what the previous source held: the serial number is read anew.
+        auto* serial =
+            ui::findCtrl<CValueLabel>(window.page(page_id::kMissionControl), mission_ctrl::kSerial);
+        EXPECT_TRUE(serial->text().isEmpty());
+        const QString after = missionSerial(window);
+        EXPECT_FALSE(after.isEmpty());
+        EXPECT_NE(after, before);
+        EXPECT_EQ(window.lastImageFile(), file);
+        EXPECT_EQ(rig.prompter.unexpected, 0);
+    }
+}
+
 // A main window whose factory gives a plain page for every id, so page switching can be watched.
 class EveryPageWindow : public CKT43xDlg {
 public:
@@ -155,7 +227,7 @@ TEST(MainWindow, ButtonsAndListShowThePagesOfTheModel) {
         {true, listEntry(3), 185, 3, main_ctrl::kHistogramButton},
         {false, listEntry(4), 130, 4, main_ctrl::kAlarmLogButton},
         {false, listEntry(1), 129, 1, main_ctrl::kDateTimeButton},
-        {true, main_ctrl::kAdcButton, 186, 1, 0},  // no list entry and no button of its own
+        {true, main_ctrl::kAdcButton, 186, -1, 0},  // no list entry and no button of its own
     };
     for (const auto& c : cases) {
         ShellRig rig;

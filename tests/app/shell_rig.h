@@ -16,6 +16,7 @@
 #include "app/main_window.h"
 #include "app/select_interface_dialog.h"
 #include "link/image_file.h"
+#include "support/link_waits.h"
 #include "support/manual_clock.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
@@ -61,6 +62,7 @@ struct ShellRig {
     ScriptedPrompter prompter;
 
     ShellRig() {
+        fail_on_device_not_found(link);
         std::filesystem::current_path(folder.path);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString(folder.path.string()));

@@ -3,12 +3,14 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "emulator/fault_injector.h"
 #include "link/device_memory.h"
 #include "link/image_file.h"
+#include "pages/datalog/datalog_decoder.h"
 #include "support/emu_process.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
@@ -188,6 +190,31 @@ TEST(Kt43xEmu, RunMissionWritesAnImageWithoutATerminal) {
     EXPECT_EQ(samples_of(m), 2100u);
     EXPECT_EQ(m[reg::kControl], control::kRollover);
     EXPECT_EQ(mission_start_text(memory_page(m, 0)), "01/01/2024 12:01:00am");
+}
+
+TEST(Kt43xEmu, RolledOverKt431LogDecodesOldestFirst) {
+    // A rising temperature over 600 one-minute samples of four-channel
+    // records: 512 fit, so the kept ones are samples 89 to 600, still rising.
+    kt43x::test::TempFolder folder;
+    const std::string out = (folder.path / "m.img").string();
+    const auto result = kt43x::test::run_command(
+        {kEmu, "--model", "KT431", "--clock", "2024-01-01T00:00:00", "--channels", "temp,adc1,adc2,adc3",
+         "--profile", "ramp:-40:87:12", "--rollover", "--run-mission", "1:600", "--write-image", out});
+    ASSERT_EQ(result.exit_code, 0) << result.err;
+    datalog::DatalogMemory m;
+    DeviceMemoryImage image{};
+    ASSERT_EQ(load_image_file(out, image), 0);
+    std::copy_n(&image[0], kPageSize, m.registers.begin());
+    std::copy_n(&image[page::kAnalog * kPageSize], kPageSize, m.channels.begin());
+    std::copy_n(&image[page::kDatalogFirst * kPageSize], datalog::kDatalogBytes, m.log.begin());
+    const auto d = datalog::DecodeKT431(m, 'C', datalog::Channel::Temperature);
+    ASSERT_TRUE(d);
+    EXPECT_TRUE(d->mission.rollOver);
+    ASSERT_EQ(d->values.size(), 512u);
+    EXPECT_EQ(datalog::SampleNumber(*d, 0), 89u);
+    EXPECT_TRUE(std::is_sorted(d->values.begin(), d->values.end())) << "oldest first, time order kept";
+    EXPECT_GT(d->values.front(), -40.0 + 12.0 * 80 / 60) << "the first 88 samples rolled away";
+    EXPECT_EQ(datalog::SampleTime(*d, 511), minutes_after(d->mission.start, 599));
 }
 
 TEST(Kt43xEmu, DefaultImagesHoldFinishedMissions) {

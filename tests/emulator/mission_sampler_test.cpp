@@ -181,7 +181,12 @@ AlarmRun run_with_excursions(EmulatedRecorder& r, std::uint8_t rate, int samples
     AlarmRun run;
     start_now(r, rate);
     bool was_low = false, was_high = false;
-    while (static_cast<int>(mission_samples(r.memory())) < samples) {
+    // A sample every rate minutes; past twice that the sampler is broken, not slow.
+    for (long minute = 0; static_cast<int>(mission_samples(r.memory())) < samples; ++minute) {
+        if (minute > 2L * rate * samples) {
+            ADD_FAILURE() << "no " << samples << " samples after " << minute << " minutes";
+            break;
+        }
         const auto before = mission_samples(r.memory());
         r.advance(std::chrono::minutes(1));
         if (mission_samples(r.memory()) == before) continue;

@@ -1,10 +1,15 @@
 #include "emulator/sample_profile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
+#include "support/bounded_call.h"
 #include "support/temp_folder.h"
 
 namespace kt43x::emu {
@@ -69,6 +74,77 @@ TEST(SampleProfile, FileValuesStepAndRepeat) {
     const auto empty = (folder.path / "empty.txt").string();
     std::ofstream(empty) << "# nothing\n";
     EXPECT_THROW(parse_profile("file:" + empty, 1), std::invalid_argument);
+}
+
+// The reason parse_profile gives, or "" when it takes the profile.
+std::string refusal(const std::string& text) {
+    try {
+        parse_profile(text, 1);
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(SampleProfile, ProfileFilesThatAreNotRegularAreRefusedBeforeReading) {
+    kt43x::test::TempFolder folder;
+    const std::string fifo = (folder.path / "values.fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo, std::string("/dev/zero"), folder.path.string()}) {
+        std::string why;
+        // A reader waiting for a FIFO's writer is set free by one that opens and closes it.
+        const bool returned = kt43x::test::returns_without_blocking(
+            [&] { why = refusal("file:" + path); },
+            [&] {
+                const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) ::close(fd);
+            });
+        EXPECT_TRUE(returned) << path;
+        EXPECT_EQ(why, "cannot read profile file '" + path + "': not a regular file");
+    }
+}
+
+TEST(SampleProfile, FileContentInAMessageIsEscapedAndCutShort) {
+    kt43x::test::TempFolder folder;
+    struct Case {
+        std::string content;
+        std::string shown;  // the bad number as the message quotes it
+    };
+    const Case cases[] = {
+        {std::string("\x7F"
+                     "ELF\x02\x01\0\0\n",
+                     9),
+         "\\x7FELF\\x02\\x01\\x00\\x00"},
+        {"12.5\r\n1\x1B[2J\n", "1\\x1B[2J"},  // a terminal control sequence
+        {"\xFF\xFE"
+         "5\n",
+         "\\xFF\\xFE"
+         "5"},
+        {"back\\slash\n", "back\\\\slash"},
+        // A line longer than any number: the first 40 bytes, and no more is read.
+        {std::string(1 << 20, '7'), std::string(40, '7') + "..."},
+        {std::string(300, ' ') + "5\n", std::string(40, ' ') + "..."},
+    };
+    const std::string path = (folder.path / "values.txt").string();
+    for (const auto& c : cases) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.content;
+        const std::string why = refusal("file:" + path);
+        EXPECT_EQ(why, "bad number '" + c.shown + "' in profile '" + path + "'");
+        EXPECT_TRUE(std::none_of(why.begin(), why.end(), [](char ch) {
+            const auto b = static_cast<unsigned char>(ch);
+            return b < 0x20 || b == 0x7F || b >= 0x80;
+        })) << c.shown;
+    }
+    // A long comment line is still a comment.
+    std::ofstream(path, std::ios::trunc) << "#" << std::string(1000, 'c') << "\n4.5\n";
+    EXPECT_EQ(parse_profile("file:" + path, 1)->value_at(0), 4.5);
+}
+
+TEST(SampleProfile, TheProfileTextInAMessageIsEscaped) {
+    EXPECT_EQ(refusal("constant:\x1B]0;x\a"),
+              "bad number '\\x1B]0;x\\x07' in profile 'constant:\\x1B]0;x\\x07'");
+    EXPECT_EQ(refusal("square\n:1"),
+              "unknown profile 'square\\x0A:1' (constant, ramp, sine or file expected)");
 }
 
 TEST(SampleProfile, MeasuredValuesRoundAndSaturate) {

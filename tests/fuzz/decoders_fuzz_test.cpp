@@ -36,6 +36,19 @@ void expect_bcd_field(int value, std::uint8_t byte, const char* name) {
     }
 }
 
+// A start stamp is a date when its day is set, every byte is two BCD digits
+// and day, month, hour and minute exist (the year 20YY is a leap year when YY is).
+bool start_is_date(const MemoryPage& r) {
+    for (std::uint8_t a = reg::kMissionStartMinute; a <= reg::kMissionStartYear; ++a)
+        if (!valid_bcd(r[a])) return false;
+    const int minute = bcd_decode(r[reg::kMissionStartMinute]), hour = bcd_decode(r[reg::kMissionStartHour]);
+    const int day = bcd_decode(r[reg::kMissionStartDay]), month = bcd_decode(r[reg::kMissionStartMonth]);
+    const int year = bcd_decode(r[reg::kMissionStartYear]);
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || minute > 59 || hour > 23 || day < 1) return false;
+    return day <= kDays[month - 1] + (month == 2 && year % 4 == 0);
+}
+
 void check_registers(const MemoryPage& r) {
     const DeviceDateTime clock = decode_clock(r);
     expect_bcd_field(clock.second, r[reg::kClockSeconds], "second");
@@ -62,7 +75,7 @@ void check_registers(const MemoryPage& r) {
     const auto start = decode_mission_start(r);
     const std::string start_text = mission_start_text(r);
     EXPECT_FALSE(has_control(start_text)) << start_text;
-    EXPECT_EQ(start.has_value(), r[reg::kMissionStartDay] != 0);
+    EXPECT_EQ(start.has_value(), start_is_date(r));
     if (!start) {
         EXPECT_EQ(start_text, kNoMissionStampText);
     } else {

@@ -20,6 +20,8 @@ namespace {
 constexpr std::uint32_t kTarget = 3;
 constexpr int kCases = 20000;
 constexpr std::uint32_t kTickMs = 10;
+// Far more questions than a case can owe; past it the link is broken, not unlucky.
+constexpr int kMostQuestions = 50;
 
 enum class Spoil { None, Corrupt, Stray, Short, Silence };
 
@@ -146,7 +148,10 @@ TEST(FuzzReadPages, SpoiledAnswersEndInTheExactImage) {
         link.attach_serial(&recorder);
         int questions = 0;
         link.set_device_not_found_handler([&] {
-            ++questions;
+            if (++questions > kMostQuestions) {
+                ADD_FAILURE() << "asked " << questions << " times: no answer gets through";
+                return DeviceNotFoundAnswer::ExitProgram;
+            }
             return exits ? DeviceNotFoundAnswer::ExitProgram : DeviceNotFoundAnswer::Retry;
         });
 

@@ -11,8 +11,10 @@ if(NOT result EQUAL 0)
 endif()
 
 # Exactly these files: the programs without tests or benchmarks, the images,
-# the menu entry and the icon.
-set(expected
+# the help texts, the menu entry and the icon.
+set(help adc_thresholds.md alarm_log.md date_time.md histogram.md memory_dump.md mission_control.md)
+list(TRANSFORM help PREPEND ${DATADIR}/kt43x/help/ OUTPUT_VARIABLE help_files)
+set(expected ${help_files}
   ${BINDIR}/kt43x ${BINDIR}/kt43x-debugview ${BINDIR}/kt43x-emu ${BINDIR}/kt43xctl
   ${DATADIR}/applications/kt43x.desktop
   ${DATADIR}/icons/hicolor/scalable/apps/kt43x.svg
@@ -30,6 +32,14 @@ foreach(image KT430.img KT431.img)
   file(SIZE ${path} size)
   if(NOT size EQUAL 6144)
     message(FATAL_ERROR "${path}: ${size} bytes, not an image")
+  endif()
+endforeach()
+
+# The help texts where the installed program looks for them.
+foreach(text ${help})
+  file(READ ${root}/${BINDIR}/${DATA_FROM_BIN}/help/${text} content)
+  if(NOT content MATCHES "^# ")
+    message(FATAL_ERROR "${text}: no help text")
   endif()
 endforeach()
 

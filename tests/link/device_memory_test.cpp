@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "support/image_fixtures.h"
 
 namespace kt43x {
@@ -64,6 +67,41 @@ TEST(Registers, MissionStampAbsentWhenDayIsZeroWhateverTheRest) {
     image[reg::kMissionStartDay] = 0;
     EXPECT_FALSE(decode_mission_start(regs_of(image)).has_value());
     EXPECT_EQ(mission_start_text(regs_of(image)), "--/--/-- --:--:----");
+}
+
+TEST(Registers, MissionStampThatIsNoCalendarDateIsAbsent) {
+    // Minute, hour, day, month, year as the recorder stores them (BCD).
+    const struct {
+        const char* name;
+        std::array<std::uint8_t, 5> stamp;
+        bool date;
+    } cases[] = {
+        {"an ordinary date", {0x30, 0x09, 0x14, 0x03, 0x26}, true},
+        {"last minute of a century", {0x59, 0x23, 0x31, 0x12, 0x99}, true},
+        {"29 February of a leap year", {0x00, 0x00, 0x29, 0x02, 0x24}, true},
+        {"29 February of 2000", {0x00, 0x00, 0x29, 0x02, 0x00}, true},
+        {"29 February of another year", {0x00, 0x00, 0x29, 0x02, 0x25}, false},
+        {"31 February", {0x00, 0x00, 0x31, 0x02, 0x24}, false},
+        {"31 April", {0x00, 0x00, 0x31, 0x04, 0x24}, false},
+        {"month 0", {0x00, 0x00, 0x01, 0x00, 0x24}, false},
+        {"month 13", {0x00, 0x00, 0x01, 0x13, 0x01}, false},
+        {"day 45", {0x00, 0x00, 0x45, 0x03, 0x01}, false},
+        {"hour 24", {0x00, 0x24, 0x01, 0x03, 0x01}, false},
+        {"hour 99", {0x00, 0x99, 0x01, 0x03, 0x01}, false},
+        {"minute 60", {0x60, 0x00, 0x01, 0x03, 0x01}, false},
+        {"minute digit 0xA", {0x0A, 0x00, 0x01, 0x03, 0x01}, false},
+        {"day digit 0xA, read as 10", {0x00, 0x00, 0x0A, 0x03, 0x01}, false},
+        {"month 0x0A, read as 10", {0x00, 0x00, 0x01, 0x0A, 0x01}, false},
+        {"year 0xA0, read as 2100", {0x00, 0x00, 0x01, 0x03, 0xA0}, false},
+        {"year digit 0x1F", {0x00, 0x00, 0x01, 0x03, 0x1F}, false},
+        {"every byte 0xFF", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, false},
+    };
+    for (const auto& c : cases) {
+        auto image = kt430_mission_image();
+        std::copy(c.stamp.begin(), c.stamp.end(), image.begin() + reg::kMissionStartMinute);
+        EXPECT_EQ(decode_mission_start(regs_of(image)).has_value(), c.date) << c.name;
+        if (!c.date) EXPECT_EQ(mission_start_text(regs_of(image)), kNoMissionStampText) << c.name;
+    }
 }
 
 TEST(Registers, AlarmFieldsMasksAndUnsetRule) {
@@ -156,4 +194,38 @@ TEST(Timestamp, MinutesAfterCarryThroughDayMonthAndYear) {
         {{2001, 3, 15, 4, 14, 5, 30}, 255 * 4095, {2003, 3, 10, 1, 17, 50, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(kt43x::minutes_after(c.start, c.minutes), c.after) << c.minutes;
+}
+
+TEST(Timestamp, NoCalendarTimeGivesNothing) {
+    using kt43x::DeviceDateTime;
+    const struct {
+        const char* name;
+        DeviceDateTime start;
+        std::int64_t minutes;
+        bool time;
+    } cases[] = {
+        {"last minute of 9999", {9999, 12, 31, 5, 23, 58, 0}, 1, true},
+        {"first minute of 10000", {9999, 12, 31, 5, 23, 59, 0}, 1, false},
+        {"the longest KT430 mission from 2099", {2099, 12, 31, 4, 23, 59, 0}, 255LL * 0xFFFFFF, false},
+        {"far beyond the clock's range", {2001, 1, 1, 1, 0, 0, 0}, INT64_MAX, false},
+        {"from 31 February", {2024, 2, 31, 0, 0, 0, 0}, 0, false},
+        {"from hour 25", {2024, 3, 1, 0, 25, 0, 0}, 10, false},
+        {"from minute 60", {2024, 3, 1, 0, 0, 60, 0}, 10, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kt43x::minutes_after(c.start, c.minutes).has_value(), c.time) << c.name;
+    EXPECT_FALSE(kt43x::minutes_after(std::optional<DeviceDateTime>{}, 0).has_value());
+}
+
+TEST(UserMemoryText, Latin1BytesBecomeUtf8) {
+    const struct {
+        std::string latin1, utf8;
+    } cases[] = {
+        {"Cold chain", "Cold chain"},
+        {"Caf\xE9", "Caf\xC3\xA9"},
+        {"\x80\xFF", "\xC2\x80\xC3\xBF"},
+        {"\x7F", "\x7F"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(kt43x::latin1_to_utf8(c.latin1), c.utf8) << c.latin1;
 }

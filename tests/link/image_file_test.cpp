@@ -12,6 +12,7 @@
 #include <functional>
 #include <set>
 
+#include "report/text_file.h"
 #include "support/bounded_call.h"
 #include "support/debug_viewer.h"
 #include "support/image_fixtures.h"
@@ -107,29 +108,57 @@ TEST(ImageFile, SaveThenLoadGivesTheSameBytes) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
 }
 
-TEST(ImageFile, FailedSaveKeepsTheOldFileAndSaysSo) {
-    test::TempFolder folder;
-    EXPECT_EQ(save_image_file(folder.path / "no-such-folder" / "x.img", test::patterned_image()), -1);
+// The files written whole or not at all: memory images and text exports.
+struct Writer {
+    const char* name;
+    std::function<bool(const fs::path&, std::string*)> write;
+    std::string content;  // what the file then holds
+};
 
-    // A write that fails half-way (file size limit) must not touch the old file.
-    const fs::path path = folder.path / "old.img";
-    write_bytes(path, 6144, 0x77);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old_limit{};
-    getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    std::string message;
-    const int result = save_image_file(path, test::patterned_image(), &message);
-    setrlimit(RLIMIT_FSIZE, &old_limit);
-    EXPECT_EQ(result, -1);
-    EXPECT_EQ(message, "File too large");
-    DeviceMemoryImage kept{};
-    ASSERT_EQ(load_image_file(path, kept), 0);
-    EXPECT_EQ(kept[0], 0x77);
-    EXPECT_EQ(kept[6143], 0x77);
-    EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1);
+std::vector<Writer> writers() {
+    const DeviceMemoryImage image = test::patterned_image();
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i) lines.push_back("line " + std::to_string(i));
+    std::string text;
+    for (const auto& line : lines) text += line + "\r\n";
+    return {
+        {"image file",
+         [image](const fs::path& p, std::string* why) { return save_image_file(p, image, why) == 0; },
+         std::string(image.begin(), image.end())},
+        {"text export",
+         [lines](const fs::path& p, std::string* why) { return report::WriteTextFile(p, lines, why); }, text},
+    };
+}
+
+std::string file_text(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WrittenFiles, AFailedWriteKeepsTheOldFileAndSaysSo) {
+    for (const auto& writer : writers()) {
+        test::TempFolder folder;
+        std::string message;
+        EXPECT_FALSE(writer.write(folder.path / "no-such-folder" / "x", &message)) << writer.name;
+        EXPECT_EQ(message, "No such file or directory") << writer.name;
+
+        // A write that fails half-way (file size limit) must not touch the old file.
+        const fs::path path = folder.path / "old";
+        write_bytes(path, 6144, 0x77);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old_limit{};
+        getrlimit(RLIMIT_FSIZE, &old_limit);
+        rlimit small = old_limit;
+        small.rlim_cur = 1000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = writer.write(path, &message);
+        setrlimit(RLIMIT_FSIZE, &old_limit);
+        EXPECT_FALSE(written) << writer.name;
+        EXPECT_EQ(message, "File too large") << writer.name;
+        EXPECT_EQ(file_text(path), std::string(6144, 0x77)) << writer.name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder.path), fs::directory_iterator()), 1)
+            << writer.name;
+    }
 }
 
 // Every name under the folder with its type, links not followed.
@@ -140,14 +169,14 @@ std::set<std::pair<std::string, fs::file_type>> entries(const fs::path& folder) 
     return out;
 }
 
-TEST(ImageFile, SaveReplacesOnlyRegularFilesAndWritesThroughLinks) {
+TEST(WrittenFiles, OnlyRegularFilesAreReplacedAndLinksAreWrittenThrough) {
     const mode_t mask = umask(0);
     umask(mask);
     const struct {
         const char* scene;
-        std::function<void(const fs::path&)> make;  // the save goes to "target" in this folder
-        std::string refusal;                        // empty: the save succeeds
-        const char* written;                        // the file that then holds the image
+        std::function<void(const fs::path&)> make;  // the write goes to "target" in this folder
+        std::string refusal;                        // empty: the write succeeds
+        const char* written;                        // the file that then holds the content
         mode_t mode;
     } cases[] = {
         {"new name", [](const fs::path&) {}, "", "target", 0666 & ~mask},
@@ -178,28 +207,36 @@ TEST(ImageFile, SaveReplacesOnlyRegularFilesAndWritesThroughLinks) {
          },
          "not a regular file", nullptr, 0},
     };
-    for (const auto& c : cases) {
-        test::TempFolder folder;
-        c.make(folder.path);
-        auto expected_entries = entries(folder.path);
-        if (!fs::exists(fs::symlink_status(folder.path / "target")))
-            expected_entries.emplace("target", fs::file_type::regular);
-        std::string message;
-        const int result = save_image_file(folder.path / "target", test::patterned_image(), &message);
-        // Links stay links, nothing else takes the place of what was there, no temporary is left.
-        EXPECT_EQ(entries(folder.path), expected_entries) << c.scene;
-        if (!c.refusal.empty()) {
-            EXPECT_EQ(result, -1) << c.scene;
-            EXPECT_EQ(message, c.refusal) << c.scene;
-            continue;
+    for (const auto& writer : writers()) {
+        for (const auto& c : cases) {
+            const std::string what = std::string(writer.name) + ", " + c.scene;
+            test::TempFolder folder;
+            c.make(folder.path);
+            auto expected_entries = entries(folder.path);
+            if (!fs::exists(fs::symlink_status(folder.path / "target")))
+                expected_entries.emplace("target", fs::file_type::regular);
+            std::string message;
+            bool written = false;
+            // A FIFO is refused before it is opened, so nothing waits for a reader.
+            int reader = -1;
+            EXPECT_TRUE(test::returns_without_blocking(
+                [&] { written = writer.write(folder.path / "target", &message); },
+                [&] { reader = open((folder.path / "target").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC); }))
+                << what;
+            if (reader >= 0) close(reader);
+            // Links stay links, nothing else takes the place of what was there, no temporary is left.
+            EXPECT_EQ(entries(folder.path), expected_entries) << what;
+            if (!c.refusal.empty()) {
+                EXPECT_FALSE(written) << what;
+                EXPECT_EQ(message, c.refusal) << what;
+                continue;
+            }
+            ASSERT_TRUE(written) << what << ": " << message;
+            EXPECT_EQ(file_text(folder.path / c.written), writer.content) << what;
+            struct stat st {};
+            ASSERT_EQ(stat((folder.path / c.written).c_str(), &st), 0);
+            EXPECT_EQ(st.st_mode & 0777, c.mode) << what;
         }
-        ASSERT_EQ(result, 0) << c.scene << ": " << message;
-        DeviceMemoryImage back{};
-        ASSERT_EQ(load_image_file(folder.path / c.written, back), 0) << c.scene;
-        EXPECT_EQ(back, test::patterned_image()) << c.scene;
-        struct stat st {};
-        ASSERT_EQ(stat((folder.path / c.written).c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 0777, c.mode) << c.scene;
     }
 }
 

@@ -54,6 +54,8 @@ TEST(ReportLayout, FooterPagesAndGraphPlacement) {
         {"graph and no lines", ReportKind::Graph, 0, 3530, 0, true, false},
         {"lines start under the graph", ReportKind::Graph, 30, 3530, 30, true, false},
         {"a graph page holds fewer lines", ReportKind::Graph, 40, 3530, 32, false, true},
+        {"the last line ends on the bound: still one page", ReportKind::Graph, 31, 6175 - 31 * 85, 31, true,
+         false},
     };
     for (const auto& c : cases) {
         auto lines = Lines(c.lines);
@@ -75,4 +77,81 @@ TEST(ReportLayout, FooterPagesAndGraphPlacement) {
     EXPECT_EQ(box.top, 230);
     EXPECT_EQ(box.right, 5100 - 230);
     EXPECT_EQ(box.bottom, 3300 + 230);
+}
+
+namespace {
+
+// 40 pixels a character (UTF-8 code point), so 116 fit the 4640-pixel room of a Letter page.
+int FortyEach(const std::string& text) {
+    int characters = 0;
+    for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return 40 * characters;
+}
+
+std::string Times(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// The texts of the lines a page lays out for the one line.
+std::vector<std::string> Wrapped(const std::string& line) {
+    std::deque<std::string> lines{line};
+    const ReportPage page = LayOutPage(ReportKind::Text, kLetter600, 1, "T", lines, std::nullopt, FortyEach);
+    std::vector<std::string> texts;
+    for (const auto& placed : page.lines) texts.push_back(placed.text);
+    return texts;
+}
+
+}  // namespace
+
+TEST(ReportLayout, LongLinesBreakInsideTheRoom) {
+    EXPECT_EQ(kLetter600.lineRoom(), 4640);
+    const std::string word = "word ";  // 5 characters
+    struct Case {
+        const char* name;
+        std::string line;
+        std::vector<std::string> wrapped;
+    };
+    const Case cases[] = {
+        {"a line of the room's width stays whole", std::string(116, 'x'), {std::string(116, 'x')}},
+        {"one more character breaks it", std::string(117, 'x'), {std::string(116, 'x'), "x"}},
+        {"a word without a blank breaks where the room ends",
+         std::string(300, 'n'),
+         {std::string(116, 'n'), std::string(116, 'n'), std::string(68, 'n')}},
+        {"after the last blank that fits; blanks at the break go",
+         Times(word, 22) + "end" + std::string(5, ' ') + "next",
+         {Times(word, 22) + "end", "next"}},
+        {"a word that would cross the edge moves down whole",
+         "Corrective action or notes: " + std::string(100, 'y'),
+         {"Corrective action or notes:", std::string(100, 'y')}},
+        {"characters of several bytes are never cut",
+         Times("\xC3\xA9", 200),
+         {Times("\xC3\xA9", 116), Times("\xC3\xA9", 84)}},
+        {"ideographs break between any two, not at the blank before them",
+         "Description of product: " + Times("\xE5\x86\xB7", 120),
+         {"Description of product: " + Times("\xE5\x86\xB7", 92), Times("\xE5\x86\xB7", 28)}},
+        {"a blank is a break among ideographs too",
+         Times("\xED\x95\x9C ", 60),
+         {Times("\xED\x95\x9C ", 57) + "\xED\x95\x9C", Times("\xED\x95\x9C ", 2)}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Wrapped(c.line), c.wrapped) << c.name;
+}
+
+TEST(ReportLayout, TheRestOfABrokenLineFlowsOnToTheNextPage) {
+    // 70 lines, then one of three pieces: the page takes 71 lines, so two pieces go on.
+    auto lines = Lines(70);
+    lines.push_back(std::string(300, 'z'));
+    lines.push_back("after");
+    const ReportPage first = LayOutPage(ReportKind::Text, kLetter600, 1, "T", lines, std::nullopt, FortyEach);
+    ASSERT_EQ(first.lines.size(), 71u);
+    EXPECT_EQ(first.lines.back(), (PlacedText{std::string(116, 'z'), 230, 6120}));
+    EXPECT_FALSE(first.done);
+    const ReportPage second =
+        LayOutPage(ReportKind::Text, kLetter600, 2, "T", lines, std::nullopt, FortyEach);
+    ASSERT_EQ(second.lines.size(), 3u);
+    EXPECT_EQ(second.lines[0], (PlacedText{std::string(116, 'z'), 230, 170}));
+    EXPECT_EQ(second.lines[1], (PlacedText{std::string(68, 'z'), 230, 255}));
+    EXPECT_EQ(second.lines[2].text, "after");
+    EXPECT_TRUE(second.done);
 }

@@ -54,6 +54,40 @@ TEST(PrintOptions, PrintStoresTheBoxesAndTheTitle) {
     EXPECT_TRUE(d.options().printGraph);
 }
 
+// A character the report fonts lack is refused on OK, as the tool refuses it,
+// instead of printing as a blank.
+TEST(HaccpDialog, OkRefusesWhatTheReportFontsCannotPrint) {
+    struct Case {
+        int id;
+        QString text;
+        const char* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {1075, QString::fromUtf8("\xE5\x86\xB7\xE5\x87\x8D Caf\xC3\xA9"), ""},
+        {1076, QString(QChar(0x0378)), "Location of processor or importer holds U+0378, which the report fonts cannot print."},
+        {1078, "A\tB", "Production Code holds U+0009, which the report fonts cannot print."},
+        {1079, "line one\nline two", ""},
+        {1079, QString("ok ") + QChar(0xE000), "Corrective action or notes holds U+E000, which the report fonts cannot print."},
+    };
+    for (const auto& c : cases) {
+        kt43x::test::ScriptedPrompter prompter;
+        CHaccpDlg d;
+        if (c.id == 1079)
+            ui::findCtrl<QPlainTextEdit>(&d, c.id)->setPlainText(c.text);
+        else
+            ui::findCtrl<QLineEdit>(&d, c.id)->setText(c.text);
+        ui::findCtrl<QPushButton>(&d, 1)->click();
+        if (*c.message == 0) {
+            EXPECT_EQ(d.result(), QDialog::Accepted) << c.id;
+            EXPECT_TRUE(prompter.messages.empty()) << c.id;
+            continue;
+        }
+        EXPECT_NE(d.result(), QDialog::Accepted) << c.id;
+        ASSERT_EQ(prompter.messages.size(), 1u) << c.id;
+        EXPECT_EQ(prompter.messages.front().text, c.message);
+    }
+}
+
 TEST(PrintChoices, HaccpCancelDropsTheBlockAndOptionCancelPrintsNothing) {
     kt43x::test::ScriptedPrompter prompter;
     const auto fillHaccp = [](QDialog& d) {
@@ -72,7 +106,7 @@ TEST(PrintChoices, HaccpCancelDropsTheBlockAndOptionCancelPrintsNothing) {
     auto choices = ui::AskPrintChoices(nullptr, false, false);
     ASSERT_TRUE(choices && choices->haccp);
     EXPECT_EQ(choices->haccp->processorName, "Acme");
-    EXPECT_EQ(choices->haccp->notes.size(), std::size_t(CHaccpDlg::kNotesLimit));
+    EXPECT_EQ(choices->haccp->notes.size(), std::size_t(CHaccpDlg::kFieldLimit));
     EXPECT_EQ(prompter.dialogTitles.front(), "HACCP Information to be Included on Printout");
 
     prompter.dialogAnswers = {cancel, print};

@@ -1,15 +1,25 @@
 #include "report/print_job.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <regex>
+#include <set>
+#include <thread>
 
 #include "pages/common/graph_commands.h"
+#include "support/bounded_call.h"
 #include "support/run_command.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
@@ -117,13 +127,108 @@ TEST_F(PrintTest, CancelPrintsNothingAndKeepsTheLines) {
     EXPECT_TRUE(prompter.messages.empty());
 }
 
-TEST_F(PrintTest, APrinterThatDoesNotOpenIsReported) {
+// Drains a FIFO that a writer may be blocked on, until the writer closes it.
+struct FifoDrain {
+    std::thread reader;
+    void start(const std::filesystem::path& fifo) {
+        const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        fcntl(fd, F_SETFL, 0);
+        reader = std::thread([fd] {
+            char buffer[4096];
+            while (read(fd, buffer, sizeof buffer) > 0) {
+            }
+            close(fd);
+        });
+    }
+    ~FifoDrain() {
+        if (reader.joinable()) reader.join();
+    }
+};
+
+// Every name in the folder.
+std::set<std::string> Names(const std::filesystem::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.insert(e.path().filename());
+    return names;
+}
+
+TEST_F(PrintTest, APdfFileIsWrittenWholeOrNotAtAllAndAFailureSaysWhy) {
+    const std::string old_text = "the previous report";
+    struct Case {
+        const char* scene;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* target;  // in the scene's folder
+        rlim_t fsize;        // 0: no limit on file sizes
+        const char* why;
+    };
+    const auto old_file = [&](const std::filesystem::path& f) { std::ofstream(f / "target") << old_text; };
+    const Case cases[] = {
+        {"full disk", old_file, "target", 4000, "File too large"},
+        {"FIFO", [](const std::filesystem::path& f) { mkfifo((f / "target").c_str(), 0600); }, "target", 0,
+         "not a regular file"},
+        {"link to a missing file",
+         [](const std::filesystem::path& f) { std::filesystem::create_symlink("gone.pdf", f / "target"); },
+         "target", 0, "a symbolic link to a missing file"},
+        {"missing folder", [](const std::filesystem::path&) {}, "none/target", 0,
+         "No such file or directory"},
+    };
+    const std::function<PrintOutcome(CTextPrintJob&, const QString&)> ways[] = {
+        [&](CTextPrintJob& job, const QString& path) {
+            prompter.printerAnswers = {path};  // "Print to File (PDF)" in the printer dialog
+            return ui::PrintText(job, nullptr);
+        },
+        [](CTextPrintJob& job, const QString& path) { return ui::SaveTextPdf(job, nullptr, path); },
+    };
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& way : ways) {
+        for (const auto& c : cases) {
+            kt43x::test::TempFolder scene;
+            c.make(scene.path);
+            const auto before = Names(scene.path);
+            const std::filesystem::path target = scene.path / c.target;
+            CTextPrintJob job;
+            job.report = {"Report", Lines(200)};
+            prompter.messages.clear();
+            PrintOutcome outcome = PrintOutcome::Printed;
+            FifoDrain drain;
+            rlimit unlimited{};
+            getrlimit(RLIMIT_FSIZE, &unlimited);
+            const bool returned = kt43x::test::returns_without_blocking(
+                [&] {
+                    rlimit limit = unlimited;
+                    if (c.fsize) limit.rlim_cur = c.fsize;
+                    setrlimit(RLIMIT_FSIZE, &limit);
+                    outcome = way(job, QString::fromStdString(target.string()));
+                    setrlimit(RLIMIT_FSIZE, &unlimited);
+                },
+                [&] { drain.start(target); });
+            EXPECT_TRUE(returned) << c.scene;
+            EXPECT_EQ(outcome, PrintOutcome::Failed) << c.scene;
+            ASSERT_EQ(prompter.messages.size(), 1u) << c.scene;
+            EXPECT_EQ(prompter.messages[0].text, QString("The report could not be printed: %1.").arg(c.why))
+                << c.scene;
+            EXPECT_EQ(Names(scene.path), before) << c.scene << ": no file added or left behind";
+            if (c.fsize) {
+                std::ifstream in(target);
+                EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old_text) << c.scene;
+            }
+        }
+    }
+}
+
+TEST_F(PrintTest, AReplacedPdfKeepsTheLinkAndTheModeOfTheFile) {
+    std::filesystem::create_directory(folder.path / "kept");
+    std::ofstream(folder.path / "kept" / "report.pdf") << "old";
+    std::filesystem::permissions(folder.path / "kept" / "report.pdf", std::filesystem::perms(0640));
+    std::filesystem::create_symlink("kept/report.pdf", folder.path / "link.pdf");
     CTextPrintJob job;
     job.report = {"Report", Lines(3)};
-    prompter.printerAnswers = {QString::fromStdString((folder.path / "no such folder" / "x.pdf").string())};
-    EXPECT_EQ(ui::PrintText(job, nullptr), PrintOutcome::Failed);
-    ASSERT_EQ(prompter.messages.size(), 1u);
-    EXPECT_EQ(prompter.messages[0].text, "The report could not be printed.");
+    ASSERT_EQ(ui::SaveTextPdf(job, nullptr, QString::fromStdString(Pdf("link.pdf"))), PrintOutcome::Printed);
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.path / "link.pdf"));
+    EXPECT_EQ(std::filesystem::status(folder.path / "kept" / "report.pdf").permissions(),
+              std::filesystem::perms(0640));
+    EXPECT_NE(PageText(Pdf("link.pdf"), 1).find("Line 3"), std::string::npos);
+    EXPECT_EQ(Names(folder.path / "kept"), std::set<std::string>{"report.pdf"});
 }
 
 class GraphReport : public PrintTest {
@@ -207,10 +312,10 @@ public:
 
 TEST_F(GraphReport, TheGraphPrintsInPrintColoursWithADashedCursorAndTheScreenStaysAsItWas) {
     graph.show();
-    const QImage screen = graph.surface().copy();
     const auto& r = graph.records()[150];
     QTest::mouseMove(&graph, QPoint(r.x, r.y) + graph.contentsRect().topLeft());
     ASSERT_TRUE(graph.cursorPoint().valid);
+    const QImage screen = graph.surface().copy();  // the cursor line included: a draw puts it back
 
     graph.report = {"DataLog Report", Lines(3)};
     graph.printGraph = true;

@@ -21,7 +21,11 @@
 #include "app/select_interface_dialog.h"
 #include "app/select_source_dialog.h"
 #include "datalog_shots.h"
+#include "decoding_shots.h"
 #include "graph_shots.h"
+#include "readout_shots.h"
+#include "settings_shots.h"
+#include "shell_shots.h"
 #include "link/image_file.h"
 #include "pages/adc/adc_page.h"
 #include "pages/adc/adc_threshold_dialog.h"
@@ -358,5 +362,9 @@ int main(int argc, char** argv) {
     OutputWindow::releaseOwner();
     takeGraphShots(out_dir);
     takeDatalogShots(out_dir);
+    takeDecodingShots(out_dir);
+    takeReadoutShots(out_dir);
+    takeSettingsShots(out_dir);
+    takeShellShots(out_dir);
     return 0;
 }

@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+#include "support/bounded_call.h"
+
 namespace kt43x::emu::test {
 
 namespace {
@@ -60,13 +62,24 @@ void EmuProcess::say(const std::string& line) {
     (void)!write(in_, text.data(), text.size());
 }
 
-void EmuProcess::send_signal(int number) { kill(pid_, number); }
+void EmuProcess::send_signal(int number) {
+    if (pid_ > 0) kill(pid_, number);  // never -1: that would signal every process we may
+}
 
 int EmuProcess::wait() {
     int status = 0;
     const pid_t pid = pid_;
     pid_ = -1;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    if (pid <= 0) return -1;
+    // One that does not end within the guard is killed, and says so by its status.
+    pid_t reaped = 0;
+    const bool ended = kt43x::test::eventually([&] { return (reaped = waitpid(pid, &status, WNOHANG)) != 0; },
+                                               std::chrono::milliseconds(kGuardMs));
+    if (!ended) {
+        kill(pid, SIGKILL);
+        reaped = waitpid(pid, &status, 0);
+    }
+    if (reaped != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 

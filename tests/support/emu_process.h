@@ -21,7 +21,8 @@ public:
     std::string first_line();
     void say(const std::string& line);
     void send_signal(int number);
-    // Waits for the program to end; its exit status, or 128 + signal.
+    // Waits for the program to end, killing it after a generous guard; its
+    // exit status, or 128 + signal.
     int wait();
 
 private:

@@ -3,6 +3,7 @@
 
 #include "link/link.h"
 #include "support/link_trace.h"
+#include "support/link_waits.h"
 
 namespace kt43x::test {
 
@@ -10,7 +11,10 @@ struct LinkRig {
     LinkTrace trace;
     DebugChannel quiet{"/nonexistent/kt43x-test"};
     Link link{trace, quiet};
-    LinkRig() { fill_builtin_image(link.builtin_image()); }
+    LinkRig() {
+        fill_builtin_image(link.builtin_image());
+        fail_on_device_not_found(link);
+    }
 
     // Frames go to the trace, as to an open serial port.
     void to_port() {

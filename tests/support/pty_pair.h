@@ -7,24 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace kt43x::test {
+#include "support/bounded_call.h"
 
-// Waits a generous while for a condition that should come true soon.
-template <class Done>
-bool eventually(Done done, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+namespace kt43x::test {
 
 struct PtyPair {
     int master = -1;

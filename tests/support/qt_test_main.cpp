@@ -2,7 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <cstdlib>
+#include <memory>
+
+namespace {
+
+// Every test starts from an empty profile of its own, never the user's: the
+// dialogs remember choices there, which would carry from one test to the next.
+class FreshProfile final : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        folder_ = std::make_unique<QTemporaryDir>();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_->path());
+    }
+    std::unique_ptr<QTemporaryDir> folder_;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -10,5 +27,6 @@ int main(int argc, char** argv) {
     QApplication::setOrganizationName("kt43x-test");
     QApplication::setApplicationName("kt43x-test");
     testing::InitGoogleTest(&argc, argv);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshProfile);
     return RUN_ALL_TESTS();
 }

@@ -4,9 +4,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <string>
 
 namespace kt43x::test {
+
+namespace {
+
+// Longer than any of our programs takes in a test, and shorter than a test's
+// timeout, so a program that hangs is named instead of the whole test timing out.
+constexpr auto kGuard = std::chrono::seconds(45);
+
+}  // namespace
 
 CommandResult run_command(const std::vector<std::string>& argv, const std::string& stdin_text) {
     int in[2], out[2], err[2];
@@ -34,7 +45,19 @@ CommandResult run_command(const std::vector<std::string>& argv, const std::strin
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
     std::string* sinks[2] = {&result.out, &result.err};
     int open_streams = 2;
-    while (open_streams > 0 && poll(fds, 2, -1) > 0) {
+    const auto give_up = std::chrono::steady_clock::now() + kGuard;
+    while (open_streams > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(give_up - std::chrono::steady_clock::now());
+        const int ready = left.count() > 0 ? poll(fds, 2, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) break;
+        if (ready == 0) {
+            kill(pid, SIGKILL);
+            result.err += "\nrun_command: " + argv[0] + " still ran after " + std::to_string(kGuard.count()) +
+                          " s and was killed\n";
+            break;
+        }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
             char buf[4096];
@@ -48,6 +71,8 @@ CommandResult run_command(const std::vector<std::string>& argv, const std::strin
             }
         }
     }
+    for (const pollfd& f : fds)
+        if (f.fd >= 0) close(f.fd);
     int status = 0;
     waitpid(pid, &status, 0);
     result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

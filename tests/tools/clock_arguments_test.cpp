@@ -42,6 +42,34 @@ TEST(ClockArguments, ClockTimesOfTheYearsTheRecorderKeeps) {
     EXPECT_EQ(ctl::clock_time_text(*ctl::parse_clock_time("2003-07-04 10:20:30")), "2003-07-04 10:20:30");
 }
 
+TEST(ClockArguments, TheHostTimeOnlyWhenTheRecorderCanHoldItsYear) {
+    const struct {
+        int year, month, day, hour, minute, second, weekday;
+        bool kept;
+    } cases[] = {
+        {2000, 1, 1, 0, 0, 0, 6, true},       {2026, 12, 25, 13, 5, 9, 5, true},
+        {2099, 12, 31, 23, 59, 59, 4, true},  {2100, 1, 1, 0, 0, 0, 5, false},
+        {1999, 12, 31, 23, 59, 59, 5, false}, {2126, 12, 25, 13, 5, 9, 3, false},
+    };
+    for (const auto& c : cases) {
+        std::tm host{};
+        host.tm_year = c.year - 1900;
+        host.tm_mon = c.month - 1;
+        host.tm_mday = c.day;
+        host.tm_hour = c.hour;
+        host.tm_min = c.minute;
+        host.tm_sec = c.second;
+        host.tm_wday = c.weekday;
+        const auto time = ctl::recorder_time_of(host, 250);
+        ASSERT_EQ(time.has_value(), c.kept) << c.year;
+        if (time) {
+            EXPECT_EQ(fields(*time),
+                      (std::array{c.year, c.month, c.day, c.weekday, c.hour, c.minute, c.second}));
+            EXPECT_EQ(time->milliseconds, 250);
+        }
+    }
+}
+
 TEST(ClockArguments, AlarmTimeWeekdayAndModeAsTheDialogNamesThem) {
     const struct {
         const char *time, *weekday, *mode;

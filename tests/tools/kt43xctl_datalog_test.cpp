@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "link/image_file.h"
 #include "support/emu_process.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -65,6 +66,58 @@ TEST(CtlDatalog, CsvAndStatistics) {
     ASSERT_EQ(volts.exit_code, 0) << volts.err;
     EXPECT_EQ(volts.out.find("MKT"), std::string::npos) << "no MKT for volts";
     EXPECT_NE(volts.out.find(" V at "), std::string::npos);
+}
+
+// Stop Mission clears the recorder's alarm flags; the statistics still say
+// the mission alarmed when its samples went beyond a threshold.
+TEST(CtlDatalog, StatisticsReadTheAlarmsOfAStoppedMission) {
+    struct Case {
+        const char* name;
+        std::uint8_t low, high;  // threshold codes
+        const char *line, *highJson, *lowJson;
+    };
+    const Case cases[] = {
+        {"both crossed", 0, 0, "Alarm Hi / Lo: Set / Set", "\"high_alarm\": true", "\"low_alarm\": true"},
+        {"none reached", 0x00, 0xFF, "Alarm Hi / Lo: Clear / Clear", "\"high_alarm\": false",
+         "\"low_alarm\": false"},
+    };
+    DeviceMemoryImage image;
+    ASSERT_EQ(load_image_file(KT43X_DEFAULT_KT430, image), 0);
+    std::uint8_t* r = image.data() + page::kRegisters * kPageSize;
+    test::TempFolder folder;
+    const std::string path = (folder.path / "stopped.img").string();
+    for (const Case& c : cases) {
+        r[reg::kStatus] &= static_cast<std::uint8_t>(~(status::kHighAlarm | status::kLowAlarm));
+        if (c.high) {
+            r[reg::kLowThreshold] = c.low;
+            r[reg::kHighThreshold] = c.high;
+        }
+        ASSERT_EQ(save_image_file(path, image), 0);
+        const auto lines = Ctl({"--image", path, "stats", "--unit", "C"});
+        ASSERT_EQ(lines.exit_code, 0) << c.name << ": " << lines.err;
+        EXPECT_NE(lines.out.find(c.line), std::string::npos) << c.name << ": " << lines.out;
+        const auto json = Ctl({"--image", path, "stats", "--json"});
+        EXPECT_NE(json.out.find(c.highJson), std::string::npos) << c.name << ": " << json.out;
+        EXPECT_NE(json.out.find(c.lowJson), std::string::npos) << c.name << ": " << json.out;
+    }
+}
+
+// The reports of every log read the same of a stopped mission that alarmed.
+TEST(CtlDatalog, ReportsReadTheAlarmsOfAStoppedMission) {
+    DeviceMemoryImage image;
+    ASSERT_EQ(load_image_file(KT43X_DEFAULT_KT430, image), 0);
+    image[page::kRegisters * kPageSize + reg::kStatus] &=
+        static_cast<std::uint8_t>(~(status::kHighAlarm | status::kLowAlarm));
+    test::TempFolder folder;
+    const std::string path = (folder.path / "stopped.img").string();
+    const std::string pdf = (folder.path / "r.pdf").string();
+    ASSERT_EQ(save_image_file(path, image), 0);
+    for (const char* kind : {"datalog", "histogram", "alarms"}) {
+        const auto printed = Ctl({"--image", path, "report", kind, "-o", pdf});
+        ASSERT_EQ(printed.exit_code, 0) << kind << ": " << printed.err;
+        const auto text = run_command({KT43X_PDFTOTEXT, pdf, "-"}).out;
+        EXPECT_NE(text.find("Alarm Hi / Lo: Set / Set"), std::string::npos) << kind << ": " << text;
+    }
 }
 
 TEST(CtlDatalog, RefusalsSayWhyAndWriteNothing) {

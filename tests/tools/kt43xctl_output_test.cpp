@@ -99,6 +99,8 @@ TEST_F(CtlOutput, RefusesOptionsThatDoNotApply) {
         {true, {"export", "histogram", "--channel", "adc1"}, "--channel is for the datalog"},
         {false, {"export", "alarms", "--channel", "temp"}, "--channel does not apply to the alarm log"},
         {true, {"report", "alarms", "--source", "adc1"}, "--source does not apply to the alarm log"},
+        {true, {"export", "datalog", "--source", "adc1"}, "--source is for the histogram"},
+        {false, {"report", "datalog", "--source", "temp"}, "--source is for the histogram"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"--image", image(c.kt431)};

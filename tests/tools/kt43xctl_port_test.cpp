@@ -1,11 +1,14 @@
 // kt43xctl against the emulated recorder through the real serial transport.
 #include <gtest/gtest.h>
+#include <sys/file.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "link/image_file.h"
 #include "support/emu_process.h"
+#include "support/pty_pair.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 
@@ -180,11 +183,29 @@ TEST(CtlOverSerial, SetAdcThresholdsIsRefusedDuringAMissionAndOnAKT430) {
     }
 }
 
-TEST(CtlOverSerial, PortThatCannotBeOpened) {
+TEST(CtlOverSerial, APortThatCannotBeOpenedSaysWhy) {
     test::TempFolder folder;
-    const auto r = test::run_command({KT43XCTL, "--port", (folder.path / "ttyNone").string(), "info"});
-    EXPECT_NE(r.exit_code, 0);
-    EXPECT_NE(r.err.find("cannot open port"), std::string::npos) << r.err;
+    const auto at = [&](const char* name) { return (folder.path / name).string(); };
+    std::ofstream(at("plain-file")) << "not a device";
+    std::filesystem::create_directory(at("folder"));
+    test::PtyPair busy;
+    ASSERT_EQ(flock(busy.slave, LOCK_EX | LOCK_NB), 0) << "held as another copy of the program holds it";
+    struct Case {
+        std::string port, why;
+    };
+    const Case cases[] = {
+        {at("ttyNone"), "No such file or directory"},
+        {at("no-folder/ttyUSB0"), "the folder " + at("no-folder") + " does not exist"},
+        {at("plain-file"), "not a terminal"},
+        {at("folder"), "Is a directory"},
+        {busy.path, "in use by another program"},
+    };
+    for (const auto& c : cases) {
+        const auto r = test::run_command({KT43XCTL, "--port", c.port, "info"});
+        EXPECT_EQ(r.exit_code, 1) << c.port;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_EQ(r.err, "kt43xctl: cannot open port " + c.port + ": " + c.why + "\n");
+    }
 }
 
 }  // namespace

@@ -24,8 +24,8 @@ TEST(CalendarLayout, DaysTakeTheirWeekdayColumnAndANewRowAfterEachSaturday) {
         {{2001, 3, 15}, 3, {0, 6}},  {{2001, 3, 15}, 4, {1, 0}},
         {{2001, 3, 15}, 31, {4, 6}}, {{2001, 12, 1}, 1, {0, 6}},  // a Saturday the 1st, 31 days: all six rows
         {{2001, 12, 1}, 2, {1, 0}},  {{2001, 12, 1}, 31, {5, 1}},
-        {{2000, 2, 1}, 29, {4, 2}},  // 2000-02-01 a Tuesday
-        {{1980, 1, 3}, 1, {0, 2}},   // the fallback month starts on a Tuesday
+        {{2000, 2, 1}, 29, {4, 2}},   // 2000-02-01 a Tuesday
+        {{2099, 12, 31}, 1, {0, 2}},  // the last month of the window starts on a Tuesday
     };
     for (const auto& c : cases)
         EXPECT_EQ(calendar::DayCell(c.shown, c.day), c.cell)
@@ -41,15 +41,19 @@ TEST(CalendarLayout, MonthLengthsWithTheLeapYearRule) {
         EXPECT_EQ(calendar::DaysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
-TEST(CalendarLayout, DatesOutsideTheWindowOrTheMonthFallBackTo3January1980) {
+TEST(CalendarLayout, TheWindowIsTheRecordersYearsAndOtherDatesShowNone) {
     const struct {
         int year, month, day;
-        Date shown;
+        std::optional<Date> shown;
     } cases[] = {
-        {2001, 3, 15, {2001, 3, 15}}, {1980, 1, 1, {1980, 1, 1}},   {2010, 12, 31, {2010, 12, 31}},
-        {2011, 1, 1, {1980, 1, 3}},   {2099, 12, 31, {1980, 1, 3}}, {1979, 12, 31, {1980, 1, 3}},
-        {2001, 0, 1, {1980, 1, 3}},   {2001, 13, 1, {1980, 1, 3}},  {2001, 4, 31, {1980, 1, 3}},
-        {2001, 2, 29, {1980, 1, 3}},  {2000, 2, 29, {2000, 2, 29}}, {2001, 3, 0, {1980, 1, 3}},
+        {2001, 3, 15, Date{2001, 3, 15}},   {2000, 1, 1, Date{2000, 1, 1}},
+        {2099, 12, 31, Date{2099, 12, 31}}, {2026, 12, 25, Date{2026, 12, 25}},
+        {2011, 1, 1, Date{2011, 1, 1}},     {2000, 2, 29, Date{2000, 2, 29}},
+        {1999, 12, 31, std::nullopt},       {2100, 1, 1, std::nullopt},
+        {1980, 1, 3, std::nullopt},         {2165, 5, 5, std::nullopt},  // a year byte of 0xFF
+        {2001, 0, 1, std::nullopt},         {2001, 13, 1, std::nullopt},
+        {2001, 4, 31, std::nullopt},        {2001, 2, 29, std::nullopt},
+        {2001, 3, 0, std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(calendar::ShownDate(c.year, c.month, c.day), c.shown)
@@ -73,14 +77,22 @@ struct CalendarWidget : ::testing::Test {
     void TearDown() override { QLocale::setDefault(QLocale::system()); }
 };
 
-TEST_F(CalendarWidget, StartsOn1January1980AndFallsBackForDatesItCannotShow) {
-    EXPECT_EQ(calendar.GetShownDate(), (Date{1980, 1, 1}));
+TEST_F(CalendarWidget, ShowsNoDateBeforeOneAndForADateItCannotShow) {
+    const auto blank = [this] {
+        EXPECT_EQ(calendar.GetShownDate(), std::nullopt);
+        EXPECT_EQ(calendar.TitleText(), "");
+        EXPECT_EQ(calendar.DateText(), "No date");
+        // No day is highlighted anywhere on the sheet.
+        const QImage image = calendar.grab().toImage();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ASSERT_NE(image.pixelColor(x, y), QColor(150, 255, 150)) << x << "," << y;
+    };
+    blank();
     calendar.SetDate(2001, 3, 15);
     EXPECT_EQ(calendar.GetShownDate(), (Date{2001, 3, 15}));
-    EXPECT_EQ(calendar.TitleText(), "March 2001");
-    calendar.SetDate(2026, 3, 15);
-    EXPECT_EQ(calendar.GetShownDate(), (Date{1980, 1, 3}));
-    EXPECT_EQ(calendar.TitleText(), "January 1980");
+    calendar.SetDate(2001, 2, 30);
+    blank();
 }
 
 TEST_F(CalendarWidget, DrawsInTheStandInForTheInterfaceFace) {
@@ -116,6 +128,32 @@ TEST_F(CalendarWidget, PaintsTheShownDayGreenAndTheTitleBandInTheCaptionColour) 
     EXPECT_EQ(image.pixelColor(day16.left + 2, day16.top + 2), QColor(231, 231, 214));
     EXPECT_EQ(image.pixelColor(sheet.title.left + 3, sheet.title.top + 3),
               calendar.palette().color(QPalette::Active, QPalette::Highlight));
+}
+
+TEST_F(CalendarWidget, ShowsADeviceDateOfTheRecordersCentury) {
+    const struct {
+        int year, month, day;
+        const char* title;
+        const char* date;
+    } cases[] = {
+        {2026, 12, 25, "December 2026", "Friday, December 25, 2026"},
+        {2000, 1, 1, "January 2000", "Saturday, January 1, 2000"},
+        {2099, 12, 31, "December 2099", "Thursday, December 31, 2099"},
+        {2011, 1, 1, "January 2011", "Saturday, January 1, 2011"},
+    };
+    for (const auto& c : cases) {
+        calendar.SetDate(c.year, c.month, c.day);
+        EXPECT_EQ(calendar.GetShownDate(), (Date{c.year, c.month, c.day}));
+        EXPECT_EQ(calendar.TitleText(), c.title);
+        EXPECT_EQ(calendar.DateText(), c.date);
+    }
+    calendar.SetDate(2026, 12, 25);
+    const QImage image = calendar.grab().toImage();
+    const QRect inner = calendar.contentsRect().adjusted(1, 1, -1, -1);
+    const calendar::Sheet sheet =
+        calendar::Layout({2026, 12, 25}, {inner.left(), inner.top(), inner.right() + 1, inner.bottom() + 1});
+    EXPECT_EQ(calendar::DayCell({2026, 12, 25}, 25), (calendar::Cell{3, 5}));  // the fourth Friday
+    EXPECT_EQ(image.pixelColor(sheet.cells[24].left + 2, sheet.cells[24].top + 2), QColor(150, 255, 150));
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 #include "widgets/accessible_roles.h"
 
@@ -71,8 +73,79 @@ TEST_F(GraphTest, TheCursorLineIsXoredSoMovingItRestoresThePlot) {
     QTest::mouseMove(&graph, At(20));
     QTest::mouseMove(&graph, At(10));
     graph.Redraw();
-    EXPECT_EQ(graph.surface(), clean) << "a full draw leaves no cursor line";
     EXPECT_TRUE(graph.cursorPoint().valid) << "the cursor point stays";
+    EXPECT_EQ(Pixel(graph.surface(), x10, y), Pixel(clean, x10, y) ^ 0xFFFF00u)
+        << "a full draw puts the cursor line back on its record";
+    QTest::mouseMove(&graph, At(20));
+    QTest::mouseMove(&graph, At(0, -3));
+    QTest::mouseMove(&graph, At(10));
+    QTest::mouseMove(&graph, At(20));
+    EXPECT_EQ(Pixel(graph.surface(), x10, y), Pixel(clean, x10, y)) << "and erases it when it moves on";
+}
+
+TEST_F(GraphTest, TheCursorStaysOnItsSampleThroughNewDataAndZoom) {
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::optional<int> record;  // where the cursor on sample 10 ends up; nothing when it is gone
+    };
+    const auto series = [&](int count, double base) {
+        graph.ClearPoints();
+        for (int i = 0; i < count; ++i) graph.AppendPoint(base + i);
+    };
+    const auto zoom = [](int start, int end) {
+        oscope::sharedView().selectionStart = start;
+        oscope::sharedView().selectionEnd = end;
+    };
+    const Case cases[] = {
+        {"new values, as after a unit switch",
+         [&] {
+             series(100, 50);
+             graph.Redraw();
+         },
+         10},
+        {"a zoom that keeps the sample",
+         [&] {
+             zoom(5, 24);
+             graph.ZoomIn();
+         },
+         5},
+        {"a zoom that leaves it out",
+         [&] {
+             zoom(20, 30);
+             graph.ZoomIn();
+         },
+         std::nullopt},
+        {"a series too short for it",
+         [&] {
+             series(5, 50);
+             graph.Redraw();
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        oscope::sharedView() = {};
+        series(100, 0);
+        graph.ShowAll();
+        QTest::mouseMove(&graph, At(20));  // a move to where the mouse already is sends nothing
+        QTest::mouseMove(&graph, At(10));
+        ASSERT_EQ(graph.cursorPoint().sample, 10) << c.name;
+        c.change();
+        EXPECT_EQ(graph.cursorPoint().valid, c.record.has_value()) << c.name;
+        const std::string description = graph.accessibleDescription().toStdString();
+        if (!c.record) {
+            EXPECT_EQ(description.find("cursor"), std::string::npos) << c.name << ": " << description;
+            continue;
+        }
+        EXPECT_EQ(graph.cursorPoint().record, *c.record) << c.name;
+        EXPECT_EQ(graph.cursorPoint().sample, 10) << c.name;
+        EXPECT_DOUBLE_EQ(graph.cursorPoint().value, graph.series()[10]) << c.name;
+        const std::string said = "cursor at sample 11: " + oscope::FormatFixed(graph.series()[10], 1);
+        EXPECT_NE(description.find(said), std::string::npos) << c.name << ": " << description;
+        const auto& r = graph.records()[static_cast<std::size_t>(*c.record)];
+        // Near the plot top the series never passes: background under the XOR-ed line.
+        EXPECT_EQ(Pixel(graph.surface(), r.x, 14), 0xFFFF00u) << c.name << ": the line marks the sample";
+    }
 }
 
 TEST_F(GraphTest, DragSelectsRecordsAndLeavesItsOutlineUntilTheNextDraw) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using namespace oscope;
@@ -175,7 +177,7 @@ TEST(GraphPoints, HistogramHasSixtyThreeBarsAndPrinterSizesScale) {
     s.mode = GraphMode::Histogram;
     const Drawing bars = DrawAll({4, 0, 2}, s);
     ASSERT_EQ(bars.records.size(), 63u);
-    EXPECT_DOUBLE_EQ(bars.barWidth, bars.frame.plotWidth / 63);
+    EXPECT_DOUBLE_EQ(bars.barWidth, bars.frame.plotWidth / 63.0) << "63 bars fill the plot";
     EXPECT_EQ(bars.records[1].x, static_cast<int>(bars.barWidth + bars.frame.plot.left));
     EXPECT_DOUBLE_EQ(bars.records[62].value, 0.0) << "bars past the series count 0";
     EXPECT_EQ(bars.records[0].y, bars.frame.plot.top);
@@ -187,6 +189,99 @@ TEST(GraphPoints, HistogramHasSixtyThreeBarsAndPrinterSizesScale) {
     EXPECT_EQ(print.fontHeight, 75);
     EXPECT_EQ(print.markerSize, 10);
     EXPECT_EQ(DrawAll({1, 2}).markerSize, 0);
+}
+
+// How many bins from the axis start the value of histogram X label i lies.
+double LabelBin(int i, int scale) {
+    return scale == 1 ? i * 0.17 / 0.032 : (std::ceil(i * 10.3333 - 40) + 40) / 2;
+}
+
+TEST(GraphHistogram, BarsSitUnderTheLabelsOfTheirValuesOnScreenAndPaper) {
+    struct Case {
+        const char* name;
+        char unit;
+        int scale;
+        Frame frame;
+        int dpi;
+    };
+    const Frame page = SizeRect(0, 0, 559, 296);  // the histogram page's graph
+    const Frame paper = SizeRect(300, 300, 4800, 3000);
+    const Case cases[] = {
+        {"Celsius on screen", 'C', 0, page, 96}, {"Fahrenheit on screen", 'F', 0, page, 96},
+        {"volts on screen", 'C', 1, page, 96},   {"Celsius on paper", 'C', 0, paper, 600},
+        {"volts on paper", 'C', 1, paper, 600},
+    };
+    for (const Case& c : cases) {
+        Settings s;
+        s.mode = GraphMode::Histogram;
+        s.yDecimals = 1;
+        s.unitChar = c.unit;
+        s.histogramScale = c.scale;
+        ViewState view;
+        const Drawing d = Draw(std::vector<double>(64, 1.0), s, c.frame, c.dpi, view);
+        const Rect& p = d.frame.plot;
+        ASSERT_EQ(d.records.size(), 63u) << c.name;
+        ASSERT_EQ(d.xLabels.size(), 13u) << c.name;
+        EXPECT_LE(d.records.back().x + d.barWidth, p.right + 1) << c.name << ": the last bar inside the plot";
+        for (int i = 0; i < 13; ++i) {
+            const double bin = LabelBin(i, c.scale);
+            const int k = std::min(static_cast<int>(bin), 62);
+            const double x = d.records[k].x + (bin - k) * d.barWidth;
+            EXPECT_NEAR(d.xLabels[i].at.x, x, 1.0) << c.name << ": label " << d.xLabels[i].text;
+            EXPECT_TRUE(d.xLabels[i].centred) << c.name;
+            EXPECT_LE(d.xLabels[i].at.x, p.right) << c.name;
+        }
+    }
+}
+
+TEST(GraphHistogram, FitToDataSpansTheBinsHoldingSamples) {
+    struct Case {
+        const char* name;
+        std::vector<int> filled;
+        char unit;
+        int scale;
+        std::size_t bars;
+        const char *firstLabel, *lastLabel;
+    };
+    const Case cases[] = {
+        {"three bins of five", {10, 12, 14}, 'C', 0, 5, "-20.0", "-10.0"},
+        {"in Fahrenheit", {10, 12, 14}, 'F', 0, 5, "-4.0", "14.0"},
+        {"in volts", {10, 12, 14}, 'C', 1, 5, "0.320", "0.480"},
+        {"one bin", {30}, 'C', 0, 1, "20.0", "22.0"},
+        {"the first and the last bin", {0, 62}, 'C', 0, 63, "-40.0", "80.0"},
+        {"no samples: the whole axis", {}, 'C', 0, 63, "-40.0", "84.0"},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> counts(64, 0.0);
+        for (int bin : c.filled) counts[bin] = 3;
+        counts[63] = 9;  // read but never drawn, so never fitted
+        Settings s;
+        s.mode = GraphMode::Histogram;
+        s.yDecimals = 1;
+        s.unitChar = c.unit;
+        s.histogramScale = c.scale;
+        s.fitToData = true;
+        const Drawing d = DrawAll(counts, s);
+        const Rect& p = d.frame.plot;
+        ASSERT_EQ(d.records.size(), c.bars) << c.name;
+        if (!c.filled.empty()) {
+            EXPECT_EQ(d.records.front().sample, c.filled.front()) << c.name;
+            EXPECT_EQ(d.records.back().sample, c.filled.back()) << c.name;
+        }
+        EXPECT_EQ(d.records.front().x, p.left) << c.name;
+        EXPECT_NEAR(d.records.back().x + d.barWidth, p.right, 1.0) << c.name;
+        ASSERT_FALSE(d.xLabels.empty()) << c.name;
+        EXPECT_LE(d.xLabels.size(), 13u) << c.name;
+        EXPECT_EQ(d.xLabels.front().text, c.firstLabel) << c.name;
+        EXPECT_EQ(d.xLabels.back().text, c.lastLabel) << c.name;
+        EXPECT_EQ(d.xLabels.front().at.x, p.left) << c.name;
+        for (std::size_t i = 0; i < d.xLabels.size(); ++i) {
+            EXPECT_LE(d.xLabels[i].at.x, p.right) << c.name;
+            if (i > 0) {
+                EXPECT_GT(d.xLabels[i].at.x, d.xLabels[i - 1].at.x) << c.name;
+            }
+        }
+    }
 }
 
 TEST(GraphCursor, SnapsToTheLastRecordAtOrLeftOfTheMouse) {

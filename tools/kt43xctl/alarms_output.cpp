@@ -32,7 +32,8 @@ std::optional<AlarmRead> read_alarms(Link& link, const OutputRequest& request, i
     const auto log = read_pages(link, page::kAlarmLogFirst, page::kAlarmLogLast, kTickMs);
     if (!log) return std::nullopt;
     code = 0;
-    return AlarmRead{mission->summary, alarm_lists(*log, mission->model, mission->summary)};
+    auto lists = alarm_lists(*log, mission->model, mission->summary);
+    return AlarmRead{with_logged_alarms(mission->summary, lists), std::move(lists)};
 }
 
 }  // namespace
@@ -46,19 +47,20 @@ int export_alarms(Link& link, const OutputRequest& request) {
 }
 
 int report_alarms(Link& link, const OutputRequest& request) {
+    // Before the HACCP texts: they are checked against the report fonts.
+    ReportApplication application;
     std::string why;
     const auto haccp = report_haccp(request, &why);
     if (!why.empty()) return fail(why);
     int code = 0;
     const auto read = read_alarms(link, request, code);
     if (!read) return code;
-    ReportApplication application;
     const report::ReportOptions options = report_options(request);
     CTextPrintJob job;
     job.report.title = options.title;
     job.report.ReportLines =
         alarm_report_lines(read->summary, options, haccp, alarm_table_lines(read->summary, read->lists));
-    return report_outcome(job.PrintText(PdfFile(request.output)), request.output);
+    return print_report(job, request.output);
 }
 
 }  // namespace kt43x::ctl

@@ -48,15 +48,21 @@ std::optional<CalendarRecord> parse_clock_time(const std::string& text) {
     return CalendarRecord{u16(y), u16(mo), u16(weekday_number), u16(d), u16(h), u16(mi), u16(s), 0};
 }
 
-CalendarRecord host_clock_now() {
+std::optional<CalendarRecord> recorder_time_of(const std::tm& local, int milliseconds) {
+    const int year = local.tm_year + 1900;
+    if (year < 2000 || year > 2099) return std::nullopt;
+    return CalendarRecord{u16(year),          u16(local.tm_mon + 1), u16(local.tm_wday), u16(local.tm_mday),
+                          u16(local.tm_hour), u16(local.tm_min),     u16(local.tm_sec),  u16(milliseconds)};
+}
+
+std::optional<CalendarRecord> host_clock_now() {
     using namespace std::chrono;
     const auto now = system_clock::now();
     const std::time_t seconds = system_clock::to_time_t(now);
     std::tm local{};
     localtime_r(&seconds, &local);
     const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-    return {u16(local.tm_year + 1900), u16(local.tm_mon + 1), u16(local.tm_wday), u16(local.tm_mday),
-            u16(local.tm_hour),        u16(local.tm_min),     u16(local.tm_sec),  u16(static_cast<int>(ms))};
+    return recorder_time_of(local, static_cast<int>(ms));
 }
 
 std::string clock_time_text(const CalendarRecord& t) {

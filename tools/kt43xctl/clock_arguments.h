@@ -2,6 +2,7 @@
 // page's dialogs give; no I/O.
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -12,8 +13,11 @@ namespace kt43x::ctl {
 
 // "YYYY-MM-DD HH:MM:SS" of a year the recorder keeps (2000-2099), with its day of week.
 std::optional<CalendarRecord> parse_clock_time(const std::string& text);
+// A local date and time as the recorder takes it, with its day of week;
+// nothing outside 2000-2099, the years its two-digit register holds.
+std::optional<CalendarRecord> recorder_time_of(const std::tm& local, int milliseconds);
 // The host's local date and time, as "Set To System Time" takes it.
-CalendarRecord host_clock_now();
+std::optional<CalendarRecord> host_clock_now();
 std::string clock_time_text(const CalendarRecord& time);
 
 // TIME as HH:MM:SS (24-hour), WEEKDAY as the alarm dialog lists it ("Sun" ... "Thr" ...

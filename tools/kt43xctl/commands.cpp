@@ -3,6 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -31,6 +34,24 @@ std::string hex_line(std::span<const std::uint8_t> bytes) {
     return line;
 }
 
+// Long enough for a few more bytes at 9600 baud (about 1 ms each).
+constexpr std::uint32_t kOverlongWaitMs = 20;
+
+// Seconds since 2000-01-01 of a date and time; nothing for a date that does not exist.
+std::optional<std::int64_t> seconds_of(int y, int mo, int d, int h, int mi, int s) {
+    using namespace std::chrono;
+    const year_month_day date{year(y), month(static_cast<unsigned>(mo)), day(static_cast<unsigned>(d))};
+    if (!date.ok()) return std::nullopt;
+    return (sys_days(date) - sys_days(2000y / January / 1)).count() * 86400LL + h * 3600 + mi * 60 + s;
+}
+
+// The clock the recorder keeps is the one set, give or take the two seconds a write and a read take.
+bool clock_kept(const CalendarRecord& set, const DeviceDateTime& read) {
+    const auto wanted = seconds_of(set.year, set.month, set.day, set.hour, set.minute, set.second);
+    const auto kept = seconds_of(read.year, read.month, read.day, read.hour, read.minute, read.second);
+    return wanted && kept && std::abs(*kept - *wanted) <= 2;
+}
+
 bool line_behind(Link& link) { return link.route() == DataSource::Kind::SerialPort; }
 
 // Whether a setting may go out: a recorder on a port that is not on a mission.
@@ -52,22 +73,54 @@ std::optional<std::vector<std::uint8_t>> send_queued(Link& link) {
     return read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
 }
 
+constexpr double kAdcHighestVolts = 2.040;
+
+// A voltage as typed: digits with a decimal point, from 0 to 2.040 V; no
+// sign, exponent, hexadecimal or blank, which strtod would take.
+std::optional<double> volts_of(const std::string& field) {
+    const bool decimal = !field.empty() && field != "." && std::count(field.begin(), field.end(), '.') <= 1 &&
+                         std::all_of(field.begin(), field.end(), [](char c) {
+                             return c == '.' || std::isdigit(static_cast<unsigned char>(c));
+                         });
+    double volts = 0;
+    if (!decimal ||
+        std::from_chars(field.data(), field.data() + field.size(), volts).ptr != field.data() + field.size())
+        return std::nullopt;
+    // Within the range as typed, before any rounding to a step.
+    if (volts > kAdcHighestVolts + 1e-9) return std::nullopt;
+    return volts;
+}
+
+struct AdcThresholdsRead {
+    std::optional<AdcThresholdValues> values;
+    std::string why;  // when there are none
+};
+
 // "L1:H1:L2:H2:L3:H3" in volts, as the dialog's values: channel 1 high, channel 1 low, ...
-std::optional<AdcThresholdValues> adc_thresholds_of(const std::string& text) {
+AdcThresholdsRead adc_thresholds_of(const std::string& text) {
+    const AdcThresholdsRead refused = {
+        std::nullopt,
+        "the thresholds are six voltages L1:H1:L2:H2:L3:H3 from 0 to 2.040 V, not \"" + text + "\""};
+    std::vector<std::string> fields;
     AdcThresholdValues values{};
     std::size_t start = 0;
     for (int i = 0; i < 6; ++i) {
         const std::size_t end = i < 5 ? text.find(':', start) : text.size();
-        if (end == std::string::npos) return std::nullopt;
-        const std::string field = text.substr(start, end - start);
-        char* rest = nullptr;
-        const double volts = std::strtod(field.c_str(), &rest);
-        const auto value = adc_value_of_volts(volts);
-        if (field.empty() || *rest != '\0' || !value) return std::nullopt;
+        if (end == std::string::npos) return refused;
+        fields.push_back(text.substr(start, end - start));
+        const auto v = volts_of(fields.back());
+        const auto value = v ? adc_value_of_volts(*v) : std::nullopt;
+        if (!value) return refused;
         values[i % 2 == 0 ? i + 1 : i - 1] = *value;  // low and high change places
         start = end + 1;
     }
-    return values;
+    // The dialog's rule, on the values written; the first channel that breaks it is named.
+    if (const auto crossed = crossed_adc_channels(values); !crossed.empty()) {
+        const int ch = crossed.front();
+        return {std::nullopt, "channel " + std::to_string(ch + 1) + ": the low threshold " + fields[2 * ch] +
+                                  " V is above the high threshold " + fields[2 * ch + 1] + " V"};
+    }
+    return {values, {}};
 }
 
 }  // namespace
@@ -97,25 +150,36 @@ int run_read_pages(Link& link, int first, int last) {
     return 0;
 }
 
-// The answer's bytes as they reach the receive ring, then whether the check value holds.
+// The answer's bytes as they reach the receive ring, then whether it has its
+// length and its check value holds.
 int run_raw_read(Link& link, int page) {
     link.com_flush();
     link.Read_Page_CMD(page);
     const std::uint32_t deadline = link.clock().tick_count() + Link::kAnswerDeadlineMs;
     std::vector<std::uint8_t> answer;
-    while (answer.size() < Link::kAnswerSize) {
-        while (link.com_in_queued() > 0 && answer.size() < Link::kAnswerSize) {
+    const auto take_arrived = [&] {
+        while (link.com_in_queued() > 0) {
             answer.push_back(static_cast<std::uint8_t>(link.com_getchar()));
             std::printf(answer.size() == 1 ? "%02X" : " %02X", answer.back());
         }
         std::fflush(stdout);
-        if (answer.size() == Link::kAnswerSize) break;
+    };
+    while (answer.size() < Link::kAnswerSize) {
+        take_arrived();
+        if (answer.size() >= Link::kAnswerSize) break;
         if (static_cast<std::int32_t>(link.clock().tick_count() - deadline) > 0) break;
         link.clock().pause(1);
+    }
+    // Bytes right behind a complete answer (a stray byte) make it overlong, as the engine counts it.
+    if (answer.size() >= Link::kAnswerSize) {
+        link.clock().pause(kOverlongWaitMs);
+        take_arrived();
     }
     std::printf("\n");
     if (answer.size() < Link::kAnswerSize)
         return fail("answer incomplete: " + std::to_string(answer.size()) + " of 34 bytes");
+    if (answer.size() > Link::kAnswerSize)
+        return fail("answer overlong: " + std::to_string(answer.size()) + " bytes instead of 34");
     const std::uint16_t expected = crc16_check_value(std::span(answer).first(kPageSize));
     if (answer[32] != (expected & 0xFF) || answer[33] != (expected >> 8)) return fail("bad check value");
     return 0;
@@ -123,10 +187,8 @@ int run_raw_read(Link& link, int page) {
 
 // The thresholds dialog's writes, refused during a mission as the page refuses them.
 int run_set_adc_thresholds(Link& link, const std::string& volts) {
-    const auto values = adc_thresholds_of(volts);
-    if (!values)
-        return fail("the thresholds are six voltages L1:H1:L2:H2:L3:H3 from 0 to 2.040 V, not \"" + volts +
-                    "\"");
+    const auto [values, why] = adc_thresholds_of(volts);
+    if (!values) return fail(why);
     if (!line_behind(link))
         return fail("set-adc-thresholds needs a recorder on --port: an image takes no writes");
     const auto pages = read_pages(link, page::kRegisters, page::kAnalog, kTickMs);
@@ -173,9 +235,20 @@ int run_set_clock(Link& link, const std::string& when) {
     if (!now && !parsed) return fail("the time must be now or YYYY-MM-DD HH:MM:SS of 2000-2099, not " + when);
     if (const int refused = check_settable(link, "set-clock")) return refused;
     // "now" is the moment of the write, after the port has opened and the status was read.
-    const CalendarRecord time = now ? host_clock_now() : *parsed;
-    if (!queue_write_rtc(link, time) || !send_queued(link)) return 1;
-    std::cout << "Clock set to " << clock_time_text(time) << "\n";
+    const auto time = now ? host_clock_now() : parsed;
+    if (!time) return fail("the host's clock is not in 2000-2099, the years the recorder keeps");
+    if (!queue_write_rtc(link, *time)) return 1;
+    const auto registers = send_queued(link);
+    if (!registers) return 1;
+    const DeviceDateTime read = decode_clock(std::span(*registers).first<kPageSize>());
+    if (!clock_kept(*time, read)) {
+        const auto u16 = [](int v) { return static_cast<std::uint16_t>(v); };
+        const CalendarRecord shown{u16(read.year),   u16(read.month),  0, u16(read.day), u16(read.hour),
+                                   u16(read.minute), u16(read.second), 0};
+        return fail("the recorder's clock reads " + clock_time_text(shown) + " after it was set to " +
+                    clock_time_text(*time));
+    }
+    std::cout << "Clock set to " << clock_time_text(*time) << "\n";
     return 0;
 }
 

@@ -1,10 +1,15 @@
 #include "console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 
 #include "link/device_memory.h"
+#include "link/system_message.h"
 
 namespace kt43x::ctl {
 
@@ -73,6 +78,26 @@ std::optional<std::string> ask(const std::string& question) {
     const std::lock_guard held(lock);
     mid_line = false;
     return reply;
+}
+
+void hold_closed_standard_streams() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        const int stand_in = ::open("/dev/null", fd == STDERR_FILENO ? O_WRONLY : O_RDONLY);
+        if (stand_in >= 0 && stand_in != fd) {
+            dup2(stand_in, fd);
+            ::close(stand_in);
+        }
+    }
+}
+
+int finish_standard_output(int code) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int error = errno;
+    if (flushed && !std::ferror(stdout)) return code;
+    return fail("standard output could not be written: " +
+                (error ? system_message(error) : std::string("an earlier write failed")));
 }
 
 }  // namespace kt43x::ctl

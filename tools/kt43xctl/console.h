@@ -25,4 +25,12 @@ void end_progress();
 // Asks QUESTION; the reply, or nothing at the end of standard input.
 std::optional<std::string> ask(const std::string& question);
 
+// A standard stream that is closed gets a stand-in: the next file opened (the
+// port, an image) would otherwise take its number and receive its output.
+// Standard output's stand-in refuses writes, so output then fails as it should.
+void hold_closed_standard_streams();
+// The run's exit code once standard output is flushed, or 1 with the reason
+// said when anything written to it was lost (a full disk, a closed stream).
+int finish_standard_output(int code);
+
 }  // namespace kt43x::ctl

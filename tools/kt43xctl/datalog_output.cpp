@@ -46,6 +46,10 @@ std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequ
     m.serial = *serial;
     std::copy_n(log->begin(), datalog::kDatalogBytes, m.log.begin());
 
+    if (!request.source.empty()) {
+        fail("--source is for the histogram; the KT431 datalog takes --channel temp|adc1|adc2|adc3");
+        return std::nullopt;
+    }
     if (detect_model(m.channels) != RecorderModel::KT431) {
         if (!request.channel.empty()) {
             fail("--channel is for a KT431; this recorder is a KT430");
@@ -105,18 +109,23 @@ int run_stats(Link& link, const OutputRequest& request, bool json) {
     if (s->meanKinetic) j["mean_kinetic_temperature"] = *s->meanKinetic;
     if (s->minutesAbove) j["minutes_above_high"] = *s->minutesAbove;
     if (s->minutesBelow) j["minutes_below_low"] = *s->minutesBelow;
+    if (!d->voltage) {
+        j["high_alarm"] = high_alarm_set(d->mission);
+        j["low_alarm"] = low_alarm_set(d->mission);
+    }
     std::cout << j.dump(2) << "\n";
     return 0;
 }
 
 int report_datalog(Link& link, const OutputRequest& request) {
+    // Before the HACCP texts: they are checked against the report fonts.
+    ReportApplication application;
     std::string why;
     const auto haccp = report_haccp(request, &why);
     if (!why.empty()) return fail(why);
     const auto d = read_datalog(link, request);
     if (!d) return 1;
 
-    ReportApplication application;
     oscope::sharedView() = {};
     // The graph as the page sets it up, over the whole range, with no cursor.
     COScopeCtrl graph;
@@ -146,7 +155,7 @@ int report_datalog(Link& link, const OutputRequest& request) {
     graph.report.title = options.title;
     graph.report.ReportLines.assign(lines.begin(), lines.end());
     graph.printGraph = options.printGraph;
-    return report_outcome(CGraphPrintJob(graph).PrintGraph(PdfFile(request.output)), request.output);
+    return print_report(CGraphPrintJob(graph), request.output);
 }
 
 }  // namespace kt43x::ctl

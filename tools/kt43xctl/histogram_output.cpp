@@ -7,6 +7,7 @@
 #include "mission_pages.h"
 #include "output_commands.h"
 #include "page_reader.h"
+#include "pages/alarmlog/alarm_log.h"
 #include "pages/histogram/histogram_control.h"
 #include "pdf_report.h"
 #include "widgets/oscope_ctrl.h"
@@ -31,7 +32,10 @@ std::optional<HistogramState> read_histogram(Link& link, const OutputRequest& re
     HistogramState state;
     state.unit = request.unit;
     state.source = request.source == "adc1" ? HistogramSource::Adc1 : HistogramSource::Temperature;
-    state.summary = mission->summary;
+    const auto log = read_pages(link, page::kAlarmLogFirst, page::kAlarmLogLast, kTickMs);
+    if (!log) return std::nullopt;
+    // The alarms its log holds, which Stop Mission leaves when it clears the flags.
+    state.summary = with_logged_alarms(mission->summary, alarm_lists(*log, mission->model, mission->summary));
     const bool adc = state.source == HistogramSource::Adc1;
     const auto bytes = read_pages(link, adc ? page::kAnalogHistogramFirst : page::kHistogramFirst,
                                   adc ? page::kAnalogHistogramLast : page::kHistogramLast, kTickMs);
@@ -52,6 +56,8 @@ int export_histogram(Link& link, const OutputRequest& request) {
 }
 
 int report_histogram(Link& link, const OutputRequest& request) {
+    // Before the HACCP texts: they are checked against the report fonts.
+    ReportApplication application;
     std::string why;
     const auto haccp = report_haccp(request, &why);
     if (!why.empty()) return fail(why);
@@ -59,7 +65,6 @@ int report_histogram(Link& link, const OutputRequest& request) {
     const auto state = read_histogram(link, request, code);
     if (!state) return code;
 
-    ReportApplication application;
     // The graph as the page sets it up, at the page's size.
     COScopeCtrl graph;
     graph.resize(563, 300);
@@ -83,7 +88,7 @@ int report_histogram(Link& link, const OutputRequest& request) {
     std::vector<HistogramRecord> records;
     for (const auto& r : graph.records()) records.push_back({r.sample, r.value});
     graph.report.ReportLines = histogram_report_lines(*state, options, haccp, records);
-    return report_outcome(CGraphPrintJob(graph).PrintGraph(PdfFile(request.output)), request.output);
+    return print_report(CGraphPrintJob(graph), request.output);
 }
 
 }  // namespace kt43x::ctl

@@ -38,9 +38,8 @@ void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::str
         ->check(CLI::IsMember({"temp", "adc1"}));
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The command's exit code; main checks standard output after it.
+int run_command(int argc, char** argv) {
     CLI::App app{"Reads and scripts a KT430/KT431 recorder or a memory image.", "kt43xctl"};
     // At most one; none, or a word that names none, is reported below by name.
     app.require_subcommand(0, 1);
@@ -134,7 +133,7 @@ int main(int argc, char** argv) {
     print_report->add_option("--haccp", output.haccp, ctl::haccp_keys_help());
     print_report->add_flag("--tabulated", output.tabulated, "add the tabulated data");
     print_report->add_flag("--no-status", output.noStatus, "leave out the device status lines");
-    print_report->add_option("-o", output.output, "FILE.pdf")->required();
+    print_report->add_option("-o", output.output, "FILE.pdf, or - for standard output")->required();
 
     bool stats_json = false;
     auto* stats =
@@ -174,9 +173,9 @@ int main(int argc, char** argv) {
     }
     std::string why;
     if (open_data_source(link, source, &why) != 1)
-        return ctl::fail(source.kind == DataSource::Kind::SerialPort
-                             ? "cannot open port " + port
-                             : "cannot use " + image_path + ": " + why);
+        return ctl::fail((source.kind == DataSource::Kind::SerialPort ? "cannot open port " + port
+                                                                      : "cannot use " + image_path) +
+                         ": " + why);
 
     if (*info) return ctl::run_info(link, json);
     if (*read_pages) return ctl::run_read_pages(link, first, last);
@@ -192,4 +191,11 @@ int main(int argc, char** argv) {
     if (*export_file) return ctl::run_export(link, output);
     if (*print_report) return ctl::run_report(link, output);
     return ctl::run_dump(link, dump_path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    kt43x::ctl::hold_closed_standard_streams();
+    return kt43x::ctl::finish_standard_output(run_command(argc, argv));
 }

@@ -1,8 +1,10 @@
 #include "output_commands.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "console.h"
+#include "report/report_font.h"
 #include "report/text_file.h"
 
 namespace kt43x::ctl {
@@ -22,6 +24,24 @@ std::string haccp_keys_help() {
 }
 
 namespace {
+
+// Why the report cannot take the text for the field (what the dialog would
+// not hold, or what no font prints), or nothing.
+std::optional<std::string> field_problem(const HaccpKey& k, const std::string& text) {
+    const std::string field = std::string("--haccp ") + k.key + " (" + k.label + ")";
+    const auto length = report::HaccpFieldLength(text);
+    if (!length) return field + " is not UTF-8 text";
+    if (*length > report::kHaccpFieldLimit)
+        return field + " takes at most " + std::to_string(report::kHaccpFieldLimit) + " characters, not " +
+               std::to_string(*length);
+    const bool notes = k.field == &report::HaccpInfo::notes;
+    if (const auto c = FirstUnprintableCharacter(notes ? report::OneLine(text) : text)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(*c));
+        return field + " holds " + code + ", which the report fonts cannot print";
+    }
+    return std::nullopt;
+}
 
 struct Kind {
     const char* name;
@@ -64,9 +84,8 @@ int run_report(Link& link, const OutputRequest& request) {
 
 int write_export(const OutputRequest& request, const std::vector<std::string>& lines) {
     if (request.output == "-") {
-        report::WriteLines(std::cout, lines);
-        std::cout.flush();
-        return std::cout ? 0 : fail("standard output could not be written");
+        report::WriteLines(std::cout, lines);  // main checks that it was written
+        return 0;
     }
     std::string why;
     if (!report::WriteTextFile(request.output, lines, &why))
@@ -98,7 +117,12 @@ std::optional<report::HaccpInfo> report_haccp(const OutputRequest& request, std:
             if (why) *why = "--haccp takes KEY=TEXT, not " + entry + "; " + haccp_keys_help();
             return std::nullopt;
         }
-        info.*found->field = entry.substr(equals + 1);
+        const std::string text = entry.substr(equals + 1);
+        if (const auto problem = field_problem(*found, text)) {
+            if (why) *why = *problem;
+            return std::nullopt;
+        }
+        info.*found->field = text;
     }
     return info;
 }

@@ -16,7 +16,7 @@ struct OutputRequest {
     char unit = 'F';                 // C or F, as the pages start
     std::string channel;             // datalog on a KT431: temp, adc1, adc2, adc3 (empty: temp)
     std::string source;              // histogram on a KT431: temp, adc1 (empty: temp)
-    std::string output;              // FILE; "-" is standard output (exports only)
+    std::string output;              // FILE; "-" is standard output
     bool csv = false;                // exports: --format csv
     std::vector<std::string> haccp;  // report: FIELD=TEXT
     bool tabulated = false;          // report: the tabulated data block
@@ -39,7 +39,9 @@ int run_report(Link& link, const OutputRequest& request);
 int write_export(const OutputRequest& request, const std::vector<std::string>& lines);
 // The report's choices: every status option unless --no-status, no cursor, the graph.
 report::ReportOptions report_options(const OutputRequest& request);
-// Nothing without --haccp, or with a bad entry, which why then names.
+// Nothing without --haccp, or with a bad entry, which why then names: an
+// unknown key, or a text the HACCP dialog would not take or no font prints
+// (so it needs the report application).
 std::optional<report::HaccpInfo> report_haccp(const OutputRequest& request, std::string* why);
 
 // One function per kind, in its own file, listed in output_commands.cpp.

@@ -1,9 +1,12 @@
 #include "pdf_report.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QPageSize>
 #include <QPrinter>
 #include <cstdlib>
+#include <functional>
 
 #include "console.h"
 
@@ -26,9 +29,37 @@ ReportApplication::ReportApplication() {
 
 ReportApplication::~ReportApplication() = default;
 
-int report_outcome(PrintOutcome outcome, const std::string& path) {
-    if (outcome == PrintOutcome::Printed) return 0;
-    return fail("cannot write " + path + ": the report could not be printed");
+namespace {
+
+// The run into a file (through the print job's PDF file) or into standard output.
+using FileRun = std::function<PrintOutcome(const PrinterChooser&, std::string*)>;
+using StreamRun = std::function<bool(PrintDocument&)>;
+
+int print_to(const std::string& output, const FileRun& to_file, const StreamRun& to_stream) {
+    if (output == "-") {
+        PdfDocument document(STDOUT_FILENO);
+        if (document.open() && to_stream(document)) return 0;
+        return fail("standard output could not be written: " +
+                    (document.failure().empty() ? std::string("the report could not be printed")
+                                                : document.failure()));
+    }
+    std::string why;
+    if (to_file(PdfFile(output), &why) == PrintOutcome::Printed) return 0;
+    return fail("cannot write " + output + ": " + (why.empty() ? "the report could not be printed" : why));
+}
+
+}  // namespace
+
+int print_report(CGraphPrintJob job, const std::string& output) {
+    return print_to(
+        output, [&](const PrinterChooser& choose, std::string* why) { return job.PrintGraph(choose, why); },
+        [&](PrintDocument& document) { return job.PrintGraph(document); });
+}
+
+int print_report(CTextPrintJob& job, const std::string& output) {
+    return print_to(
+        output, [&](const PrinterChooser& choose, std::string* why) { return job.PrintText(choose, why); },
+        [&](PrintDocument& document) { return job.PrintText(document); });
 }
 
 }  // namespace kt43x::ctl

@@ -23,7 +23,9 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
-// 0, or the failure said on standard error.
-int report_outcome(PrintOutcome outcome, const std::string& path);
+// Prints the report to OUTPUT, a PDF file or "-" for standard output; 0, or
+// the failure said on standard error with its reason.
+int print_report(CGraphPrintJob job, const std::string& output);
+int print_report(CTextPrintJob& job, const std::string& output);
 
 }  // namespace kt43x::ctl

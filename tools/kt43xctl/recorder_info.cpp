@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "link/utf8_text.h"
 #include "pages/adc/adc_thresholds.h"
 #include "pages/clock/clock_control.h"
 
@@ -27,48 +28,6 @@ std::string alarm_text(const ClockAlarm& a) {
     std::snprintf(text, sizeof text, "%02d%s:%02d%s:%02d%s day %d%s", a.hours.value, m(a.hours),
                   a.minutes.value, m(a.minutes), a.seconds.value, m(a.seconds), a.day_of_week.value,
                   m(a.day_of_week));
-    return text;
-}
-
-// The recorder stores plain bytes; every one of them is a Latin-1 character.
-std::string latin1_to_utf8(const std::string& bytes) {
-    std::string utf8;
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            utf8 += ch;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (b >> 6));
-            utf8 += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return utf8;
-}
-
-// Control characters (C0, DEL, and C1, which UTF-8 writes as 0xC2 0x80-0x9F)
-// become \xNN and the backslash \\, so no byte of a value can end or forge a line.
-std::string text_value(const std::string& utf8) {
-    std::string text;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        int control = -1;
-        if (b < 0x20 || b == 0x7F) {
-            control = b;
-        } else if (b == 0xC2 && next >= 0x80 && next <= 0x9F) {
-            control = next;
-            ++i;
-        }
-        if (control >= 0) {
-            char escape[5];
-            std::snprintf(escape, sizeof escape, "\\x%02X", control);
-            text += escape;
-        } else if (b == '\\') {
-            text += "\\\\";
-        } else {
-            text += utf8[i];
-        }
-    }
     return text;
 }
 
@@ -151,7 +110,7 @@ std::string info_text(const InfoPages& pages) {
     const auto j = info_json(pages);
     std::string out;
     auto line = [&out](const std::string& name, const std::string& value) {
-        out += name + ": " + text_value(value) + "\n";
+        out += name + ": " + escaped_text(value) + "\n";
     };
     for (const auto& [key, value] : j.items()) {
         if (value.is_array()) continue;  // the channels have lines of their own
@@ -172,7 +131,7 @@ std::string info_text(const InfoPages& pages) {
 }
 
 std::string user_memory_line(const MemoryPage& user_memory) {
-    return text_value(latin1_to_utf8(user_memory_text(user_memory)));
+    return escaped_text(latin1_to_utf8(user_memory_text(user_memory)));
 }
 
 std::optional<std::string> utf8_to_latin1(const std::string& utf8) {

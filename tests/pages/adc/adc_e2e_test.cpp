@@ -8,14 +8,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <chrono>
 #include <set>
-#include <thread>
 
 #include "link/link_requests.h"
 #include "pages/adc/adc_page.h"
 #include "pages/adc/adc_threshold_dialog.h"
 #include "support/emu_process.h"
+#include "support/link_waits.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
@@ -36,6 +35,7 @@ struct EmulatedAdc {
     std::unique_ptr<CPageTenDialog> page;
 
     EmulatedAdc() {
+        test::fail_on_device_not_found(*link);
         link->route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
         if (port.empty() || link->InitComPort(port) != 1) return;
@@ -52,12 +52,8 @@ struct EmulatedAdc {
     }
     // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
     bool tickUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 300; ++i) {
-            page->OnTimer();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return test::ticks_until(
+            *link, [&] { page->OnTimer(); }, done);
     }
     QString reading() {
         for (auto* label : page->findChildren<QLabel*>())
@@ -87,10 +83,13 @@ TEST(AdcOverSerial, ReadingsMoveKnobsSetThresholdsAlarmsLightAndClear) {
         return readings.size() >= 3;
     })) << "the readings did not move";
 
-    // Channel 1: Hi 1.200 V, Lo 0.800 V, by keyboard.
+    // Channel 1: Hi 1.200 V, Lo 0.800 V, by keyboard from the recorder's 2.040 V and 0.000 V.
     m.prompter.dialogAnswers = {[](QDialog& d) {
         auto& dialog = dynamic_cast<CAdcThresholdDlg&>(d);
-        press(dialog.Slider(0), Qt::Key_PageDown, 15);
+        EXPECT_EQ(dialog.Slider(0)->value(), 255);
+        EXPECT_EQ(dialog.Slider(1)->value(), 0);
+        press(dialog.Slider(0), Qt::Key_PageUp, 10);
+        press(dialog.Slider(0), Qt::Key_Left, 5);
         press(dialog.Slider(1), Qt::Key_PageDown, 10);
         dialog.accept();
         return dialog.result();

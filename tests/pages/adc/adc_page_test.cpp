@@ -56,7 +56,7 @@ struct PageRig : test::AdcLinkRig {
     }
     Frames drain() {
         port.frames.clear();
-        while (link.pending_commands() > 0) link.Cmd_Process();
+        EXPECT_TRUE(test::run_queue_dry(link));
         return port.writes();
     }
     QString field(int id) { return ui::findCtrl<QLineEdit>(page.get(), id)->text(); }
@@ -125,63 +125,50 @@ TEST(AdcPage, ReadingsAreShownLargeAndReadByScreenReaders) {
         "Channel 1 Hi Alarm");
 }
 
-TEST(AdcPage, FirstEditStartsAtZeroAndWritesTheKnobsInOrder) {
+TEST(AdcPage, TheKnobsAreWrittenInRegisterOrder) {
+    PageRig rig;
+    rig.page->OnTimer();
+    rig.cycle();
+    rig.drain();
+    Positions opened{};
+    rig.prompter.messageAnswers = {QMessageBox::Yes};
+    rig.editThresholds(
+        &opened,
+        [](CAdcThresholdDlg& d) {
+            press(d.Slider(0), Qt::Key_PageDown, 20);  // 220
+            press(d.Slider(1), Qt::Key_Left, 11);      // wraps from 0 to 255
+            press(d.Slider(2), Qt::Key_Right, 3);
+            d.Slider(5)->setValue(55);
+        },
+        true);
+    // Channel 1 low above its high was warned about and written as the knobs stood.
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.drain(), (Frames{"22 24 DC", "22 23 FF", "22 26 2B", "22 25 1E", "22 28 3C", "22 27 37"}));
+    EXPECT_EQ(rig.prompter.dialogTitles, (std::vector<QString>{"Edit ADC Thresholds"}));
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+}
+
+TEST(AdcPage, CancelWritesNothing) {
     PageRig rig;
     rig.page->OnTimer();
     rig.cycle();
     rig.drain();
     Positions opened{};
     rig.editThresholds(
-        &opened,
-        [](CAdcThresholdDlg& d) {
-            press(d.Slider(0), Qt::Key_PageDown, 20);  // 200
-            press(d.Slider(1), Qt::Key_Left);          // wraps to 255
-            press(d.Slider(2), Qt::Key_Right, 3);
-            d.Slider(5)->setValue(125);
-        },
-        true);
-    EXPECT_EQ(opened, (Positions{}));  // not the thresholds the page shows
-    EXPECT_EQ(rig.drain(), (Frames{"22 24 C8", "22 23 FF", "22 26 03", "22 25 00", "22 28 00", "22 27 7D"}));
-    // The next opening starts from what was confirmed.
-    rig.editThresholds(
-        &opened, [](CAdcThresholdDlg&) {}, true);
-    EXPECT_EQ(opened, (Positions{200, 255, 3, 0, 0, 125}));
-    rig.drain();
-    EXPECT_EQ(rig.prompter.dialogTitles,
-              (std::vector<QString>{"Edit ADC Thresholds", "Edit ADC Thresholds"}));
-    EXPECT_EQ(rig.prompter.unexpected, 0);
-}
-
-TEST(AdcPage, CancelWritesNothingAndKeepsTheValues) {
-    PageRig rig;
-    Positions opened{};
-    rig.editThresholds(
-        &opened, [](CAdcThresholdDlg& d) { d.Slider(3)->setValue(77); }, true);
-    rig.drain();
-    rig.editThresholds(
         &opened, [](CAdcThresholdDlg& d) { d.Slider(3)->setValue(10); }, false);
     EXPECT_TRUE(rig.drain().empty());
     rig.editThresholds(
         &opened, [](CAdcThresholdDlg&) {}, false);
-    EXPECT_EQ(opened, (Positions{0, 0, 0, 77, 0, 0}));
+    EXPECT_EQ(opened, (Positions{20, 10, 40, 30, 60, 50}));
 }
 
-TEST(AdcPage, ClearAlarmsWritesTheFlagsAndTheNextEditStartsChannel1HighAtZero) {
+TEST(AdcPage, ClearAlarmsWritesTheFlags) {
     PageRig rig;
-    Positions opened{};
-    rig.editThresholds(
-        &opened,
-        [](CAdcThresholdDlg& d) {
-            d.Slider(0)->setValue(90);
-            d.Slider(1)->setValue(9);
-        },
-        true);
+    rig.page->OnTimer();
+    rig.cycle();
     rig.drain();
     rig.click(adc_ctrl::kClearAlarms);
     EXPECT_EQ(rig.drain(), (Frames{"22 2A 00"}));
-    rig.editThresholds(
-        &opened, [](CAdcThresholdDlg&) {}, false);
-    EXPECT_EQ(opened, (Positions{0, 9, 0, 0, 0, 0}));
 }
 
 TEST(AdcPage, DuringAMissionBothButtonsAreRefusedAndNothingConverts) {
@@ -286,7 +273,141 @@ TEST(AdcPage, PictureButton1025ShowsThePageOnAKT431) {
     EXPECT_TRUE(page->IsActive());
     for (int i = 0; i < 10; ++i) page->OnTimer();
     EXPECT_EQ(ui::findCtrl<QLineEdit>(page, 1001)->text(), "0.160 V");
-    EXPECT_EQ(window.pageList()->currentIndex(), 0);  // the list has no entry for it
+    EXPECT_EQ(window.pageList()->currentIndex(), -1);  // the list has no entry for it: none selected
+}
+
+TEST(AdcPage, EachKnobOpensAtTheThresholdThePageShows) {
+    // The image holds channel 1 low 10 and high 20, channel 2 30 and 40, channel 3 50 and 60.
+    const Positions shown{20, 10, 40, 30, 60, 50};
+    const struct {
+        const char* name;
+        std::function<void(CAdcThresholdDlg&)> turn;
+        Frames writes;
+    } cases[] = {
+        {"unchanged",
+         [](CAdcThresholdDlg&) {},
+         {"22 24 14", "22 23 0A", "22 26 28", "22 25 1E", "22 28 3C", "22 27 32"}},
+        {"channel 1 high only",
+         [](CAdcThresholdDlg& d) { press(d.Slider(0), Qt::Key_Right, 2); },
+         {"22 24 16", "22 23 0A", "22 26 28", "22 25 1E", "22 28 3C", "22 27 32"}},
+        {"channel 3 low only",
+         [](CAdcThresholdDlg& d) { d.Slider(5)->setValue(55); },
+         {"22 24 14", "22 23 0A", "22 26 28", "22 25 1E", "22 28 3C", "22 27 37"}},
+    };
+    for (const auto& c : cases) {
+        PageRig rig;
+        rig.page->OnTimer();
+        rig.cycle();
+        rig.drain();
+        Positions opened{};
+        rig.editThresholds(&opened, c.turn, true);
+        EXPECT_EQ(opened, shown) << c.name;
+        EXPECT_EQ(rig.drain(), c.writes) << c.name;
+        EXPECT_EQ(rig.prompter.unexpected, 0) << c.name;
+    }
+}
+
+TEST(AdcPage, TheNextOpeningFollowsTheRecorderNotWhatWasConfirmed) {
+    PageRig rig;
+    rig.page->OnTimer();
+    rig.cycle();
+    rig.drain();
+    Positions opened{};
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg& d) { d.Slider(0)->setValue(90); }, true);
+    rig.drain();
+    rig.port.image[0x24] = 70;  // the recorder holds another value than the one written
+    rig.click(adc_ctrl::kClearAlarms);
+    rig.cycle();
+    rig.drain();
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg&) {}, false);
+    EXPECT_EQ(opened, (Positions{70, 10, 40, 30, 60, 50}));  // "Clr Alarms" leaves channel 1 high alone
+}
+
+TEST(AdcPage, EditWaitsForTheFirstPollSinceThereIsNothingToStartFrom) {
+    PageRig rig;
+    auto* edit = ui::findCtrl<QPushButton>(rig.page.get(), adc_ctrl::kEditThresholds);
+    EXPECT_FALSE(edit->isEnabled());
+    rig.click(adc_ctrl::kEditThresholds);
+    EXPECT_TRUE(rig.prompter.dialogTitles.empty());
+    rig.page->OnTimer();
+    rig.cycle();
+    EXPECT_TRUE(edit->isEnabled());
+}
+
+TEST(AdcPage, ALowAboveItsHighIsWarnedAboutBeforeAnythingIsWritten) {
+    const struct {
+        int lowKnob, highKnob;  // the knobs of the channel crossed
+        const char* text;
+    } cases[] = {
+        {1, 0, "Channel 1: the Lo threshold 0.400 V is above the Hi threshold 0.160 V."},
+        {3, 2, "Channel 2: the Lo threshold 0.400 V is above the Hi threshold 0.320 V."},
+        {5, 4, "Channel 3: the Lo threshold 0.560 V is above the Hi threshold 0.480 V."},
+    };
+    for (const auto& c : cases) {
+        for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+            PageRig rig;
+            rig.page->OnTimer();
+            rig.cycle();
+            rig.drain();
+            rig.prompter.messageAnswers = {answer};
+            bool stayedOpen = false;
+            rig.prompter.dialogAnswers.push_back([&](QDialog& d) -> int {
+                auto& dialog = dynamic_cast<CAdcThresholdDlg&>(d);
+                dialog.Slider(c.lowKnob)->setValue(c.lowKnob == 5 ? 70 : 50);
+                ui::findCtrl<QPushButton>(&dialog, 1)->click();
+                stayedOpen = dialog.result() != QDialog::Accepted;
+                if (stayedOpen) dialog.reject();
+                return dialog.result();
+            });
+            rig.click(adc_ctrl::kEditThresholds);
+            ASSERT_EQ(rig.prompter.messages.size(), 1u) << c.text;
+            EXPECT_EQ(rig.prompter.messages[0].text, QString(c.text) + "\nWrite the thresholds anyway?");
+            EXPECT_EQ(rig.prompter.messages[0].caption, "Edit ADC Thresholds");
+            EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
+            EXPECT_EQ(stayedOpen, answer == QMessageBox::No) << c.text;
+            EXPECT_EQ(rig.drain().size(), answer == QMessageBox::No ? 0u : 6u) << c.text;
+        }
+    }
+}
+
+TEST(AdcPage, EqualThresholdsAreNotCrossed) {
+    PageRig rig;
+    rig.page->OnTimer();
+    rig.cycle();
+    rig.drain();
+    Positions opened{};
+    rig.editThresholds(
+        &opened, [](CAdcThresholdDlg& d) { d.Slider(1)->setValue(20); }, true);
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    EXPECT_EQ(rig.drain().size(), 6u);
+}
+
+TEST(AdcPage, OnAnImageEditAndClearSayItCannotChangeAndWriteNothing) {
+    const struct {
+        DataSource::Kind kind;
+        const char* text;
+    } sources[] = {
+        {DataSource::Kind::ImageFile, "A memory image file cannot be changed. Nothing was written."},
+        {DataSource::Kind::BuiltinImage, "The built-in memory image cannot be changed. Nothing was written."},
+    };
+    for (const auto& s : sources) {
+        PageRig rig;
+        rig.page->OnTimer();
+        rig.cycle();
+        rig.drain();
+        rig.link.route_to(s.kind);
+        rig.click(adc_ctrl::kEditThresholds);
+        rig.click(adc_ctrl::kClearAlarms);
+        ASSERT_EQ(rig.prompter.messages.size(), 2u) << s.text;
+        EXPECT_EQ(rig.prompter.messages[0].text, s.text);
+        EXPECT_EQ(rig.prompter.messages[0].caption, "Set Threshold");
+        EXPECT_EQ(rig.prompter.messages[1].text, s.text);
+        EXPECT_EQ(rig.prompter.messages[1].caption, "Clear Alarms");
+        EXPECT_TRUE(rig.prompter.dialogTitles.empty());
+        EXPECT_EQ(rig.link.pending_commands(), 0u);
+    }
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ struct AdcRig : test::AdcLinkRig {
     }
     Frames drain() {
         port.frames.clear();
-        while (link.pending_commands() > 0) link.Cmd_Process();
+        EXPECT_TRUE(test::run_queue_dry(link));
         return port.frames;
     }
 };
@@ -113,18 +113,26 @@ TEST(AdcThresholds, ShowsReadingsThresholdsAndAlarms) {
 
 TEST(AdcThresholds, ThresholdWritesGoOutInTheDialogsOrder) {
     AdcRig rig;
-    rig.adc.values() = {1, 2, 3, 4, 5, 255};
-    rig.adc.write_thresholds();
+    rig.adc.write_thresholds({1, 2, 3, 4, 5, 255});
     EXPECT_EQ(rig.drain(), (Frames{"22 24 01", "22 23 02", "22 26 03", "22 25 04", "22 28 05", "22 27 FF"}));
-    EXPECT_EQ(rig.adc.values(), (AdcThresholdValues{1, 2, 3, 4, 5, 255}));
 }
 
-TEST(AdcThresholds, ClearAlarmsWritesZeroToTheFlagsAndForgetsChannel1High) {
+TEST(AdcThresholds, ClearAlarmsWritesZeroToTheFlags) {
     AdcRig rig;
-    rig.adc.values() = {100, 2, 3, 4, 5, 6};
     rig.adc.clear_alarms();
     EXPECT_EQ(rig.drain(), (Frames{"22 2A 00"}));
-    EXPECT_EQ(rig.adc.values(), (AdcThresholdValues{0, 2, 3, 4, 5, 6}));
+}
+
+TEST(AdcThresholds, CrossedChannelsAreThoseWithTheLowAboveTheHigh) {
+    const struct {
+        AdcThresholdValues values;  // high, low of channels 1 to 3
+        std::vector<int> crossed;
+    } cases[] = {
+        {{20, 10, 40, 30, 60, 50}, {}},    {{10, 10, 0, 0, 255, 255}, {}},  // equal is not crossed
+        {{10, 11, 40, 30, 60, 50}, {0}},   {{20, 10, 0, 1, 60, 50}, {1}},
+        {{20, 10, 40, 30, 254, 255}, {2}}, {{0, 255, 40, 30, 0, 255}, {0, 2}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(crossed_adc_channels(c.values), c.crossed);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -181,7 +182,6 @@ TEST(AlarmLogPage, PrintsTheThresholdAlarmReport) {
 TEST(AlarmLogPage, Kt431FillsSixRowsOfFourLists) {
     PageRig rig(RecorderModel::KT431);
     rig.read();
-    EXPECT_EQ(ui::findCtrl<QPushButton>(rig.page.get(), kSave), nullptr) << "the KT431 page cannot save";
     const char* firsts[] = {"03/14/2026 11:30:00am", "03/14/2026 10:00:00am", "03/14/2026 10:30:00am",
                             "03/14/2026 11:00:00am"};
     for (int list = 0; list < 4; ++list) {
@@ -190,6 +190,137 @@ TEST(AlarmLogPage, Kt431FillsSixRowsOfFourLists) {
         EXPECT_EQ(rig.cell(list, 5, 1), "    ");
         EXPECT_EQ(rig.cell(list, 6, 0), " ") << "rows 7 to 12 stay blank";
     }
+}
+
+std::string file_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+// Answers the print options and HACCP dialogs with OK.
+void accept_print_questions(test::ScriptedPrompter& prompter) {
+    const auto ok = [](QDialog& d) {
+        ui::findCtrl<QPushButton>(&d, 1)->click();
+        return d.result();
+    };
+    prompter.dialogAnswers = {ok, ok};
+}
+
+TEST(AlarmLogPage, Kt431SavesItsFourListsAsTextAndCsv) {
+    PageRig rig(RecorderModel::KT431);
+    rig.read();
+    auto* save = ui::findCtrl<QPushButton>(rig.page.get(), kSave);
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(save)->text(QAccessible::Name), "Save To File");
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;  // found in the file, in this order
+    } cases[] = {
+        {"alarms.txt",
+         {"123, 10, 03/14/26 09:30, 50.0, 86.0, 0, 1, F, Cold chain A7\r\n",
+          "High Threshold Time Stamps and Durations:\r\n      01   03/14/2026 11:30:00am   000d 05h 00m   "
+          "\r\n",
+          "Low Threshold Time Stamps and Durations:\r\n      01   03/14/2026 10:00:00am   000d 00h 10m   "
+          "\r\n",
+          "ADC High Threshold Time Stamps and Durations:\r\n      01   03/14/2026 10:30:00am   000d 00h 20m  "
+          " \r\n",
+          "ADC Low Threshold Time Stamps and Durations:\r\n      01   03/14/2026 11:00:00am   000d 00h 40m   "
+          "\r\n"}},
+        {"alarms.CSV",
+         {"List,Alarm,Time,Duration (minutes)\r\n", "High,1,2026-03-14T11:30:00,300\r\n",
+          "Low,1,2026-03-14T10:00:00,10\r\n", "ADC High,1,2026-03-14T10:30:00,20\r\n",
+          "ADC Low,1,2026-03-14T11:00:00,40\r\n"}},
+    };
+    for (const auto& c : cases) {
+        const auto path = rig.path(c.name);
+        rig.prompter.fileAnswers = {QString::fromStdString(path)};
+        rig.prompter.messages.clear();
+        rig.prompter.messageAnswers = {QMessageBox::Ok};
+        save->click();
+        rig.read();
+        const std::string text = file_text(path);
+        std::size_t at = 0;
+        for (const auto& line : c.lines) {
+            at = text.find(line, at);
+            EXPECT_NE(at, std::string::npos) << c.name << ": " << line << "\n" << text;
+            if (at == std::string::npos) break;
+        }
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << c.name;
+        EXPECT_EQ(rig.prompter.messages[0].text, QString::fromStdString(path) + " Saved.") << c.name;
+    }
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+}
+
+TEST(AlarmLogPage, SaveAsPdfConfirmsWithThePathOnBothModels) {
+    for (const RecorderModel model : {RecorderModel::KT430, RecorderModel::KT431}) {
+        PageRig rig(model);
+        rig.read();
+        const auto pdf = rig.path("report.pdf");
+        rig.prompter.fileAnswers = {QString::fromStdString(pdf)};
+        rig.prompter.messageAnswers = {QMessageBox::Ok};
+        accept_print_questions(rig.prompter);
+        auto* button = ui::findCtrl<QPushButton>(rig.page.get(), kSavePdf);
+        ASSERT_NE(button, nullptr) << model_name(model);
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), "Save as PDF");
+        button->click();
+        EXPECT_EQ(rig.prompter.unexpected, 0) << model_name(model);
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << model_name(model);
+        EXPECT_EQ(rig.prompter.messages[0].text, QString::fromStdString(pdf) + " Saved.");
+        const auto r = test::run_command({KT43X_PDFTOTEXT, "-layout", pdf, "-"});
+        ASSERT_EQ(r.exit_code, 0) << r.err;
+        const std::vector<const char*> expected =
+            model == RecorderModel::KT431
+                ? std::vector<const char*>{"*** Threshold Alarm Report ***",
+                                           "ADC High Threshold Time Stamps and Durations:",
+                                           "ADC Low Threshold Time Stamps and Durations:",
+                                           "03/14/2026 11:00:00am"}
+                : std::vector<const char*>{"*** Threshold Alarm Report ***", "03/14/2026 09:50:00am"};
+        for (const char* text : expected)
+            EXPECT_NE(r.out.find(text), std::string::npos) << model_name(model) << ": " << text << "\n"
+                                                           << r.out;
+    }
+}
+
+TEST(AlarmLogPage, CancelledOrFailedPdfIsNotConfirmed) {
+    PageRig rig;
+    rig.read();
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("no/such/folder/report.pdf"))};
+    accept_print_questions(rig.prompter);
+    ui::findCtrl<QPushButton>(rig.page.get(), kSavePdf)->click();
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_FALSE(rig.prompter.messages[0].text.endsWith(" Saved."))
+        << rig.prompter.messages[0].text.toStdString();
+
+    rig.prompter.messages.clear();
+    rig.prompter.fileAnswers = {QString::fromStdString(rig.path("kept.pdf"))};
+    rig.prompter.dialogAnswers = {[](QDialog&) { return int(QDialog::Rejected); }};
+    ui::findCtrl<QPushButton>(rig.page.get(), kSavePdf)->click();
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    EXPECT_FALSE(std::filesystem::exists(rig.path("kept.pdf")));
+}
+
+TEST(AlarmLogPage, Kt431ExcursionFromTheFirstSampleShowsAtTheMissionStart) {
+    PageRig rig(RecorderModel::KT431);
+    set_entry(rig.port.image, 12, 0, 6);  // ADC low 1: below from the first sample for an hour
+    rig.read();
+    EXPECT_EQ(rig.cell(3, 0, 1), "03/14/2026 09:30:00am");
+    EXPECT_EQ(rig.cell(3, 0, 2), "000d 01h 00m");
+}
+
+TEST(AlarmLogPage, ReportSaysSetForLoggedAlarmsAfterStopClearedTheFlags) {
+    PageRig rig;
+    rig.port.image[reg::kStatus] = 0;  // what Stop Mission leaves
+    rig.read();
+    const auto pdf = rig.path("report.pdf");
+    rig.prompter.fileAnswers = {QString::fromStdString(pdf)};
+    accept_print_questions(rig.prompter);
+    ui::findCtrl<QPushButton>(rig.page.get(), kSavePdf)->click();
+    const auto r = test::run_command({KT43X_PDFTOTEXT, "-layout", pdf, "-"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Alarm Hi / Lo: Set / Set"), std::string::npos) << r.out;
+    EXPECT_FALSE(rig.page->Summary().highAlarm) << "the recorder's bit stays as read";
 }
 
 }  // namespace

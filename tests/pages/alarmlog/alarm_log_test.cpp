@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
+#include "report/printf.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
@@ -24,10 +28,18 @@ TEST(AlarmCells, EntriesOfBothModels) {
     using enum RecorderModel;
     const Case cases[] = {
         {"empty entry", KT430, 0, 0, 0, "    ", "   "},
-        {"KT430 stamp 0 with a rate, not before the start", KT430, 0, 3, 10, "    ", "   "},
-        {"KT431 stamp 0 with a rate", KT431, 0, 3, 10, "    ", "   "},
-        {"KT430 stamp equal to the rate", KT430, 10, 3, 10, "    ", "   "},
-        {"KT430 stamp below the rate", KT430, 4, 3, 10, "    ", "   "},
+        {"KT431 empty entry", KT431, 0, 0, 10, "    ", "   "},
+        {"KT430 empty entry holds the rate", KT430, 10, 0, 10, "    ", "   "},
+        {"KT430 uncounted stamp below the rate", KT430, 4, 0, 10, "    ", "   "},
+        {"KT430 stamp 0 counted: from the first sample", KT430, 0, 3, 10, "03/14/2026 09:30:00am",
+         "000d 00h 30m"},
+        {"KT431 stamp 0 counted: from the first sample", KT431, 0, 3, 10, "03/14/2026 09:30:00am",
+         "000d 00h 30m"},
+        {"KT430 stamp equal to the rate, counted", KT430, 10, 3, 10, "03/14/2026 09:30:00am", "000d 00h 30m"},
+        {"KT430 stamp below the rate, counted", KT430, 4, 3, 10, "03/14/2026 09:30:00am", "000d 00h 30m"},
+        {"KT430 one above the rate is the second sample", KT430, 11, 1, 10, "03/14/2026 09:40:00am",
+         "000d 00h 10m"},
+        {"uncounted stamp that gives a time", KT431, 5, 0, 10, "03/14/2026 10:20:00am", "000d 00h 00m"},
         {"KT431 stamp equal to the rate", KT431, 10, 3, 10, "03/14/2026 11:10:00am", "000d 00h 30m"},
         {"KT430 counts from the rate", KT430, 12, 30, 10, "03/14/2026 09:50:00am", "000d 05h 00m"},
         {"KT431 counts from the start", KT431, 12, 30, 10, "03/14/2026 11:30:00am", "000d 05h 00m"},
@@ -43,10 +55,22 @@ TEST(AlarmCells, EntriesOfBothModels) {
     }
 }
 
-TEST(AlarmCells, NoStartStampShowsPlaceholders) {
-    const auto cells = alarm_cells(1, {5, 2}, RecorderModel::KT431, 10, std::nullopt);
-    EXPECT_EQ(cells.time, kNoMissionStampText);
-    EXPECT_EQ(cells.duration, "000d 00h 20m");
+TEST(AlarmCells, NoCalendarTimeShowsPlaceholders) {
+    const struct {
+        const char* name;
+        std::optional<DeviceDateTime> start;
+        AlarmEntry entry;
+    } cases[] = {
+        {"no start stamp", std::nullopt, {5, 2}},
+        {"no start stamp, first sample", std::nullopt, {0, 2}},
+        {"past the year 9999", DeviceDateTime{9999, 12, 31, 5, 23, 0, 0}, {1, 2}},
+    };
+    for (const auto& c : cases) {
+        const auto cells = alarm_cells(1, c.entry, RecorderModel::KT431, 60, c.start);
+        EXPECT_EQ(cells.time, kNoMissionStampText) << c.name;
+        EXPECT_FALSE(cells.when.has_value()) << c.name;
+        EXPECT_EQ(cells.duration, "000d 02h 00m") << c.name;
+    }
 }
 
 // The fixture mission with one entry in each KT431 group, or the KT430's first high and last low.
@@ -63,6 +87,79 @@ struct LogFixture {
         return decode_mission_summary(memory_page(image, 0), memory_page(image, 2), memory_page(image, 16));
     }
 };
+
+TEST(AlarmEntries, StampsAreThreeBytesLowFirstThenTheCount) {
+    const struct {
+        const char* name;
+        std::array<std::uint8_t, 4> bytes;
+        std::uint32_t stamp;
+        std::uint8_t count;
+    } cases[] = {
+        {"one byte", {0x10, 0x00, 0x00, 2}, 16, 2},
+        {"two bytes", {0x34, 0x12, 0x00, 1}, 0x1234, 1},
+        {"65536: the third byte alone", {0x00, 0x00, 0x01, 3}, 65536, 3},
+        {"70000 samples", {0x70, 0x11, 0x01, 1}, 70000, 1},
+        {"every bit", {0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFF, 0xFF},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> log(96);
+        std::copy(c.bytes.begin(), c.bytes.end(), log.end() - 4);  // the last entry
+        const AlarmEntry last = decode_alarm_entries(log).back();
+        EXPECT_EQ(last.stamp, c.stamp) << c.name;
+        EXPECT_EQ(last.count, c.count) << c.name;
+    }
+}
+
+TEST(AlarmCells, Kt431FirstSampleExcursionShowsInPageFileAndCsv) {
+    LogFixture f;
+    f.entry(12, 0, 6);  // ADC low 1: below from the first sample, six samples long
+    const MissionSummary s = f.summary();
+    const auto lists = alarm_lists(f.log, RecorderModel::KT431, s);
+    EXPECT_EQ(lists[3][0].time, "03/14/2026 09:30:00am");
+    EXPECT_EQ(lists[3][0].duration, "000d 01h 00m");
+    EXPECT_EQ(lists[3][1].time, "    ");
+    const auto lines = alarm_export_lines(s, lists);
+    EXPECT_EQ(lines[27], "      01   03/14/2026 09:30:00am   000d 01h 00m   ");
+    const auto csv = alarm_csv_lines(lists);
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_EQ(csv[1], "ADC Low,1,2026-03-14T09:30:00,60");
+}
+
+TEST(AlarmReport, AlarmLineSetByFlagOrLoggedEntry) {
+    // Stop Mission writes 0 to the status register, so a finished mission
+    // that alarmed may keep only its log entries.
+    const struct {
+        const char* name;
+        std::uint8_t status;
+        int highEntry, lowEntry;  // KT430 entries filled, -1 for none
+        const char* line;
+    } cases[] = {
+        {"nothing", 0, -1, -1, "Alarm Hi / Lo: Clear / Clear"},
+        {"flags only", status::kHighAlarm | status::kLowAlarm, -1, -1, "Alarm Hi / Lo: Set / Set"},
+        {"high entry, flags cleared", 0, 12, -1, "Alarm Hi / Lo: Set / Clear"},
+        {"low entry, flags cleared", 0, -1, 0, "Alarm Hi / Lo: Clear / Set"},
+        {"last low entry", 0, -1, 11, "Alarm Hi / Lo: Clear / Set"},
+        {"low flag and high entry", status::kLowAlarm, 23, -1, "Alarm Hi / Lo: Set / Set"},
+    };
+    for (const auto& c : cases) {
+        LogFixture f;
+        for (int i = 0; i < kAlarmEntries; ++i) f.entry(i, 10, 0);  // empty on the KT430
+        f.image[reg::kStatus] = c.status;
+        if (c.highEntry >= 0) f.entry(c.highEntry, 10, 2);
+        if (c.lowEntry >= 0) f.entry(c.lowEntry, 14, 1);
+        const MissionSummary read = f.summary();
+        const auto lists = alarm_lists(f.log, RecorderModel::KT430, read);
+        const MissionSummary s = with_logged_alarms(read, lists);
+        report::ReportOptions options;
+        const auto lines = alarm_report_lines(s, options, std::nullopt, {});
+        EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.name;
+        // The file keeps the recorder's bits.
+        const auto header = alarm_export_lines(s, lists)[0];
+        EXPECT_TRUE(header.find(report::Printf(", %d, %d, F, ", (c.status & status::kLowAlarm) ? 1 : 0,
+                                               (c.status & status::kHighAlarm) ? 1 : 0)) != std::string::npos)
+            << c.name << ": " << header;
+    }
+}
 
 TEST(AlarmLists, EntriesGoToTheirListsOnEachModel) {
     LogFixture f;

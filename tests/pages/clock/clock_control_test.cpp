@@ -37,7 +37,7 @@ struct ClockRig : test::LinkRig {
     }
     Frames drain() {
         port.frames.clear();
-        while (link.pending_commands() > 0) link.Cmd_Process();
+        EXPECT_TRUE(test::run_queue_dry(link));
         return port.writes();
     }
 };
@@ -93,6 +93,15 @@ TEST(ClockControl, DecodesTheClockAndTheAlarmOfTheRegisterPage) {
         {"weekday 07",
          0x40,
          {0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x07},
+         {2000, 1, 1, 1, 0, 0, 0},
+         false,
+         {},
+         "12:00:00 am",
+         "Alarm When Days,Hrs,Min,Sec Match",
+         "---"},
+        {"weekday 0E: the low nibble past Saturday",
+         0x00,
+         {0x00, 0x00, 0x00, 0x01, 0x01, 0x01, 0x00, 0x00, 0x00, 0x00, 0x0E},
          {2000, 1, 1, 1, 0, 0, 0},
          false,
          {},

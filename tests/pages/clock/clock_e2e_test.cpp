@@ -7,11 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
-#include <chrono>
-#include <thread>
 
 #include "pages/clock/clock_page.h"
 #include "support/emu_process.h"
+#include "support/link_waits.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
@@ -32,6 +31,7 @@ struct EmulatedClock {
     std::unique_ptr<CPageOneDialog> page;
 
     EmulatedClock() {
+        test::fail_on_device_not_found(*link);
         link->route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
         if (port.empty() || link->InitComPort(port) != 1) return;
@@ -49,12 +49,8 @@ struct EmulatedClock {
     QString time() { return ui::findCtrl<QLabel>(page.get(), kTime)->text(); }
     // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
     bool tickUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 300; ++i) {
-            page->OnTimer();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return test::ticks_until(
+            *link, [&] { page->OnTimer(); }, done);
     }
     void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }
 };

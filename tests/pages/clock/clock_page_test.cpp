@@ -295,5 +295,44 @@ TEST(ClockPage, InactivePageLeavesTheQueueAlone) {
     EXPECT_EQ(rig.link.pending_commands(), pending);
 }
 
+TEST(ClockPage, TheCalendarShowsTheDeviceDateOfAnyYearTheRecorderHolds) {
+    const struct {
+        std::uint8_t year, month, day;
+        std::optional<calendar::Date> shown;
+    } cases[] = {
+        {0x26, 0x12, 0x25, calendar::Date{2026, 12, 25}},
+        {0x99, 0x12, 0x31, calendar::Date{2099, 12, 31}},
+        {0x00, 0x01, 0x01, calendar::Date{2000, 1, 1}},
+        {0x26, 0x02, 0x30, std::nullopt},  // a damaged day shows no date
+    };
+    for (const auto& c : cases) {
+        DeviceMemoryImage image = clock_image(0x00);
+        image[reg::kClockYear] = c.year;
+        image[reg::kClockMonth] = c.month;
+        image[reg::kClockDay] = c.day;
+        PageRig rig(image);
+        rig.cycle();
+        EXPECT_EQ(rig.calendar()->GetShownDate(), c.shown) << int(c.year) << "-" << int(c.month);
+    }
+}
+
+TEST(ClockPage, OnAnImageTheSettingsSayItCannotChangeAndWriteNothing) {
+    PageRig rig;
+    rig.cycle();
+    rig.link.route_to(DataSource::Kind::ImageFile);
+    rig.ctrl<QPushButton>(kSetDateTime)->click();
+    rig.ctrl<QPushButton>(kSetAlarm)->click();
+    ASSERT_EQ(rig.prompter.messages.size(), 2u);
+    const char* captions[] = {"Set Time", "Set Alarm Time"};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(rig.prompter.messages[i].text,
+                  "A memory image file cannot be changed. Nothing was written.");
+        EXPECT_EQ(rig.prompter.messages[i].caption, captions[i]);
+    }
+    EXPECT_TRUE(rig.prompter.dialogTitles.empty());
+    rig.link.route_to(DataSource::Kind::SerialPort);
+    EXPECT_TRUE(rig.writesAfterCycle().empty());
+}
+
 }  // namespace
 }  // namespace kt43x

@@ -121,6 +121,7 @@ TEST(DatalogKT431, BytePositionOfTheChosenChannel) {
         {A1 | A2, Adc2, 1, 2},     {T | A3, Adc3, 1, 2},           {A2 | A3, Adc2, 0, 2},
         {T | A1 | A3, Adc3, 2, 4}, {T | A1 | A3, Adc1, 1, 4},      {A1 | A2 | A3, Adc2, 1, 4},
         {T | A1 | A2, Adc2, 2, 4}, {T | A1 | A2 | A3, Adc3, 3, 4}, {T | A1 | A2 | A3, Temperature, 0, 4},
+        {T | A1 | A2, Adc3, 2, 4},  // three of the record's four bytes used: never the unused fourth
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BytePosition(c.enables, c.chosen), c.position) << int(c.enables) << " " << int(c.chosen);
@@ -159,4 +160,168 @@ TEST(DatalogCsv, HeaderRowIsoTimesBothUnitsAndQuotedText) {
                     "1,2001-03-15T14:05:00,20.0,68.0,00 00 00 00 00 00 00 00,\"Bay 4, \"\"cold\"\"\"",
                     "2,2001-03-15T14:15:00,87.5,189.5,00 00 00 00 00 00 00 00,\"Bay 4, \"\"cold\"\"\""));
     EXPECT_TRUE(CsvLines(DecodeKT430(Mission(0), 'F')).empty());
+}
+
+namespace {
+
+// A KT431 mission whose record r holds r % 251 in every byte of the chosen
+// channel, so a point tells which record it came from.
+DatalogMemory Kt431Mission(std::uint32_t samples, std::uint8_t enables, Channel chosen, bool rollover) {
+    DatalogMemory m = Mission(samples, 10, rollover);
+    m.channels[reg::kChannelEnable - kPageSize] = enables;
+    const int size = RecordSize(enables), position = BytePosition(enables, chosen);
+    m.log.fill(0);
+    for (int r = 0; r < kDatalogBytes / size; ++r)
+        m.log[r * size + position] = static_cast<std::uint8_t>(r % 251);
+    return m;
+}
+
+std::string StatusLine(const DecodedDatalog& d, const char* starting) {
+    for (const auto& line : status_lines(d.mission, report::ReportOptions{}, {"Date Time"}))
+        if (line.starts_with(starting)) return line;
+    return "";
+}
+
+}  // namespace
+
+TEST(DatalogKT431, RollOverStartsAtTheCounterModuloTheRecordCapacity) {
+    using enum Channel;
+    constexpr std::uint8_t T = channel::kTemperature, A1 = channel::kAnalog1, A2 = channel::kAnalog2,
+                           A3 = channel::kAnalog3;
+    struct Case {
+        const char* name;
+        std::uint8_t enables;
+        Channel chosen;
+        std::uint32_t samples;
+        bool rollover;
+        std::size_t points;
+        int offset;
+        int firstRecord, lastRecord;  // records of the first and last point
+        const char* rolloverLine;
+    };
+    const Case cases[] = {
+        {"four channels, 600 of 512", T | A1 | A2 | A3, Adc2, 600, true, 512, 88, 88, 87,
+         "Rollover Occured: Yes"},
+        {"three channels use four bytes", T | A1 | A2, Adc2, 513, true, 512, 1, 1, 0,
+         "Rollover Occured: Yes"},
+        {"two channels, 1025 of 1024", T | A3, Adc3, 1025, true, 1024, 1, 1, 0, "Rollover Occured: Yes"},
+        {"two channels, twice round", A1 | A2, Adc1, 2048, true, 1024, 1024, 0, 1023,
+         "Rollover Occured: Yes"},
+        {"one channel, as the KT430", A2, Adc2, 2100, true, 2048, 52, 52, 51, "Rollover Occured: Yes"},
+        {"full, not past", T | A1 | A2 | A3, Temperature, 512, true, 512, 0, 0, 511, "Rollover Occured: No"},
+        {"past without roll-over", T | A1 | A2 | A3, Temperature, 600, false, 512, 0, 0, 511,
+         "Rollover Occured: No"},
+    };
+    for (const auto& c : cases) {
+        const DatalogMemory m = Kt431Mission(c.samples, c.enables, c.chosen, c.rollover);
+        const auto d = DecodeKT431(m, 'C', c.chosen);
+        ASSERT_TRUE(d) << c.name;
+        EXPECT_EQ(d->offset, c.offset) << c.name;
+        ASSERT_EQ(d->values.size(), c.points) << c.name;
+        const auto value = [&](int record) {
+            const auto b = static_cast<std::uint8_t>(record % 251);
+            return c.chosen == Temperature ? temperature_in(b, 'C') : SampleVolts(b);
+        };
+        EXPECT_DOUBLE_EQ(d->values.front(), value(c.firstRecord)) << c.name;
+        EXPECT_DOUBLE_EQ(d->values.back(), value(c.lastRecord)) << c.name;
+        EXPECT_EQ(SampleNumber(*d, 0), static_cast<std::uint32_t>(c.offset + 1)) << c.name;
+        EXPECT_EQ(SampleTime(*d, 0), minutes_after(DeviceDateTime{2001, 3, 15, 4, 14, 5, 0}, 10LL * c.offset))
+            << c.name;
+        EXPECT_EQ(StatusLine(*d, "Rollover Occured"), c.rolloverLine) << c.name;
+    }
+}
+
+TEST(DatalogDecode, StartStampThatIsNoDateGivesDashesEverywhere) {
+    const struct {
+        const char* name;
+        std::array<std::uint8_t, 5> stamp;  // minute, hour, day, month, year
+    } cases[] = {
+        {"31 February", {0x00, 0x10, 0x31, 0x02, 0x24}},
+        {"month 13, day 45, hour 99", {0x99, 0x99, 0x45, 0x13, 0x01}},
+        {"every byte 0xFF", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"digits above 9", {0x0A, 0x1B, 0x1C, 0x0D, 0x0E}},
+    };
+    for (const auto& c : cases) {
+        DatalogMemory m = Mission(3);
+        std::copy(c.stamp.begin(), c.stamp.end(), m.registers.begin() + reg::kMissionStartMinute);
+        const DecodedDatalog d = DecodeKT430(m, 'F');
+        EXPECT_FALSE(d.mission.start) << c.name;
+        for (int i = 0; i < 3; ++i) EXPECT_FALSE(SampleTime(d, i)) << c.name;
+        const auto lines = ExportLines(d);
+        ASSERT_EQ(lines.size(), 4u) << c.name;
+        EXPECT_TRUE(lines[0].starts_with("3,10,--/--/---- --:--,")) << c.name << ": " << lines[0];
+        EXPECT_TRUE(lines[3].starts_with("--/--/---- --:--, ")) << c.name << ": " << lines[3];
+        const auto csv = CsvLines(d);
+        EXPECT_TRUE(csv[1].starts_with("1,,")) << c.name << ": " << csv[1];
+        EXPECT_EQ(StatusLine(d, "Date Time of First Sample"),
+                  "Date Time of First Sample: --/--/-- --:--:----")
+            << c.name;
+        EXPECT_EQ(d.mission.rawStart, "--/--/-- --:--") << c.name;
+    }
+}
+
+TEST(DatalogDecode, TimesPastTheYear9999AreNoDates) {
+    // Started at the last minute of 2099, 255 minutes a sample, rolled over
+    // near the counter's top: the kept samples lie past 9999.
+    DatalogMemory m = Mission(0xFFFFFF, 255, true);
+    const std::uint8_t start[] = {0x59, 0x23, 0x31, 0x12, 0x99};
+    std::copy(std::begin(start), std::end(start), m.registers.begin() + reg::kMissionStartMinute);
+    const DecodedDatalog d = DecodeKT430(m, 'C');
+    ASSERT_TRUE(d.mission.start);
+    EXPECT_FALSE(SampleTime(d, 0));
+    EXPECT_TRUE(ExportLines(d)[1].starts_with("--/--/---- --:--, "));
+    EXPECT_TRUE(CsvLines(d)[1].starts_with("16775168,,"));
+
+    const DecodedDatalog early = DecodeKT430(Mission(3, 255), 'C');
+    EXPECT_TRUE(SampleTime(early, 2)) << "a stamp within 9999 stays a date";
+}
+
+TEST(DatalogCsv, UserMemoryIsUtf8) {
+    DatalogMemory m = Mission(1);
+    const std::string user =
+        "Caf\xE9 \xB0"
+        "C";
+    std::copy(user.begin(), user.end(), m.user.begin());
+    const auto csv = CsvLines(DecodeKT430(m, 'F'));
+    ASSERT_EQ(csv.size(), 2u);
+    EXPECT_TRUE(
+        csv[1].ends_with(",Caf\xC3\xA9 \xC2\xB0"
+                         "C"))
+        << csv[1];
+    EXPECT_TRUE(ExportLines(DecodeKT430(m, 'F'))[0].ends_with(",F," + user)) << "Datalog.txt keeps the bytes";
+}
+
+TEST(DatalogDecode, AlarmLineSetByAKeptSampleBeyondAThreshold) {
+    // Thresholds 100 and 140; Stop Mission left the flags clear.
+    const struct {
+        const char* name;
+        std::uint8_t enables;  // 0: a KT430
+        Channel chosen;
+        std::uint8_t status;
+        std::uint8_t low, high;  // the temperature codes of the first two samples
+        const char* line;
+    } cases[] = {
+        {"inside both", 0, Channel::Temperature, 0, 100, 140, "Alarm Hi / Lo: Clear / Clear"},
+        {"above the high", 0, Channel::Temperature, 0, 120, 141, "Alarm Hi / Lo: Set / Clear"},
+        {"below the low", 0, Channel::Temperature, 0, 99, 120, "Alarm Hi / Lo: Clear / Set"},
+        {"flag without a kept sample", 0, Channel::Temperature, status::kLowAlarm, 120, 120,
+         "Alarm Hi / Lo: Clear / Set"},
+        {"KT431 temperature seen from an ADC channel", channel::kTemperature | channel::kAnalog1,
+         Channel::Adc1, 0, 99, 141, "Alarm Hi / Lo: Set / Set"},
+        {"KT431 without temperature", channel::kAnalog1, Channel::Adc1, 0, 0, 255,
+         "Alarm Hi / Lo: Clear / Clear"},
+    };
+    for (const auto& c : cases) {
+        DatalogMemory m = Mission(2);
+        m.registers[reg::kStatus] = c.status;
+        m.channels[reg::kChannelEnable - kPageSize] = c.enables;
+        const int size = c.enables ? RecordSize(c.enables) : 1;
+        m.log[0] = c.low;
+        m.log[size] = c.high;
+        const auto d = c.enables ? *DecodeKT431(m, 'F', c.chosen) : DecodeKT430(m, 'F');
+        EXPECT_EQ(StatusLine(d, "Alarm Hi / Lo"), c.line) << c.name;
+        // The file keeps the recorder's bits.
+        const std::string header = ExportLines(d)[0];
+        EXPECT_TRUE(header.ends_with(c.status ? ",1,0,F," : ",0,0,F,")) << c.name << ": " << header;
+    }
 }

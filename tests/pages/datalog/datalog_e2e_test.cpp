@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <thread>
 
 #include "link/image_file.h"
 #include "pages/datalog/datalog_page.h"
 #include "support/emu_process.h"
+#include "support/link_waits.h"
 #include "support/scripted_prompter.h"
 #include "widgets/oscope_ctrl.h"
 
@@ -22,6 +22,7 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
     DebugChannel quiet("/nonexistent/kt43x-test");
     {
         Link link(SystemClock::instance(), quiet);
+        test::fail_on_device_not_found(link);
         link.route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
         ASSERT_FALSE(port.empty());
@@ -34,11 +35,9 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
         page.OnInitDialog();
         page.setEnabled(true);
         page.Activate();
-        for (int i = 0; i < 1500 && !page.control().has_decoded(); ++i) {
-            page.OnTimer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        ASSERT_TRUE(page.control().has_decoded());
+        ASSERT_TRUE(test::ticks_until(
+            link, [&] { page.OnTimer(); }, [&] { return page.control().has_decoded(); }, 1500,
+            std::chrono::milliseconds(10)));
 
         datalog::DatalogMemory memory;
         const auto pageOf = [&](int n, MemoryPage& into) {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "report/printf.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
 #include "support/link_rig.h"
@@ -33,7 +34,8 @@ struct PageRig : test::LinkRig {
     PageContext context{link, session};
     std::unique_ptr<CDatalogPage> page;
 
-    explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40) {
+    explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40,
+                     std::uint8_t kt431Channels = channel::kTemperature | channel::kAnalog1) {
         oscope::sharedView() = {};
         port.image =
             model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
@@ -46,9 +48,9 @@ struct PageRig : test::LinkRig {
         link.route_to(DataSource::Kind::SerialPort);
         link.attach_serial(&port);
         session.model = model;
-        session.channel_states = {true, true, false, false};
+        session.channel_states = {true, true, (kt431Channels & channel::kAnalog2) != 0, false};
         if (model == RecorderModel::KT431) {
-            port.image[reg::kChannelEnable] = channel::kTemperature | channel::kAnalog1;
+            port.image[reg::kChannelEnable] = kt431Channels;
             page = std::make_unique<CPageEightDialog>(context);
         } else {
             page = std::make_unique<CPageThreeDialog>(context);
@@ -67,6 +69,21 @@ struct PageRig : test::LinkRig {
     }
     std::string text(int id) { return ui::findCtrl<CValueLabel>(page.get(), id)->text().toStdString(); }
     void click(int id) { ui::findCtrl<QAbstractButton>(page.get(), id)->click(); }
+    void key(int key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QCoreApplication::sendEvent(&page->graph(), &press);
+        }
+        page->OnTimer();
+    }
+    std::uint8_t logByte(int at) const { return port.image[page::kDatalogFirst * kPageSize + at]; }
+    int redPixels() const {
+        const QImage& s = page->graph().surface();
+        int red = 0;
+        for (int y = 0; y < s.height(); ++y)
+            for (int x = 0; x < s.width(); ++x) red += (s.pixel(x, y) & 0xFFFFFF) == 0xFF0000u;
+        return red;
+    }
 };
 
 TEST(DatalogPage, ReadsDecodesAndShowsTheMission) {
@@ -105,6 +122,109 @@ TEST(DatalogPage, UnitSwitchReadsAgainAndKeepsTheZoom) {
     EXPECT_EQ(rig.text(kHighest).back(), 'C');
     rig.click(kRefresh);
     EXPECT_EQ(rig.page->graph().records().size(), 40u) << "Refresh shows all";
+}
+
+TEST(DatalogPage, CursorReadOutsFollowTheUnitAndTheChannel) {
+    // Records of four bytes: temperature, ADC 1, ADC 2 and a spare byte.
+    PageRig rig(RecorderModel::KT431, 40, channel::kTemperature | channel::kAnalog1 | channel::kAnalog2);
+    rig.key(Qt::Key_Home);
+    rig.key(Qt::Key_Right, 7);
+    ASSERT_EQ(rig.text(kCursorSample), "Sample: 8     ");
+    const int record = 7 * 4;
+    struct Step {
+        const char* name;
+        int button;
+        double value;
+        char letter;
+    };
+    const double celsius = temperature_in(rig.logByte(record), 'C');
+    const double fahrenheit = temperature_in(rig.logByte(record), 'F');
+    const Step steps[] = {
+        {"ADC 1", kChannels[1], datalog::SampleVolts(rig.logByte(record + 1)), 'V'},
+        {"ADC 2", kChannels[2], datalog::SampleVolts(rig.logByte(record + 2)), 'V'},
+        {"back on Temperature", kChannels[0], fahrenheit, 'F'},
+        {"Celsius", kCelsius, celsius, 'C'},
+        {"Fahrenheit", kFahrenheit, fahrenheit, 'F'},
+    };
+    for (const Step& step : steps) {
+        rig.click(step.button);
+        rig.cycle();
+        const bool volts = step.letter == 'V';
+        const std::string value = report::Printf(volts ? "%3.3f %c" : "%3.1f %c", step.value, step.letter);
+        EXPECT_EQ(rig.text(kCursorValue), (volts ? "Voltage: " : "Temp: ") + value) << step.name;
+        EXPECT_EQ(rig.text(kCursorSample), "Sample: 8     ") << step.name;
+        const auto report = datalog::DatalogReportLines(rig.page->control().decoded(),
+                                                        rig.page->storedTexts(), {}, std::nullopt, {});
+        EXPECT_NE(std::find(report.begin(), report.end(), "Cursor Temperature: " + value), report.end())
+            << step.name << ": the report's line";
+        const QString said =
+            QString::fromStdString("cursor at sample 8: " + oscope::FormatFixed(step.value, 1));
+        EXPECT_TRUE(rig.page->graph().accessibleDescription().contains(said))
+            << step.name << ": " << rig.page->graph().accessibleDescription().toStdString();
+    }
+}
+
+TEST(DatalogPage, TheShownRangeShowsBeforeAnyCursor) {
+    PageRig rig;
+    const auto& d = rig.page->control().decoded();
+    EXPECT_FALSE(rig.page->graph().cursorPoint().valid);
+    EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 0) + "  End: " + datalog::StampText(d, 39));
+    EXPECT_EQ(rig.page->storedTexts().end, datalog::StampText(d, 39)) << "the report's range line";
+    EXPECT_EQ(rig.text(kCursorValue), "Temp: ----") << "no cursor yet";
+    oscope::sharedView().selectionStart = 5;
+    oscope::sharedView().selectionEnd = 14;
+    rig.click(kZoomIn);
+    rig.page->OnTimer();
+    EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 5) + "  End: " + datalog::StampText(d, 14));
+}
+
+TEST(DatalogPage, UnitButtonsRestWhileVoltsAreShown) {
+    PageRig rig(RecorderModel::KT431);
+    auto* celsius = ui::findCtrl<QAbstractButton>(rig.page.get(), kCelsius);
+    auto* fahrenheit = ui::findCtrl<QAbstractButton>(rig.page.get(), kFahrenheit);
+    EXPECT_EQ(celsius->accessibleName(), "Degrees Celsius");
+    EXPECT_EQ(fahrenheit->accessibleName(), "Degrees Fahrenheit");
+    struct Step {
+        int channel;
+        bool unitsEnabled;
+    };
+    for (const Step step : {Step{kChannels[1], false}, Step{kChannels[0], true}, Step{kChannels[1], false}}) {
+        rig.click(step.channel);
+        rig.cycle();
+        EXPECT_EQ(celsius->isEnabled(), step.unitsEnabled) << step.channel;
+        EXPECT_EQ(fahrenheit->isEnabled(), step.unitsEnabled) << step.channel;
+    }
+    rig.page->Activate();
+    EXPECT_TRUE(celsius->isEnabled()) << "showing the page again returns to Temperature";
+}
+
+TEST(DatalogPage, AVoltChannelDrawsItsAnalogThresholds) {
+    struct Case {
+        const char* name;
+        std::uint8_t enables;
+        int channel;
+        std::uint8_t thresholdAt;  // the channel's low threshold; its high one follows
+    };
+    // ADC bytes run 100 to 139, so thresholds at 105 and 130 lie inside the plot.
+    const Case cases[] = {
+        {"ADC 1", channel::kTemperature | channel::kAnalog1, 1, reg::kAnalogThresholds},
+        {"ADC 2", channel::kTemperature | channel::kAnalog1 | channel::kAnalog2, 2,
+         reg::kAnalogThresholds + 2},
+    };
+    for (const Case& c : cases) {
+        PageRig rig(RecorderModel::KT431, 40, c.enables);
+        for (int i = 0; i < 6; ++i) rig.port.image[reg::kAnalogThresholds + i] = 0;
+        rig.port.image[c.thresholdAt] = 105;
+        rig.port.image[c.thresholdAt + 1] = 130;
+        rig.click(kChannels[c.channel]);
+        rig.cycle();
+        const auto& settings = rig.page->graph().settings();
+        EXPECT_FLOAT_EQ(settings.lowThreshold, static_cast<float>(analog_volts(105))) << c.name;
+        EXPECT_FLOAT_EQ(settings.highThreshold, static_cast<float>(analog_volts(130))) << c.name;
+        EXPECT_GT(rig.redPixels(), 0) << c.name << ": the high threshold line is drawn";
+        rig.click(kFitThresholds);
+        EXPECT_NEAR(rig.page->graph().limits().upper, analog_volts(130) + 1.0, 1e-6) << c.name;
+    }
 }
 
 TEST(DatalogPage, SaveWritesTheFreshlyReadFileOrSaysWhy) {
@@ -172,10 +292,14 @@ TEST(DatalogPage, CsvByItsNameAStatisticsPanelThatFollowsTheZoomAndSaveAsPdf) {
     };
     rig.prompter.fileAnswers = {QString::fromStdString(pdf)};
     rig.prompter.dialogAnswers = {print, print};
+    const std::size_t messagesBefore = rig.prompter.messages.size();
     rig.click(kSavePdf);
     EXPECT_EQ(rig.prompter.printDialogs, 0) << "no printer dialog";
     const std::string text = test::run_command({KT43X_PDFTOTEXT, pdf, "-"}).out;
     EXPECT_NE(text.find("*** Device Temperature DataLog ***"), std::string::npos);
+    ASSERT_EQ(rig.prompter.messages.size(), messagesBefore + 1);
+    EXPECT_EQ(rig.prompter.messages.back().text.toStdString(), pdf + " Saved.");
+    EXPECT_EQ(rig.prompter.messages.back().caption, "Save Datalog");
 }
 
 TEST(DatalogPage, PrintAsksThenPrintsTheReportWithTheGraph) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -52,12 +53,40 @@ TEST(ShownStatistics, FollowTheShownRangeAndCountTimeBeyondThresholds) {
     EXPECT_DOUBLE_EQ(zoomed->standardDeviation, 0.5);
     EXPECT_EQ(StatisticsLines(d, *zoomed).front(), "Samples: 2, from 03/15/2001 14:15 to 03/15/2001 14:25");
     EXPECT_FALSE(ShownStatistics(d, 3, 2));
+    // Times of the extremes are those of their samples in the log, not places in the zoom.
+    const auto middle = ShownStatistics(d, 2, 4);
+    EXPECT_EQ(StatisticsLines(d, *middle)[1],
+              "Minimum: 15.0 C at 03/15/2001 14:35   Maximum: 32.0 C at 03/15/2001 14:25");
 
     d.voltage = true;
     const auto volts = ShownStatistics(d, 0, 5);
     EXPECT_FALSE(volts->meanKinetic) << "MKT is for temperatures";
     EXPECT_FALSE(volts->minutesAbove);
     EXPECT_EQ(StatisticsLines(d, *volts).size(), 3u);
+}
+
+TEST(ShownStatistics, TimeBeyondAThresholdCountsSamplesStrictlyBeyondIt) {
+    const struct {
+        const char* name;
+        std::vector<double> values;
+        long above, below;  // minutes at 10 a sample
+    } cases[] = {
+        {"exactly at each threshold", {30, 18, 30, 18}, 0, 0},
+        {"one code (half a degree) beyond each", {30.5, 17.5, 30, 18}, 10, 10},
+        {"between the thresholds", {25, 29.5, 18.5}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        DecodedDatalog d;
+        d.unit = 'C';
+        d.mission.sampleRate = 10;
+        d.lowThreshold = 18;
+        d.highThreshold = 30;
+        d.values = c.values;
+        const auto s = ShownStatistics(d, 0, static_cast<int>(c.values.size()) - 1);
+        ASSERT_TRUE(s) << c.name;
+        EXPECT_EQ(s->minutesAbove, c.above) << c.name;
+        EXPECT_EQ(s->minutesBelow, c.below) << c.name;
+    }
 }
 
 TEST(ShownStatistics, MktInFahrenheitIsTheCelsiusOneConverted) {
@@ -67,4 +96,29 @@ TEST(ShownStatistics, MktInFahrenheitIsTheCelsiusOneConverted) {
     const auto s = ShownStatistics(d, 0, 1);
     EXPECT_NEAR(*s->meanKinetic, 26.2599 * 1.8 + 32, 1e-3);
     EXPECT_EQ(DurationText(1440 + 125), "1d 02h 05m");
+}
+
+TEST(StatisticsLines, TimesOfAStartThatIsNoDateAreDashes) {
+    const struct {
+        const char* name;
+        std::array<std::uint8_t, 5> stamp;  // minute, hour, day, month, year
+        const char* first;
+    } cases[] = {
+        {"a date", {0x05, 0x14, 0x28, 0x02, 0x01}, "Samples: 2, from 02/28/2001 14:05 to 02/28/2001 14:15"},
+        {"31 February",
+         {0x05, 0x14, 0x31, 0x02, 0x01},
+         "Samples: 2, from --/--/---- --:-- to --/--/---- --:--"},
+        {"hour 0x99",
+         {0x05, 0x99, 0x01, 0x03, 0x01},
+         "Samples: 2, from --/--/---- --:-- to --/--/---- --:--"},
+    };
+    for (const auto& c : cases) {
+        DatalogMemory m;
+        m.registers[reg::kMissionSamples] = 2;
+        m.registers[reg::kSampleRate] = 10;
+        std::copy(c.stamp.begin(), c.stamp.end(), m.registers.begin() + reg::kMissionStartMinute);
+        const DecodedDatalog d = DecodeKT430(m, 'C');
+        const auto lines = StatisticsLines(d, *ShownStatistics(d, 0, 1));
+        EXPECT_EQ(lines[0], c.first) << c.name;
+    }
 }

@@ -40,13 +40,11 @@ report::ReportOptions NoStatus() {
 TEST(DatalogReadouts, CursorTextsAndWhatTheReportKeeps) {
     const DecodedDatalog d = TwoSamples();
     StoredTexts stored;
-    EXPECT_FALSE(CursorReadouts(d, {}, stored)) << "no cursor: the labels stay";
     const auto labels = CursorReadouts(d, {true, 1, 69.8, 0, 1}, stored);
-    ASSERT_TRUE(labels);
-    EXPECT_EQ(labels->value, "Temp: 69.8 F");
-    EXPECT_EQ(labels->dateTime, "Date Time: 03/15/2001 02:15:00pm");
-    EXPECT_EQ(labels->sample, "Sample: 2     ");
-    EXPECT_EQ(labels->range, "Start: 03/15/2001 02:05:00pm  End: 03/15/2001 02:15:00pm");
+    EXPECT_EQ(labels.value, "Temp: 69.8 F");
+    EXPECT_EQ(labels.dateTime, "Date Time: 03/15/2001 02:15:00pm");
+    EXPECT_EQ(labels.sample, "Sample: 2     ");
+    EXPECT_EQ(labels.range, "Start: 03/15/2001 02:05:00pm  End: 03/15/2001 02:15:00pm");
     EXPECT_EQ(stored.cursorValue, "69.8 F");
     EXPECT_EQ(stored.cursorDateTime, " 03/15/2001 02:15:00pm");
     EXPECT_EQ(stored.start, "03/15/2001 02:05:00pm  ");
@@ -55,13 +53,55 @@ TEST(DatalogReadouts, CursorTextsAndWhatTheReportKeeps) {
     DecodedDatalog one = d;
     one.mission.samples = 1;
     const auto dashes = CursorReadouts(one, {true, 0, 68.0, 0, 0}, stored);
-    ASSERT_TRUE(dashes);
-    EXPECT_EQ(dashes->value, "Temp: --.- F");
-    EXPECT_EQ(dashes->range, "Start: --/--/-- --:----  End: --/--/-- --:----");
+    EXPECT_EQ(dashes.value, "Temp: --.- F");
+    EXPECT_EQ(dashes.range, "Start: --/--/-- --:----  End: --/--/-- --:----");
 
     DecodedDatalog volts = d;
     volts.voltage = true;
-    EXPECT_EQ(CursorReadouts(volts, {true, 0, 1.5, 0, 1}, stored)->value, "Voltage: 1.500 V");
+    EXPECT_EQ(CursorReadouts(volts, {true, 0, 1.5, 0, 1}, stored).value, "Voltage: 1.500 V");
+    one.voltage = true;
+    EXPECT_EQ(CursorReadouts(one, {}, stored).value, "Voltage: -.--- V");
+}
+
+TEST(DatalogReadouts, WithoutACursorTheRangeShowsAndTheReportNamesNoCursor) {
+    const DecodedDatalog d = TwoSamples();
+    struct Case {
+        const char* name;
+        bool voltage;
+        ShownPoints shown;
+        const char *value, *range;
+    };
+    const Case cases[] = {
+        {"both points shown",
+         false,
+         {false, 0, 0, 0, 1},
+         "Temp: ----",
+         "Start: 03/15/2001 02:05:00pm  End: 03/15/2001 02:15:00pm"},
+        {"the second alone",
+         false,
+         {false, 0, 0, 1, 1},
+         "Temp: ----",
+         "Start: 03/15/2001 02:15:00pm  End: 03/15/2001 02:15:00pm"},
+        {"a volt channel",
+         true,
+         {false, 0, 0, 0, 1},
+         "Voltage: ----",
+         "Start: 03/15/2001 02:05:00pm  End: 03/15/2001 02:15:00pm"},
+        {"nothing plotted", false, {}, "Temp: ----", "Start: --/--/-- --:--    End: --/--/-- --:--  "},
+    };
+    for (const Case& c : cases) {
+        DecodedDatalog shown = d;
+        shown.voltage = c.voltage;
+        StoredTexts stored;
+        CursorReadouts(shown, {true, 1, 69.8, 0, 1}, stored);  // a cursor that then went away
+        const CursorLabels labels = CursorReadouts(shown, c.shown, stored);
+        EXPECT_EQ(labels.value, c.value) << c.name;
+        EXPECT_EQ(labels.sample, "Sample: ----") << c.name;
+        EXPECT_EQ(labels.dateTime, "Date Time: --/--/--  --:--") << c.name;
+        EXPECT_EQ(labels.range, c.range) << c.name;
+        EXPECT_FALSE(stored.cursorPlaced) << c.name;
+        EXPECT_EQ(stored.cursorValue, "") << c.name << ": the report keeps no old cursor";
+    }
 }
 
 TEST(DatalogReport, StatusBlockFollowsTheOptions) {
@@ -101,7 +141,7 @@ TEST(DatalogReport, StatisticsOnlyWhenTicked) {
     EXPECT_EQ(lines[2], " ");
     EXPECT_EQ(lines[3], "Statistics of the plotted range:");
     EXPECT_EQ(lines[4], "Samples: 2, from 03/15/2001 14:05 to 03/15/2001 14:15");
-    EXPECT_EQ(lines[7], "Above 69.0 F: 0d 00h 10m   Below 50.0 F: 0d 00h 00m");
+    EXPECT_EQ(lines[7], "Above 69.0 F: 0d 00h 10m   Below 50.0 F: 0d 00h 00m   Alarm Hi / Lo: Set / Clear");
     EXPECT_EQ(lines.back(), report::kRuleLine);
 }
 

@@ -44,8 +44,9 @@ TEST(HistogramBins, StatusLineEdges) {
         EXPECT_EQ(status.bin, c.line);
         EXPECT_EQ(status.samples, "Samples: 17");
     }
-    EXPECT_EQ(placeholder_status('C').bin, "Temperature Bin: --.- to --.- C");
-    EXPECT_EQ(placeholder_status('F').samples, "Samples: ----");
+    EXPECT_EQ(placeholder_status('C', HistogramSource::Temperature).bin, "Temperature Bin: --.- to --.- C");
+    EXPECT_EQ(placeholder_status('F', HistogramSource::Temperature).samples, "Samples: ----");
+    EXPECT_EQ(placeholder_status('F', HistogramSource::Adc1).bin, "Voltage Bin: -.--- to -.--- V");
 }
 
 TEST(HistogramBins, CountsAreLittleEndianPairs) {
@@ -75,15 +76,15 @@ TEST(HistogramExport, SixtyFourLinesUnderTheRawStampHeader) {
     EXPECT_EQ(volts[11], "0.320, / 0.344 4");
 }
 
-TEST(HistogramExport, HeaderKeepsTheStampsBcdBytes) {
+TEST(HistogramExport, HeaderShowsDashesForAStampThatIsNoDate) {
     DeviceMemoryImage image = test::kt430_mission_image();
-    // Not a date at all: the header shows the bytes as they are.
+    // Not a date at all: no bytes that would read as one.
     image[reg::kMissionStartMonth] = 0x1A;
     image[reg::kStatus] = status::kLowAlarm;
     HistogramState s;
     s.unit = 'C';
     s.summary = decode_mission_summary(memory_page(image, 0), memory_page(image, 2), memory_page(image, 16));
-    EXPECT_EQ(histogram_export_lines(s)[0], "63,10,1A/14/26 09:30,10.0,30.0,1,0,C,Cold chain A7");
+    EXPECT_EQ(histogram_export_lines(s)[0], "63,10,--/--/-- --:--,10.0,30.0,1,0,C,Cold chain A7");
 }
 
 std::vector<HistogramRecord> records_of(const HistogramState& s) {

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "support/answering_port.h"
@@ -131,8 +134,99 @@ TEST(HistogramPage, NoSamplesKeepsThePlaceholders) {
     rig.click(kAdc1);
     rig.read();
     rig.key(Qt::Key_Home);
-    EXPECT_EQ(rig.line(kBinLine), "Temperature Bin: --.- to --.- F");
+    EXPECT_EQ(rig.line(kBinLine), "Voltage Bin: -.--- to -.--- V") << "the placeholder of the source shown";
     EXPECT_EQ(rig.line(kSamplesLine), "Samples: ----");
+}
+
+TEST(HistogramPage, TheCursorLinesFollowTheSourceAndTheUnit) {
+    PageRig rig(RecorderModel::KT431);
+    rig.read();
+    rig.key(Qt::Key_Home);
+    rig.key(Qt::Key_Right, 10);
+    struct Step {
+        const char* name;
+        int button;
+        const char *bin, *samples;
+    };
+    const Step steps[] = {
+        {"ADC channel 1", kAdc1, "Voltage Bin: 0.320 to 0.344 V", "Samples: 4"},
+        {"back on Temperature", kTemperature, "Temperature Bin: -4.0 to -1.3 F", "Samples: 0"},
+        {"Celsius", kCelsius, "Temperature Bin: -20.0 to -18.5 C", "Samples: 0"},
+    };
+    for (const Step& step : steps) {
+        rig.click(step.button);
+        rig.read();
+        rig.page->OnTimer();
+        EXPECT_EQ(rig.line(kBinLine), step.bin) << step.name;
+        EXPECT_EQ(rig.line(kSamplesLine), step.samples) << step.name;
+        const std::string count = std::string(step.samples).substr(9);
+        EXPECT_TRUE(rig.page->Graph().accessibleDescription().endsWith(
+            QString::fromStdString("cursor on bar 10: " + count)))
+            << step.name << ": " << rig.page->Graph().accessibleDescription().toStdString();
+    }
+}
+
+TEST(HistogramPage, UnitButtonsRestWhileVoltsAreShown) {
+    PageRig rig(RecorderModel::KT431);
+    rig.read();
+    auto* celsius = ui::findCtrl<QAbstractButton>(rig.page.get(), kCelsius);
+    auto* fahrenheit = ui::findCtrl<QAbstractButton>(rig.page.get(), kFahrenheit);
+    EXPECT_EQ(celsius->accessibleName(), "Degrees Celsius");
+    EXPECT_EQ(fahrenheit->accessibleName(), "Degrees Fahrenheit");
+    EXPECT_TRUE(celsius->isEnabled());
+    rig.click(kAdc1);
+    EXPECT_FALSE(celsius->isEnabled());
+    EXPECT_FALSE(fahrenheit->isEnabled());
+    rig.click(kTemperature);
+    EXPECT_TRUE(celsius->isEnabled());
+    EXPECT_TRUE(fahrenheit->isEnabled());
+}
+
+TEST(HistogramPage, FitToDataByMouseKeyboardAndAssistiveTechnology) {
+    DeviceMemoryImage image = test::kt430_mission_image();
+    for (int bin = 20; bin <= 25; ++bin) set_count(image, page::kHistogramFirst, bin, 5);
+    PageRig rig(RecorderModel::KT430, image);
+    rig.read();
+    auto* fit = ui::findCtrl<QPushButton>(rig.page.get(), kFitToData);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_EQ(fit->accessibleName(), "Fit to data");
+    EXPECT_TRUE(fit->isCheckable());
+    const auto bars = [&] { return rig.page->Graph().records().size(); };
+    ASSERT_EQ(bars(), 63u);
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"click", [&] { fit->click(); }},
+        {"space bar", [&] { QTest::keyClick(fit, Qt::Key_Space); }},
+        {"accessibility action",
+         [&] {
+             QAccessibleInterface* button = QAccessible::queryAccessibleInterface(fit);
+             ASSERT_NE(button, nullptr);
+             ASSERT_NE(button->actionInterface(), nullptr);
+             const bool was = fit->isChecked();
+             button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+             // The action clicks on a timer, as a visible press.
+             for (int i = 0; i < 100 && fit->isChecked() == was; ++i) QTest::qWait(10);
+         }},
+    };
+    for (const Way& way : ways) {
+        way.press();
+        EXPECT_TRUE(fit->isChecked()) << way.name;
+        ASSERT_EQ(bars(), 6u) << way.name;
+        EXPECT_EQ(rig.page->Graph().records().front().sample, 20) << way.name;
+        rig.click(kRefresh);
+        rig.read();
+        EXPECT_EQ(bars(), 6u) << way.name << ": a new read keeps the fit";
+        way.press();
+        EXPECT_FALSE(fit->isChecked()) << way.name;
+        EXPECT_EQ(bars(), 63u) << way.name;
+    }
+    fit->click();
+    rig.page->Activate();
+    EXPECT_FALSE(fit->isChecked()) << "showing the page shows the whole axis";
+    EXPECT_EQ(bars(), 63u);
 }
 
 TEST(HistogramPage, RefreshWhileAReadIsPendingQueuesNoSecondRead) {
@@ -150,16 +244,6 @@ TEST(HistogramPage, RefreshWhileAReadIsPendingQueuesNoSecondRead) {
     EXPECT_EQ(rig.frames("33 00 00"), 1);
     EXPECT_EQ(rig.frames("33 08 00"), 1);
     EXPECT_EQ(rig.frames("33 08 60"), 1);
-}
-
-TEST(HistogramPage, SourceChangeAsksForARead) {
-    PageRig rig;
-    rig.read();
-    rig.port.frames.clear();
-    rig.session.source_changed = true;
-    for (int i = 0; i < 40; ++i) rig.page->OnTimer();
-    EXPECT_EQ(rig.frames("33 08 00"), 1);
-    EXPECT_FALSE(rig.session.source_changed);
 }
 
 TEST(HistogramPage, SaveWritesDatahistAfterAFreshRead) {
@@ -289,6 +373,21 @@ TEST(HistogramPage, Kt431AdcChannelOne) {
     rig.read();
     EXPECT_EQ(rig.page->Graph().settings().xUnits, "Temperature (F)");
     EXPECT_EQ(rig.page->Graph().settings().histogramScale, 0);
+}
+
+TEST(HistogramPage, SaveAsPdfConfirmsWithThePath) {
+    PageRig rig;
+    rig.read();
+    const auto pdf = rig.path("hist.pdf");
+    bool held = false;
+    answer_print(rig, pdf, &held);
+    rig.prompter.fileAnswers = {QString::fromStdString(pdf)};
+    rig.click(kSavePdf);
+    EXPECT_EQ(rig.prompter.printDialogs, 0) << "no printer dialog";
+    EXPECT_NE(pdf_text(pdf).find("*** Device Temperature Histogram ***"), std::string::npos);
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, QString::fromStdString(pdf + " Saved."));
+    EXPECT_EQ(rig.prompter.messages[0].caption, "Save Histogram");
 }
 
 }  // namespace

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "pages/alarmlog/alarm_log_page.h"
 #include "pages/histogram/histogram_page.h"
 #include "support/emu_process.h"
+#include "support/link_waits.h"
 #include "support/run_command.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
@@ -48,6 +48,7 @@ struct EmulatedMission {
         EXPECT_EQ(run.exit_code, 0) << run.err;
         emulator = std::make_unique<emu::test::EmuProcess>(
             std::vector<std::string>{KT43X_EMU, "--image", image, "--speed", "0", "--baud", "9600"});
+        test::fail_on_device_not_found(*link);
         link->route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator->first_line();
         EXPECT_FALSE(port.empty());
@@ -60,12 +61,8 @@ struct EmulatedMission {
     }
     // Ticks the page at its period until the condition holds (or a generous bound).
     bool tickUntil(CTabPageDialog& page, int periodMs, const std::function<bool()>& done) {
-        for (int i = 0; i < 20000 / periodMs; ++i) {
-            page.OnTimer();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
-        }
-        return false;
+        return test::ticks_until(
+            *link, [&] { page.OnTimer(); }, done, 20000 / periodMs, std::chrono::milliseconds(periodMs));
     }
     std::string tool_export(const std::vector<std::string>& what) {
         std::vector<std::string> args = {KT43XCTL, "--image", image, "export"};

@@ -40,7 +40,7 @@ struct MissionRig : test::LinkRig {
     // Ticks until the queue has run dry and returns what was written.
     Frames drain() {
         port.frames.clear();
-        while (link.pending_commands() > 0) link.Cmd_Process();
+        EXPECT_TRUE(test::run_queue_dry(link));
         return port.writes();
     }
 };

@@ -31,7 +31,7 @@ struct TypedCase {
 
 TEST(ThresholdDialog, SetGivesCelsiusOfTheTypedTemperature) {
     const TypedCase cases[] = {
-        {"32", true, 0.0}, {"212", true, 100.0}, {"25.5", false, 25.5}, {"-45", false, -45.0}};
+        {"32", true, 0.0}, {"189.5", true, 87.5}, {"25.5", false, 25.5}, {"-40", false, -40.0}};
     for (const auto& c : cases) {
         test::ScriptedPrompter prompter;
         CThresholdTempDlg dialog;
@@ -89,6 +89,35 @@ TEST(ThresholdDialog, TextThatIsNotANumberIsRefusedAndTheDialogStaysOpen) {
         ctrl<QAbstractButton>(dialog, 1)->click();
         EXPECT_EQ(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(dialog.Celsius(), 20.0);
+    }
+}
+
+TEST(ThresholdDialog, TemperaturesTheRecorderCannotHoldAreRefusedNamingTheRange) {
+    const struct {
+        const char* typed;
+        bool fahrenheit;
+        bool refused;
+    } cases[] = {
+        {"87.5", false, false},    {"-40", false, false},  {"-40.0", true, false}, {"189.5", true, false},
+        {"87.6", false, true},     {"-40.1", false, true}, {"200", false, true},   {"-50", false, true},
+        {"189.6", true, true},     {"-40.2", true, true},  {"212", true, true},    {"99999999", false, true},
+        {"-9999999", false, true},
+    };
+    for (const auto& c : cases) {
+        test::ScriptedPrompter prompter;
+        prompter.messageAnswers = {QMessageBox::Ok};
+        CThresholdTempDlg dialog;
+        dialog.show();
+        test::typeText(ctrl(dialog, 1001), c.typed);
+        if (c.fahrenheit) ctrl<QAbstractButton>(dialog, 1015)->click();
+        ctrl<QAbstractButton>(dialog, 1)->click();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, !c.refused) << c.typed;
+        EXPECT_EQ(dialog.isVisible(), c.refused) << c.typed;
+        ASSERT_EQ(prompter.messages.size(), c.refused ? 1u : 0u) << c.typed;
+        if (!c.refused) continue;
+        EXPECT_EQ(prompter.messages[0].text, "Enter a temperature from -40.0 to 87.5 C (-40.0 to 189.5 F)");
+        EXPECT_EQ(prompter.messages[0].caption, "Enter Threshold Temperature");
+        EXPECT_EQ(prompter.messages[0].icon, QMessageBox::Warning);
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "pages/mission/mission_page.h"
 #include "support/emu_process.h"
+#include "support/link_waits.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 
@@ -28,6 +29,7 @@ struct EmulatedMission {
     std::unique_ptr<CPageFiveDialog> page;
 
     EmulatedMission() {
+        test::fail_on_device_not_found(*link);
         link->route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
         if (port.empty() || link->InitComPort(port) != 1) return;
@@ -46,12 +48,8 @@ struct EmulatedMission {
     long currentSample() { return ui::findCtrl<QLineEdit>(page.get(), 1030)->text().toLong(); }
     // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
     bool tickUntil(const std::function<bool()>& done) {
-        for (int i = 0; i < 300; ++i) {
-            page->OnTimer();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return test::ticks_until(
+            *link, [&] { page->OnTimer(); }, done);
     }
     // The first refresh has shown the recorder's thresholds.
     bool refreshed() { return ui::findCtrl<QLabel>(page.get(), 1047)->text() == "30.0C / 86.0F"; }

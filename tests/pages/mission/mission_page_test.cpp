@@ -227,7 +227,7 @@ TEST(MissionPage, StopMissionAsksWhileRunning) {
 TEST(MissionPage, ThresholdDialogSetsOrLeavesTheRegister) {
     PageRig rig;
     rig.prompter.dialogAnswers = {[](QDialog& d) {
-                                      ui::findCtrl<QLineEdit>(&d, 1001)->setText("212");
+                                      ui::findCtrl<QLineEdit>(&d, 1001)->setText("189.5");
                                       ui::findCtrl<QRadioButton>(&d, 1015)->setChecked(true);
                                       ui::findCtrl<QPushButton>(&d, 1)->click();
                                       return d.result();
@@ -242,7 +242,7 @@ TEST(MissionPage, ThresholdDialogSetsOrLeavesTheRegister) {
     rig.ctrl<QPushButton>(1048)->click();
     EXPECT_EQ(rig.prompter.dialogTitles,
               (std::vector<QString>{"Enter Threshold Temperature", "Enter Threshold Temperature"}));
-    EXPECT_EQ(rig.writesAfterCycle(), (Frames{"22 0C 18", "55"}));  // 212 F is 100 C: the code wraps
+    EXPECT_EQ(rig.writesAfterCycle(), (Frames{"22 0C FF", "55"}));  // 87.5 C, the highest code
 }
 
 TEST(MissionPage, SettingsRefusedWhileAMissionRuns) {
@@ -261,6 +261,81 @@ TEST(MissionPage, SettingsRefusedWhileAMissionRuns) {
     EXPECT_EQ(rig.prompter.messages[1].caption, "Set Sample Delay");
     EXPECT_EQ(rig.prompter.messages[2].caption, "Set RollOver");
     EXPECT_EQ(rig.writesAfterCycle(), Frames{});
+}
+
+TEST(MissionPage, OnAnImageEveryCommandSaysOnceItCannotChangeAndLeavesNothing) {
+    const struct {
+        const char* name;
+        RecorderModel model;
+        std::uint8_t status;
+        std::function<void(PageRig&)> act;
+        const char* caption;
+    } cases[] = {
+        {"Start Now", RecorderModel::KT430, 0, [](PageRig& r) { r.ctrl<QPushButton>(1033)->click(); },
+         "Begin Mission"},
+        {"External Start", RecorderModel::KT430, 0, [](PageRig& r) { r.ctrl<QPushButton>(1034)->click(); },
+         "Begin Mission"},
+        {"Stop Mission", RecorderModel::KT430, status::kMissionInProgress,
+         [](PageRig& r) { r.ctrl<QPushButton>(1035)->click(); }, "End Mission"},
+        {"Clear Memory", RecorderModel::KT430, 0, [](PageRig& r) { r.ctrl<QPushButton>(1036)->click(); },
+         "Clear Memory"},
+        {"Set Lo", RecorderModel::KT430, 0, [](PageRig& r) { r.ctrl<QPushButton>(1048)->click(); },
+         "Set Threshold"},
+        {"Set Hi", RecorderModel::KT430, 0, [](PageRig& r) { r.ctrl<QPushButton>(1049)->click(); },
+         "Set Threshold"},
+        {"Clr Lo", RecorderModel::KT430, status::kLowAlarm,
+         [](PageRig& r) { r.ctrl<QPushButton>(1050)->click(); }, "Clear Alarm"},
+        {"Clr Hi", RecorderModel::KT430, status::kHighAlarm,
+         [](PageRig& r) { r.ctrl<QPushButton>(1013)->click(); }, "Clear Alarm"},
+        {"Roll Over", RecorderModel::KT430, 0, [](PageRig& r) { r.ctrl<QCheckBox>(1029)->click(); },
+         "Set RollOver"},
+        {"ADC 3", RecorderModel::KT431, 0, [](PageRig& r) { r.ctrl<QCheckBox>(1018)->click(); },
+         "Sampling Channels Enabled"},
+        {"delay field", RecorderModel::KT430, 0,
+         [](PageRig& r) {
+             r.ctrl<QLineEdit>(1044)->setText("30");
+             r.page->OnSampleDelayEdited();
+         },
+         "Set Sample Delay"},
+        {"delay dialog", RecorderModel::KT430, 0, [](PageRig& r) { r.ctrl<QPushButton>(1076)->click(); },
+         "Set Sample Delay"},
+    };
+    for (const auto& c : cases) {
+        PageRig rig(c.model, c.status);
+        const bool rollOver = rig.ctrl<QCheckBox>(1029)->isChecked();
+        const bool adc3 = rig.ctrl<QCheckBox>(1018)->isChecked();
+        rig.link.route_to(DataSource::Kind::ImageFile);
+        rig.prompter.messageAnswers = {QMessageBox::Yes};  // whatever it asks, the answer is go
+        rig.prompter.dialogAnswers = {[](QDialog& d) {
+            d.accept();
+            return d.result();
+        }};
+        c.act(rig);
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << c.name;
+        EXPECT_EQ(rig.prompter.messages[0].text,
+                  "A memory image file cannot be changed. Nothing was written.")
+            << c.name;
+        EXPECT_EQ(rig.prompter.messages[0].caption, c.caption) << c.name;
+        EXPECT_TRUE(rig.prompter.dialogTitles.empty()) << c.name;
+        EXPECT_EQ(rig.ctrl<QCheckBox>(1029)->isChecked(), rollOver) << c.name;
+        EXPECT_EQ(rig.ctrl<QCheckBox>(1018)->isChecked(), adc3) << c.name;
+        // Back on the port, no request was left behind for a refresh to send.
+        rig.link.route_to(DataSource::Kind::SerialPort);
+        const Frames writes = rig.writesAfterCycle();
+        EXPECT_EQ(writes, c.status & status::kMissionInProgress ? Frames{} : Frames{"55"}) << c.name;
+    }
+}
+
+TEST(MissionPage, PassingThroughTheDelayFieldOnAnImageSaysNothing) {
+    PageRig rig;
+    rig.link.route_to(DataSource::Kind::BuiltinImage);
+    rig.page->OnSampleDelayEdited();  // the field still shows the recorder's 300
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    rig.ctrl<QLineEdit>(1044)->setText("301");
+    rig.page->OnSampleDelayEdited();
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text,
+              "The built-in memory image cannot be changed. Nothing was written.");
 }
 
 }  // namespace

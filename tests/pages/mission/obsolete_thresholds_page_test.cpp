@@ -13,6 +13,7 @@
 
 #include "dialog_keys.h"
 #include "link/link.h"
+#include "support/link_waits.h"
 #include "support/manual_clock.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
@@ -57,6 +58,7 @@ struct PageSixRig {
     CPageSixDialog page{context};
 
     explicit PageSixRig(std::uint8_t status = status::kLowAlarm | status::kHighAlarm) {
+        test::fail_on_device_not_found(link);
         link.route_to(DataSource::Kind::SerialPort);
         link.attach_serial(&port);
         port.image[reg::kLowThreshold] = 0x4F;   // -0.5 C
@@ -149,8 +151,8 @@ struct SetCase {
 
 TEST(PageSix, SetWritesTheThresholdRegister) {
     const SetCase cases[] = {{1048, "32", true, "22 0B 50"},
-                             {1049, "212", true, "22 0C 18"},
-                             {1049, "-45", false, "22 0C F6"},
+                             {1049, "189.5", true, "22 0C FF"},
+                             {1049, "-40", false, "22 0C 00"},
                              {1048, "25.5", false, "22 0B 83"}};
     for (const auto& c : cases) {
         PageSixRig rig;
@@ -192,6 +194,23 @@ TEST(PageSix, SetIsRefusedWhileAMissionRuns) {
     EXPECT_EQ(rig.prompter.messages[0].text, "Mission In Progress!  Action Cannot be Completed.");
     EXPECT_EQ(rig.prompter.messages[0].caption, "Set Threshold");
     EXPECT_EQ(rig.link.pending_commands(), 1u);  // only the next read
+}
+
+TEST(PageSix, OnAnImageSetAndClrSayItCannotChangeAndWriteNothing) {
+    for (const int button : {1048, 1049, 1050, 1013}) {
+        PageSixRig rig;
+        rig.firstCycle();
+        rig.link.route_to(DataSource::Kind::ImageFile);
+        rig.click(button);
+        EXPECT_TRUE(rig.prompter.dialogTitles.empty()) << button;
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << button;
+        EXPECT_EQ(rig.prompter.messages[0].text,
+                  "A memory image file cannot be changed. Nothing was written.");
+        rig.link.route_to(DataSource::Kind::SerialPort);
+        const std::size_t sent = rig.port.frames.size();
+        rig.ticks(10);
+        for (const auto& frame : rig.framesFrom(sent)) EXPECT_NE(frame.substr(0, 2), "22") << button;
+    }
 }
 
 TEST(PageSix, ClrWritesTheStatusWithItsFlagCleared) {

@@ -30,15 +30,28 @@ TEST_P(ThresholdEntry, GivesTheRegisterCode) {
 INSTANTIATE_TEST_SUITE_P(Table, ThresholdEntry,
                          testing::Values(ThresholdCase{"32", true, 80}, ThresholdCase{"25.5", false, 131},
                                          ThresholdCase{"-40", false, 0}, ThresholdCase{"87.5", false, 255},
-                                         ThresholdCase{"212", true, 24},  // 100 C wraps
-                                         ThresholdCase{"-45", false, 246},
+                                         ThresholdCase{"189.5", true, 255},
                                          // 1.0 C, just on a half-degree edge.
                                          ThresholdCase{"33.8", true, 82}, ThresholdCase{"98.6", true, 154},
-                                         ThresholdCase{"-40", true, 0},
-                                         // The longest entries wrap like any other, without overflow
-                                         // (in single precision 99999999 is 1e8).
-                                         ThresholdCase{"99999999", false, 80},
-                                         ThresholdCase{"-9999999", false, 82}));
+                                         ThresholdCase{"-40", true, 0}));
+
+TEST(ThresholdEntry, OnlyWhatTheRegisterHoldsIsInRange) {
+    const struct {
+        const char* text;
+        bool fahrenheit;
+        bool in_range;
+    } cases[] = {
+        {"-40", false, true},       {"87.5", false, true},     {"-40", true, true},    {"189.5", true, true},
+        {"0", false, true},         {"-40.1", false, false},   {"87.6", false, false}, {"-40.2", true, false},
+        {"189.6", true, false},     {"212", true, false},      {"-45", false, false},  {"200", false, false},
+        {"99999999", false, false}, {"-9999999", true, false},
+    };
+    for (const auto& c : cases) {
+        const auto celsius = threshold_entry_celsius(c.text, c.fahrenheit);
+        ASSERT_TRUE(celsius) << c.text;
+        EXPECT_EQ(threshold_in_range(*celsius), c.in_range) << c.text << (c.fahrenheit ? " F" : " C");
+    }
+}
 
 TEST(ThresholdEntry, FahrenheitKeepsSinglePrecisionConstants) {
     EXPECT_EQ(fahrenheit_to_celsius_entry(32), 0.0);

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 
 #include "../mission/dialog_keys.h"
@@ -78,7 +81,8 @@ TEST(EditUserMemory, SaveWritesTheTypedTextAndShowsTheReadBack) {
     EXPECT_EQ(rig.port.frames, test::UserMemoryRig::saveFrames("XYZ"));
     EXPECT_EQ(rig.field->text(), "XYZ");  // shown up to the first zero
     click(rig.dialog, usermem_ctrl::kClose);
-    EXPECT_TRUE(rig.prompter.messages.empty());
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);  // the Save's confirmation, and no "Save Data?"
+    EXPECT_EQ(rig.prompter.messages[0].text, "User Memory Saved.");
 }
 
 TEST(EditUserMemory, ChangedTextAsksSaveData) {
@@ -97,8 +101,7 @@ TEST(EditUserMemory, ChangedTextAsksSaveData) {
         EXPECT_FALSE(rig.link.queue_hold) << yes;
         // Yes leaves the writes queued; the tab pages' ticks send them.
         EXPECT_EQ(rig.link.pending_commands(), yes ? 32u : 0u);
-        while (rig.link.engine_tick() && rig.link.pending_commands() > 0) {
-        }
+        EXPECT_TRUE(test::run_queue_dry(rig.link)) << yes;
         EXPECT_EQ(rig.userMemory().substr(0, 10),
                   yes ? std::string("Freezer 2\0", 10) : std::string("ABC\0\0\0\0\0\0\0", 10));
     }
@@ -195,6 +198,7 @@ TEST(EditUserMemoryDetailed, ShowsTheBytesAndWritesWhatIsTyped) {
 
 TEST(EditUserMemoryDetailed, AChangeAfterTheFirstZeroIsNotAskedAbout) {
     DetailedRig rig;
+    ASSERT_EQ(rig.hex->model().length(), 32);
     rig.hex->setFocus();
     for (int i = 0; i < 10; ++i) test::pressKey(rig.hex, Qt::Key_Right);  // two digits a byte: byte 5
     test::typeText(rig.hex, "41");
@@ -207,6 +211,7 @@ TEST(EditUserMemoryDetailed, AChangeAfterTheFirstZeroIsNotAskedAbout) {
 TEST(EditUserMemoryDetailed, EnterClosesAndEscapeCancelsFromTheHexControl) {
     for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
         DetailedRig rig;
+        ASSERT_EQ(rig.hex->model().length(), 32) << key;
         rig.hex->setFocus();
         test::typeText(rig.hex, "5");
         rig.prompter.messageAnswers = {QMessageBox::No};
@@ -248,6 +253,139 @@ TEST(UserMemoryButton, OpensTheTextEditorOrWithTheOptionTheDetailedOne) {
         EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->GetState());  // no tab page changed
         EXPECT_EQ(rig.prompter.unexpected, 0);
     }
+}
+
+TEST(EditUserMemory, SaveConfirmsOnceTheReadBackShowsWhatTheRecorderKept) {
+    const struct {
+        const char* name;
+        bool changedMeanwhile;  // the recorder's memory changes between the writes and the read back
+        const char* text;
+        QMessageBox::Icon icon;
+    } cases[] = {
+        {"kept", false, "User Memory Saved.", QMessageBox::Information},
+        {"changed", true, "The recorder holds other bytes than those saved; they are shown.",
+         QMessageBox::Warning},
+    };
+    for (const auto& c : cases) {
+        TextEditorRig rig;
+        rig.retype("Freezer 2");
+        click(rig.dialog, usermem_ctrl::kSave);
+        EXPECT_TRUE(rig.prompter.messages.empty()) << c.name << ": nothing is said before the read back";
+        for (int i = 0; i < 100 && rig.port.frames.size() < 32; ++i) rig.dialog.OnTimer();
+        ASSERT_EQ(rig.port.frames.size(), 32u) << c.name << ": the writes, not yet the read back";
+        if (c.changedMeanwhile) rig.port.image[0x40 + 31] = '!';
+        tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << c.name;
+        EXPECT_EQ(rig.prompter.messages[0].text, c.text) << c.name;
+        EXPECT_EQ(rig.prompter.messages[0].caption, "Edit User Memory") << c.name;
+        EXPECT_EQ(rig.prompter.messages[0].icon, c.icon) << c.name;
+        for (int i = 0; i < 5; ++i) rig.dialog.OnTimer();
+        EXPECT_EQ(rig.prompter.messages.size(), 1u) << c.name << ": said once";
+        // A plain Read afterwards confirms nothing.
+        click(rig.dialog, usermem_ctrl::kRead);
+        tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
+        EXPECT_EQ(rig.prompter.messages.size(), 1u) << c.name;
+    }
+}
+
+TEST(EditUserMemory, OnAnImageSaveAndCloseSayItCannotChangeAndWriteNothing) {
+    const struct {
+        DataSource::Kind kind;
+        const char* text;
+    } sources[] = {
+        {DataSource::Kind::ImageFile, "A memory image file cannot be changed. Nothing was written."},
+        {DataSource::Kind::BuiltinImage, "The built-in memory image cannot be changed. Nothing was written."},
+    };
+    for (const auto& s : sources) {
+        TextEditorRig rig;
+        rig.link.route_to(s.kind);
+        rig.retype("Freezer 2");
+        click(rig.dialog, usermem_ctrl::kSave);
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << s.text;
+        EXPECT_EQ(rig.prompter.messages[0].text, s.text);
+        EXPECT_EQ(rig.prompter.messages[0].caption, "Edit User Memory");
+        EXPECT_EQ(rig.link.pending_commands(), 0u);
+        // Closing with the change says so again instead of asking "Save Data?".
+        click(rig.dialog, usermem_ctrl::kClose);
+        ASSERT_EQ(rig.prompter.messages.size(), 2u) << s.text;
+        EXPECT_EQ(rig.prompter.messages[1].text, s.text);
+        EXPECT_FALSE(rig.dialog.isVisible());
+        EXPECT_EQ(rig.link.pending_commands(), 0u);
+        EXPECT_EQ(rig.userMemory().substr(0, 4), std::string("ABC\0", 4));
+    }
+}
+
+TEST(UserMemoryButton, EachEditorOffersTheOtherByMouseAndKeyboard) {
+    test::UserMemoryRig rig("ABC");
+    test::ScriptedPrompter prompter;
+    const struct {
+        std::function<std::unique_ptr<CUserMemoryDialog>()> make;
+        const char* text;
+    } cases[] = {
+        {[&] { return std::make_unique<CEditUserMemory>(rig.link); }, "Edit as &Bytes"},
+        {[&] { return std::make_unique<CEditUserMemoryDetailed>(rig.link); }, "Edit as &Text"},
+    };
+    for (const auto& c : cases) {
+        const auto dialog = c.make();
+        dialog->show();
+        auto* other = ui::findCtrl<QAbstractButton>(dialog.get(), usermem_ctrl::kOtherEditor);
+        ASSERT_NE(other, nullptr) << c.text;
+        EXPECT_EQ(other->text(), c.text);
+        EXPECT_TRUE(other->isVisible());
+        EXPECT_EQ(other->focusPolicy() & Qt::TabFocus, Qt::TabFocus) << c.text;
+        EXPECT_EQ(other->shortcut(), QKeySequence::mnemonic(c.text)) << c.text;  // Alt and the letter
+        EXPECT_FALSE(other->shortcut().isEmpty());
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(other);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(a->actionInterface(), nullptr);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // The press animates the button before it clicks.
+        for (QDeadlineTimer limit(5000); dialog->isVisible() && !limit.hasExpired();)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_FALSE(dialog->isVisible()) << c.text;
+        EXPECT_EQ(dialog->result(), CUserMemoryDialog::kOtherEditorResult) << c.text;
+        EXPECT_FALSE(rig.link.queue_hold);
+    }
+}
+
+TEST(UserMemoryButton, TheOtherEditorOpensInItsPlaceAndIsTheNextOnesChoice) {
+    test::ShellRig rig;
+    rig.writeImage("KT430.img", test::kt430_mission_image());
+    const auto switchEditor = [](QDialog& dialog) {
+        auto& editor = static_cast<CUserMemoryDialog&>(dialog);
+        for (int i = 0; i < 20 && editor.ReadRequested(); ++i) editor.OnTimer();
+        auto* other = ui::findCtrl<QAbstractButton>(&dialog, usermem_ctrl::kOtherEditor);
+        EXPECT_NE(other, nullptr);
+        if (other) other->click();
+        return dialog.result();
+    };
+    const auto close = [](QDialog& dialog) {
+        static_cast<CUserMemoryDialog&>(dialog).reject();
+        return dialog.result();
+    };
+    rig.prompter.dialogAnswers = {test::chooseKT430(), switchEditor, switchEditor, close, close};
+    CKT43xDlg window(rig.link);
+    ASSERT_TRUE(window.OnInitDialog());
+    test::ShellRig::detect(window);
+    window.button(main_ctrl::kUserMemoryButton)->click();
+    EXPECT_TRUE(window.session().detailed_user_memory == false);  // back at the text editor
+    window.button(main_ctrl::kUserMemoryButton)->click();
+    EXPECT_EQ(rig.prompter.dialogTitles,
+              (std::vector<QString>{"Select KT430/31 Interface", "Edit User Memory",
+                                    "Edit User Memory (Detailed)", "Edit User Memory", "Edit User Memory"}));
+    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+}
+
+TEST(UserMemoryButton, SwitchingEditorsAsksAboutAChangeAsCloseDoes) {
+    TextEditorRig rig;
+    rig.retype("Freezer 2");
+    rig.prompter.messageAnswers = {QMessageBox::Yes};
+    ctrl<QAbstractButton>(rig.dialog, usermem_ctrl::kOtherEditor)->click();
+    ASSERT_EQ(rig.prompter.messages.size(), 1u);
+    EXPECT_EQ(rig.prompter.messages[0].text, "Save Data?");
+    EXPECT_EQ(rig.link.pending_commands(), 32u);
+    EXPECT_EQ(rig.dialog.result(), CUserMemoryDialog::kOtherEditorResult);
 }
 
 }  // namespace

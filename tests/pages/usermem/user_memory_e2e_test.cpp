@@ -5,13 +5,13 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <chrono>
-#include <thread>
 
 #include "../mission/dialog_keys.h"
 #include "link/image_file.h"
 #include "pages/usermem/edit_user_memory.h"
 #include "pages/usermem/edit_user_memory_detailed.h"
 #include "support/emu_process.h"
+#include "support/link_waits.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
@@ -31,17 +31,15 @@ struct EmulatedRecorder {
     bool open = false;
 
     EmulatedRecorder() {
+        test::fail_on_device_not_found(*link);
         link->route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
         open = !port.empty() && link->InitComPort(port) == 1;
     }
     // Ticks the dialog every 100 ms, as its timer does, until its read has been shown.
-    static bool tickUntilShown(CUserMemoryDialog& dialog) {
-        for (int i = 0; i < 100 && dialog.ReadRequested(); ++i) {
-            dialog.OnTimer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return !dialog.ReadRequested();
+    bool tickUntilShown(CUserMemoryDialog& dialog) {
+        return test::ticks_until(
+            *link, [&] { dialog.OnTimer(); }, [&] { return !dialog.ReadRequested(); }, 100);
     }
     // The emulator's user memory once it has written its memory out.
     std::string userMemory() {
@@ -60,16 +58,17 @@ TEST(UserMemoryOverSerial, TheTextEditorSavesAndReadsBack) {
     {
         CEditUserMemory dialog(*r.link);
         dialog.show();
-        ASSERT_TRUE(EmulatedRecorder::tickUntilShown(dialog));
+        ASSERT_TRUE(r.tickUntilShown(dialog));
         auto* field = ui::findCtrl<QLineEdit>(&dialog, usermem_ctrl::kText);
         field->selectAll();
         test::typeText(field, "Freezer 2");
         ui::findCtrl<QAbstractButton>(&dialog, usermem_ctrl::kSave)->click();
-        ASSERT_TRUE(EmulatedRecorder::tickUntilShown(dialog));
+        ASSERT_TRUE(r.tickUntilShown(dialog));
         EXPECT_EQ(field->text(), "Freezer 2");
         ui::findCtrl<QAbstractButton>(&dialog, usermem_ctrl::kClose)->click();
     }
-    EXPECT_TRUE(r.prompter.messages.empty());
+    ASSERT_EQ(r.prompter.messages.size(), 1u);  // the read back confirms the Save
+    EXPECT_EQ(r.prompter.messages[0].text, "User Memory Saved.");
     EXPECT_EQ(r.userMemory(), std::string("Freezer 2") + std::string(23, '\0'));
 }
 
@@ -79,7 +78,7 @@ TEST(UserMemoryOverSerial, TheDetailedEditorsYesToSaveDataWritesAfterItClosed) {
     {
         CEditUserMemoryDetailed dialog(*r.link);
         dialog.show();
-        ASSERT_TRUE(EmulatedRecorder::tickUntilShown(dialog));
+        ASSERT_TRUE(r.tickUntilShown(dialog));
         auto* hex = ui::findCtrl<CHexEditCtrl>(&dialog, usermem_ctrl::kHexEdit);
         test::pressKey(hex, Qt::Key_Tab);
         test::typeText(hex, "Dock 5");
@@ -89,11 +88,9 @@ TEST(UserMemoryOverSerial, TheDetailedEditorsYesToSaveDataWritesAfterItClosed) {
         EXPECT_EQ(r.prompter.messages[0].text, "Save Data?");
     }
     // The tab pages' ticks send what the dialog left queued.
-    for (int i = 0; i < 400 && r.link->pending_commands() > 0; ++i) {
-        r.link->engine_tick();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(r.link->pending_commands(), 0u);
+    EXPECT_TRUE(test::ticks_until(
+        *r.link, [&] { r.link->engine_tick(); }, [&] { return r.link->pending_commands() == 0; }, 400,
+        std::chrono::milliseconds(10)));
     EXPECT_EQ(r.userMemory().substr(0, 7), std::string("Dock 5\0", 7));
 }
 

@@ -99,6 +99,33 @@ TEST(UserMemoryEditor, ASaveWhileAReadIsOnItsWayIsReadBackAfterIt) {
     EXPECT_EQ(editor.last_read(), bytesOf("NEW"));
 }
 
+TEST(UserMemoryEditor, OnlyTheReadBackOfASaveTellsWhetherTheRecorderKeptIt) {
+    using Check = UserMemoryEditor::SaveCheck;
+    test::UserMemoryRig rig;
+    UserMemoryEditor editor(rig.link);
+    editor.poll();  // the first read is queued, not yet sent
+    editor.edit() = bytesOf("NEW");
+    editor.save();
+    ASSERT_TRUE(ticksUntilRead(editor));
+    EXPECT_EQ(editor.take_save_check(), Check::None);  // the read that left before the writes
+    ASSERT_TRUE(ticksUntilRead(editor));
+    EXPECT_EQ(editor.take_save_check(), Check::Kept);
+    EXPECT_EQ(editor.take_save_check(), Check::None);  // told once
+
+    rig.port.silent = true;  // the recorder takes no more writes
+    editor.edit() = bytesOf("LOST");
+    editor.save();
+    for (int i = 0; i < 100 && rig.link.pending_commands() > 1; ++i) editor.tick();
+    rig.port.silent = false;  // and answers the read back with what it holds
+    ASSERT_TRUE(ticksUntilRead(editor));
+    EXPECT_EQ(editor.last_read(), bytesOf("NEW"));
+    EXPECT_EQ(editor.take_save_check(), Check::Differs);
+
+    editor.request_read();
+    ASSERT_TRUE(ticksUntilRead(editor));
+    EXPECT_EQ(editor.take_save_check(), Check::None);  // a plain read confirms nothing
+}
+
 TEST(UserMemoryEditor, TheCloseTestEndsAtTheFirstZero) {
     test::UserMemoryRig rig;
     UserMemoryEditor editor(rig.link);

@@ -1,0 +1,20 @@
+// Text that comes from outside (arguments, files, the recorder's bytes) on
+// its way to one line of a terminal or a printed page; no Qt.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kt43x {
+
+// The code points of UTF-8 text; nothing when the bytes are not UTF-8
+// (a cut sequence, an overlong form, a surrogate, a value past U+10FFFF).
+std::optional<std::u32string> decode_utf8(std::string_view text);
+
+// The bytes as one line that shows them all: control characters (C0, DEL and
+// C1) and bytes that are not part of UTF-8 become \xNN, a backslash \\;
+// other UTF-8 stays as it is. So no byte can end, forge or garble a line.
+std::string escaped_text(std::string_view bytes);
+
+}  // namespace kt43x

@@ -1,0 +1,19 @@
+#include "image_write_guard.h"
+
+#include "prompter.h"
+
+namespace ui {
+
+bool ReadsImage(const kt43x::Link& link) { return link.route() != kt43x::DataSource::Kind::SerialPort; }
+
+bool RefuseImageWrite(QWidget* parent, const kt43x::Link& link, const QString& caption) {
+    if (!ReadsImage(link)) return false;
+    const bool file = link.route() == kt43x::DataSource::Kind::ImageFile;
+    prompter().message(parent,
+                       file ? "A memory image file cannot be changed. Nothing was written."
+                            : "The built-in memory image cannot be changed. Nothing was written.",
+                       caption, QMessageBox::Ok, QMessageBox::Warning);
+    return true;
+}
+
+}  // namespace ui

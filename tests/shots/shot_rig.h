@@ -1,0 +1,64 @@
+// What the picture programs share: a page over a memory image answered on a
+// stand-in port, and the saving of a picture.
+#pragma once
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <cstdio>
+
+#include "link/image_file.h"
+#include "pages/common/tab_page.h"
+#include "support/answering_port.h"
+#include "support/manual_clock.h"
+#include "widgets/oscope_ctrl.h"
+
+namespace kt43x::shots {
+
+inline void SavePicture(QWidget& w, const QString& path) {
+    w.show();
+    QApplication::processEvents();
+    w.grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+// The pointer on a plotted record, as a user would place the cursor.
+inline void PointAt(COScopeCtrl& graph, int record) {
+    const auto& r = graph.records().at(static_cast<std::size_t>(record));
+    const QPointF at = QPointF(r.x + 1, r.y) + graph.contentsRect().topLeft();
+    QMouseEvent move(QEvent::MouseMove, at, graph.mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&graph, &move);
+}
+
+struct PageRig {
+    test::ManualClock clock;
+    DebugChannel quiet{"/nonexistent"};
+    Link link{clock, quiet};
+    test::AnsweringPort port;
+    Session session;
+    PageContext context{link, session};
+
+    PageRig(const DeviceMemoryImage& image, RecorderModel model) {
+        port.image = image;
+        port.ring = &link.receive_ring();
+        link.route_to(DataSource::Kind::SerialPort);
+        link.attach_serial(&port);
+        session.model = model;
+        session.channel_states = {true, true, true, false};
+    }
+    PageRig(const char* imageFile, RecorderModel model) : PageRig(DeviceMemoryImage{}, model) {
+        load_image_file(imageFile, port.image);
+    }
+};
+
+// A page at its size in the host, shown and active.
+inline void ShowPage(CTabPageDialog& page) {
+    page.OnInitDialog();
+    page.resize(579, 434);
+    page.setEnabled(true);
+    page.show();
+    page.Activate();
+}
+
+}  // namespace kt43x::shots
