@@ -25,6 +25,8 @@ using namespace kt43x::alarm_ctrl;
 namespace {
 
 constexpr int kColumnWidths[3] = {60, 280, 100};
+// Save and Save as PDF confirm under the same caption, as on the other log pages.
+constexpr const char* kSaveCaption = "Save Alarm Log to File";
 
 void picture(int bitmap, const QString& name, QPoint at, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -167,13 +169,13 @@ void CAlarmLogPage::showRead() {
     const auto lines = report::IsCsvName(m_strSavePath.toStdString()) ? alarm_csv_lines(lists)
                                                                       : alarm_export_lines(m_Summary, lists);
     if (ui::WriteExportFile(this, m_strSavePath, lines))
-        ui::prompter().message(this, m_strSavePath + " Saved.", "Save Alarm Log to File", QMessageBox::Ok,
+        ui::prompter().message(this, m_strSavePath + " Saved.", kSaveCaption, QMessageBox::Ok,
                                QMessageBox::Information);
 }
 
 void CAlarmLogPage::OnSave() {
     if (SaveFileDialog(
-            m_strSavePath, "Save Alarm Log to File", "AlarmStamp.txt",
+            m_strSavePath, kSaveCaption, "AlarmStamp.txt",
             {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
             "txt") == 1)
         m_bSave = true;
@@ -189,8 +191,7 @@ void CAlarmLogPage::OnSavePdf() {
                        "pdf") != 1)
         return;
     if (printReport(path) == PrintOutcome::Printed)
-        ui::prompter().message(this, path + " Saved.", "Save the Report as PDF", QMessageBox::Ok,
-                               QMessageBox::Information);
+        ui::prompter().message(this, path + " Saved.", kSaveCaption, QMessageBox::Ok, QMessageBox::Information);
 }
 
 PrintOutcome CAlarmLogPage::printReport(const std::optional<QString>& pdf) {

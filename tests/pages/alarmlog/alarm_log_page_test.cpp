@@ -268,6 +268,7 @@ TEST(AlarmLogPage, SaveAsPdfConfirmsWithThePathOnBothModels) {
         EXPECT_EQ(rig.prompter.unexpected, 0) << model_name(model);
         ASSERT_EQ(rig.prompter.messages.size(), 1u) << model_name(model);
         EXPECT_EQ(rig.prompter.messages[0].text, QString::fromStdString(pdf) + " Saved.");
+        EXPECT_EQ(rig.prompter.messages[0].caption, "Save Alarm Log to File");
         const auto r = test::run_command({KT43X_PDFTOTEXT, "-layout", pdf, "-"});
         ASSERT_EQ(r.exit_code, 0) << r.err;
         const std::vector<const char*> expected =
