@@ -56,6 +56,13 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_L
     m_pPageList->setAccessibleName("Page");
     connect(m_pPageList, &QComboBox::activated, this, &CKT43xDlg::OnPageListSelection);
 
+    // A port settles on the engine's deadline, not in a sleep: meanwhile the window says why nothing shows.
+    m_pConnecting = ui::withCtrlId(new QLabel(this), main_ctrl::kConnecting);
+    m_pConnecting->setGeometry(kFrame.x(), kFrame.y(), kFrame.width(), 30);
+    m_pConnecting->setAlignment(Qt::AlignCenter);
+    m_pConnecting->setAccessibleName("Connection");
+    m_pConnecting->hide();
+
     auto* banner = ui::withCtrlId(new QLabel(this), main_ctrl::kBanner);
     banner->setPixmap(kt43xBitmap(145));
     banner->setGeometry(316, 6, 324, 78);
@@ -96,6 +103,7 @@ void CKT43xDlg::startDetection() {
 }
 
 void CKT43xDlg::OnPollTimer() {
+    m_pConnecting->setVisible(m_Link.settling());
     if (!m_Link.engine_tick()) return;
     if (m_bStartDetection && m_Detection.idle()) {
         m_Detection.queue(m_Link);

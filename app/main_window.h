@@ -36,6 +36,8 @@ public:
     CIconButton* button(int ctrlId) const;
     Session& session() { return m_Session; }
     QComboBox* pageList() const { return m_pPageList; }
+    // "Connecting to PORT...", shown while a port just opened settles.
+    QLabel* connectingLabel() const { return m_pConnecting; }
     bool portOpen() const { return m_Link.port_open(); }
     const QString& lastImageFile() const { return m_strLastImageFile; }
     // The "Auto Poll" choice of the Select Source dialog, which it shows next time.
@@ -76,5 +78,6 @@ private:
 
     QWidget* m_pFrame;
     QComboBox* m_pPageList;
+    QLabel* m_pConnecting;
     std::map<int, CIconButton*> m_Buttons;
 };

@@ -17,4 +17,5 @@ inline constexpr int kDumpButton = 1024;
 inline constexpr int kAdcButton = 1025;
 inline constexpr int kAboutButton = 1026;
 inline constexpr int kBanner = 1092;
+inline constexpr int kConnecting = 1093;
 }  // namespace main_ctrl

@@ -1,5 +1,6 @@
 // Where the data comes from: the start-up choice and the Select Source flow.
 #include <QFileInfo>
+#include <QLabel>
 #include <QTimer>
 
 #include "main_window.h"
@@ -48,6 +49,9 @@ bool CKT43xDlg::openPort(const DataSource& port) {
         return false;
     }
     if (port.port != 0) profile::storePort(port.port, QString::fromStdString(port.path));
+    m_pConnecting->setText(QString("Connecting to %1...").arg(QString::fromStdString(port.path)));
+    m_pConnecting->setAccessibleDescription(m_pConnecting->text());
+    m_pConnecting->setVisible(m_Link.settling());
     return true;
 }
 

@@ -1,7 +1,8 @@
 // The datalog page's read of kt43x-emu over a pseudo-terminal at 9600-baud
-// pacing (registers, user memory, serial and the 64 datalog pages) on the
-// page's 10 ms tick, against the line time of those pages; then decoding
-// and plotting 2048 points on the page's graph, as the median of many runs.
+// pacing (registers, user memory, serial and the datalog pages that hold the
+// mission's samples) on the page's 10 ms tick, against the line time of the
+// pages it read, for a short mission and a full log; then decoding and
+// plotting 2048 points on the page's graph, as the median of many runs.
 #include <QApplication>
 #include <algorithm>
 #include <chrono>
@@ -14,26 +15,34 @@
 #include "link/link.h"
 #include "pages/datalog/datalog_control.h"
 #include "support/emu_process.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 #include "widgets/oscope_ctrl.h"
 
 namespace {
 
 using namespace kt43x;
 
-constexpr int kPages = 3 + 64;
-constexpr double kWireSeconds = kPages * 37.0 * 10 / 9600;  // frame and answer bytes, 10 bits each
+constexpr int kMissionPages = 3;                       // registers, user memory, serial
+constexpr double kPageWireSeconds = 37.0 * 10 / 9600;  // frame and answer bytes, 10 bits each
 constexpr double kReadLimit = 1.35;
 constexpr double kDecodeLimitMs = 20.0;
 
-std::optional<double> ReadSeconds() {
-    emu::test::EmuProcess emulator({KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "9600"});
+struct Read {
+    double seconds = 0;
+    int pages = 0;
+};
+
+std::optional<Read> ReadOf(const std::string& image) {
+    emu::test::EmuProcess emulator({KT43X_EMU, "--image", image, "--speed", "0", "--baud", "9600"});
     const std::string port = emulator.first_line();
     DebugChannel quiet("/nonexistent");
-    std::optional<double> seconds;
+    std::optional<Read> read;
     {
         Link link(SystemClock::instance(), quiet);
         link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
         if (port.empty() || open_data_source(link, DataSource::serial_port(port)) != 1) return std::nullopt;
+        link.clock().pause(link.engine_wait_ms());  // the port's settle is not the read's time
         DatalogControl control(link, false);
         control.request_refresh();
         const auto start = std::chrono::steady_clock::now();
@@ -41,7 +50,8 @@ std::optional<double> ReadSeconds() {
         while (!link.closing) {
             link.engine_tick();
             if (control.refresh_cycle()) {
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                read = Read{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                            kMissionPages + control.log_pages()};
                 break;
             }
             next += 10;
@@ -51,7 +61,23 @@ std::optional<double> ReadSeconds() {
     }
     emulator.say("quit");
     emulator.wait();
-    return seconds;
+    return read;
+}
+
+// One line per mission; false when the read failed or is over its limit.
+bool ReportRead(const char* mission, const std::string& image) {
+    const auto read = ReadOf(image);
+    if (!read) {
+        std::printf("datalog read of %s: the emulator did not answer\n", mission);
+        return false;
+    }
+    const double wire = read->pages * kPageWireSeconds;
+    const double ratio = read->seconds / wire;
+    std::printf(
+        "datalog read of %s (%d pages) at 9600 baud: wall %.2f s, wire %.2f s, ratio %.2f (limit %.2f: %s)\n",
+        mission, read->pages, read->seconds, wire, ratio, kReadLimit,
+        ratio <= kReadLimit ? "within" : "OVER");
+    return ratio <= kReadLimit;
 }
 
 double DecodeAndPlotMs() {
@@ -60,7 +86,8 @@ double DecodeAndPlotMs() {
     memory.registers[reg::kMissionSamples] = samples & 0xFF;
     memory.registers[reg::kMissionSamples + 1] = samples >> 8;
     memory.registers[reg::kSampleRate] = 10;
-    for (int i = 0; i < datalog::kDatalogBytes; ++i) memory.log[i] = static_cast<std::uint8_t>(100 + (i * 7) % 60);
+    for (int i = 0; i < datalog::kDatalogBytes; ++i)
+        memory.log[i] = static_cast<std::uint8_t>(100 + (i * 7) % 60);
     COScopeCtrl graph;
     graph.resize(563, 262);
     graph.show();
@@ -72,7 +99,8 @@ double DecodeAndPlotMs() {
         for (double v : d.values) graph.AppendPoint(v);
         graph.Redraw();
         graph.repaint();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     std::nth_element(times.begin(), times.begin() + 50, times.end());
     return times[50];
@@ -83,16 +111,19 @@ double DecodeAndPlotMs() {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
-    const auto seconds = ReadSeconds();
-    if (!seconds) {
-        std::printf("datalog read: the emulator did not answer\n");
+    // The default image holds 300 samples; a full log is recorded for the run.
+    kt43x::test::TempFolder folder;
+    const std::string full = (folder.path / "full.img").string();
+    const auto recorded = kt43x::test::run_command(
+        {KT43X_EMU, "--model", "KT430", "--run-mission", "10:2048", "--write-image", full});
+    if (recorded.exit_code != 0) {
+        std::printf("recording a full log failed: %s", recorded.err.c_str());
         return 1;
     }
-    const double ratio = *seconds / kWireSeconds;
-    std::printf("datalog read (%d pages) at 9600 baud: wall %.2f s, wire %.2f s, ratio %.2f (limit %.2f: %s)\n",
-                kPages, *seconds, kWireSeconds, ratio, kReadLimit, ratio <= kReadLimit ? "within" : "OVER");
+    bool within = ReportRead("300 samples", KT43X_DEFAULT_KT430);
+    within = ReportRead("2048 samples", full) && within;
     const double decode = DecodeAndPlotMs();
     std::printf("decode and plot 2048 points: %.2f ms (limit %.0f ms: %s)\n", decode, kDecodeLimitMs,
                 decode <= kDecodeLimitMs ? "within" : "OVER");
-    return ratio <= kReadLimit && decode <= kDecodeLimitMs ? 0 : 1;
+    return within && decode <= kDecodeLimitMs ? 0 : 1;
 }

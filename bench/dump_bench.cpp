@@ -55,12 +55,14 @@ Result dump_once(const std::vector<std::string>& faults) {
             std::fprintf(stderr, "dump_bench: cannot open the emulator's terminal\n");
             return result;
         }
+        // The settle is not the dump's time, as it was not when the port's open slept it.
+        link.clock().pause(link.engine_wait_ms());
         MemoryDump dump(link);
         const auto start = std::chrono::steady_clock::now();
         dump.begin();
         result.complete = run_memory_dump(dump, link, 10, [](int) {});
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
+        link.run_queue_blocking();
         dumped = dump.image();
     }  // the port closes before the emulator goes, or its hang-up would end this program
     emulator.say("quit");

@@ -1,7 +1,9 @@
 // Device commands and the entries of the command ring.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace kt43x {
@@ -44,6 +46,21 @@ struct CalendarRecord {
     std::uint16_t milliseconds = 0;
 };
 
+// One frame of a device command and the pause the recorder needs after it
+// before anything else may leave.
+struct WireFrame {
+    std::array<std::uint8_t, 3> bytes{};
+    std::uint8_t size = 0;
+    std::uint16_t pause_after_ms = 0;
+};
+
+// The frames of one command: the clock write has the most.
+struct CommandFrames {
+    std::array<WireFrame, 7> frames{};
+    std::uint8_t count = 0;
+    void add(std::initializer_list<std::uint8_t> bytes, std::uint16_t pause_after_ms = 0);
+};
+
 // Arguments are addresses: the engine reads the values behind them when the
 // command runs. Requests (link_requests.h) hand the entry a share of the
 // storage they point into, so it outlives a caller that goes away.
@@ -60,6 +77,9 @@ struct CommandEntry {
     std::int32_t current_page = 0;
     std::int32_t last_page = 0;
     std::uint8_t* destination = nullptr;
+    // A command that writes: its frames, taken when it first runs, and the next to leave.
+    CommandFrames frames;
+    std::uint8_t next_frame = 0;
     std::shared_ptr<void> storage;
 };
 

@@ -24,12 +24,16 @@ class SerialPort;
 
 enum class DeviceNotFoundAnswer { Retry, ExitProgram };
 
+// The frames a command sends, from the values behind its arguments now.
+CommandFrames command_frames(const CommandEntry& entry);
+
 class Link {
 public:
     static constexpr std::uint32_t kAnswerDeadlineMs = 800;
     static constexpr int kRetriesBeforeQuestion = 3;
     static constexpr std::size_t kRingSize = 200;
     static constexpr std::uint32_t kAnswerSize = kPageSize + 2;
+    static constexpr std::uint32_t kPortSettleMs = 2000;
 
     static Link& instance();
 
@@ -48,10 +52,14 @@ public:
     ReceiveRing& receive_ring() { return ring_; }
 
     // Opens the serial port at device_path for the recorder and routes device
-    // frames to it; waits 2000 ms so the writer is ready. 1, or -1 with nothing
-    // open and the reason in why, when given.
+    // frames to it; no frame leaves until the port has settled (2000 ms
+    // unless told otherwise) so the writer is ready. Returns at once: 1, or -1
+    // with nothing open and the reason in why, when given.
     int InitComPort(const std::string& device_path, std::string* why = nullptr);
+    void set_port_settle_ms(std::uint32_t ms) { port_settle_ms_ = ms; }
     bool port_open() const;
+    // An open port that has not settled yet: the window shows that it is connecting.
+    bool settling();
     // Closes the port (if any); device frames then go nowhere until the next InitComPort.
     void close_port();
     // Runs on a port thread before a fatal failure ends the process.
@@ -68,25 +76,23 @@ public:
     void Read_Page_CMD(int page);
     int Read_Page(std::uint8_t* destination);
 
-    // One sender per device command; each flushes first and pauses as the recorder needs.
-    void send_begin_mission(std::uint8_t sample_rate);
-    void send_end_mission();
-    void send_clear_memory(std::uint8_t control);
-    void send_clear_start_enable(std::uint8_t control);
-    void send_sample_delay(std::uint16_t minutes);
-    void send_control_register(std::uint8_t value);
-    void send_status_register(std::uint8_t value);
-    void send_write_rtc(const CalendarRecord& t);
-    void send_write_register(std::uint8_t address, std::uint8_t value);
-    void send_read_temperature();
-
     // Command ring. Returns false, and leaves the completion flag alone, when
     // the ring is full or the code is not a command; nothing is overwritten.
     // storage, when given, is kept until the command has run: the arguments point into it.
     bool Cmd_Insert(std::int32_t code, void* arg1, void* arg2, void* arg3, std::int32_t* arg4,
                     std::int32_t* completion, std::shared_ptr<void> storage = nullptr);
+    // One engine step. It never pauses: a command waits in its state until its
+    // deadline has passed. Over a line one frame or state change per step; from
+    // an image every queued command completes in the step.
     void Cmd_Process();
     std::size_t pending_commands() const;
+    // Milliseconds until the engine has something to do: the settle or the head
+    // command's pause; 0 when a step may act now (or the queue is empty).
+    std::uint32_t engine_wait_ms();
+    // Steps until the queue is empty, pausing the link's clock until each
+    // deadline; for the tools and the benchmark, never the window. False once
+    // the user chose to leave.
+    bool run_queue_blocking();
 
     // Guard flags: timers leave the engine alone while either is set.
     bool device_not_found = false;
@@ -117,8 +123,14 @@ public:
 private:
     // Where frames go now; null on a serial route without a port.
     FrameSink* sink();
+    bool line_behind() const { return route_ == DataSource::Kind::SerialPort; }
+    bool passed(std::uint32_t deadline) {
+        return static_cast<std::int32_t>(clock_.tick_count() - deadline) >= 0;
+    }
+    // One command's step; true when it only closed a write whose last pause had ended.
+    bool engine_step();
     void process_read_page(CommandEntry& entry);
-    void run_single_step_command(CommandEntry& entry);
+    bool process_write_command(CommandEntry& entry);
     void ask_device_not_found(CommandEntry& entry);
 
     LinkClock& clock_;
@@ -131,6 +143,8 @@ private:
     FrameSink* serial_ = nullptr;
     std::unique_ptr<SerialPort> serial_port_;
     std::function<void(const std::string&)> serial_failure_hook_;
+    std::uint32_t port_settle_ms_ = kPortSettleMs;
+    std::uint32_t settled_at_ = 0;
     ReceiveRing ring_;
 
     std::array<CommandEntry, kRingSize> commands_{};

@@ -1,4 +1,5 @@
 // The command ring and the engine that works it off one step per timer tick.
+// Pauses are deadlines the step checks, so a step never blocks its thread.
 
 #include "link.h"
 
@@ -71,45 +72,86 @@ bool Link::engine_tick(bool holds_queue) {
 }
 
 void Link::Cmd_Process() {
-    if (read_index_ == write_index_) return;
+    if (!line_behind()) {
+        // An image answers at once and has no line to pace, so the queue runs
+        // dry now; bounded by a full ring of whole-memory reads in case an
+        // answer never checks out.
+        constexpr int kMostSteps = static_cast<int>(kRingSize) * (2 * kPageCount + 2);
+        for (int i = 0; i < kMostSteps && !closing && pending_commands() > 0; ++i) engine_step();
+        return;
+    }
+    if (settling()) return;
+    // A write whose last pause has just ended hands the step to the next command.
+    if (engine_step()) engine_step();
+}
+
+std::uint32_t Link::engine_wait_ms() {
+    const auto left = [this](std::uint32_t deadline) {
+        const auto ms = static_cast<std::int32_t>(deadline - clock_.tick_count());
+        return ms > 0 ? static_cast<std::uint32_t>(ms) : 0u;
+    };
+    if (!line_behind()) return 0;
+    if (settling()) return left(settled_at_);
+    if (pending_commands() == 0) return 0;
+    const CommandEntry& head = commands_[read_index_];
+    if (head.code == CMD_READ_PAGE || head.state != STATE_PROCESSING) return 0;
+    return left(head.deadline);
+}
+
+bool Link::run_queue_blocking() {
+    while (!closing && pending_commands() > 0) {
+        Cmd_Process();
+        if (const std::uint32_t wait = engine_wait_ms())
+            clock_.pause(wait);
+        else if (pending_commands() > 0 && commands_[read_index_].code == CMD_READ_PAGE &&
+                 commands_[read_index_].state == STATE_PROCESSING)
+            clock_.pause(1);  // an answer on its way: do not spin
+    }
+    return !closing;
+}
+
+bool Link::engine_step() {
+    if (read_index_ == write_index_) return false;
     CommandEntry& entry = commands_[read_index_];
     debug_.print(3, "Cmd_Process %s %s", command_name(entry.code), state_name(entry.state));
+    bool closed_only = false;
     if (entry.code == CMD_READ_PAGE)
         process_read_page(entry);
     else
-        run_single_step_command(entry);
+        closed_only = process_write_command(entry);
 
     if (entry.retries >= kRetriesBeforeQuestion) ask_device_not_found(entry);
     if (entry.state == STATE_DONE) {
         entry.storage.reset();
         read_index_ = (read_index_ + 1) % kRingSize;
     }
+    return closed_only;
 }
 
-void Link::run_single_step_command(CommandEntry& entry) {
-    auto byte_arg = [](void* p) { return *static_cast<const std::uint8_t*>(p); };
-    switch (entry.code) {
-        case CMD_BEGIN_MISSION_SOFTWARE: send_begin_mission(byte_arg(entry.arg1)); break;
-        case CMD_END_MISSION:
-            send_end_mission();
-            if (entry.completion) *entry.completion = kCompletionDone;
-            break;
-        case CMD_CLEAR_MEMORY:
-            send_clear_memory(byte_arg(entry.arg1));
-            clock_.pause(100);
-            break;
-        case CMD_CLEAR_STENABLE: send_clear_start_enable(byte_arg(entry.arg1)); break;
-        case CMD_SAMPLE_DELAY:
-            send_sample_delay(
-                static_cast<std::uint16_t>(*static_cast<const std::int32_t*>(entry.arg1) & 0xFFFF));
-            break;
-        case CMD_CONTROL_REGISTER: send_control_register(byte_arg(entry.arg1)); break;
-        case CMD_STATUS_REGISTER: send_status_register(byte_arg(entry.arg1)); break;
-        case CMD_WRITE_RTC: send_write_rtc(*static_cast<const CalendarRecord*>(entry.arg1)); break;
-        case CMD_WRITE_REGISTER: send_write_register(byte_arg(entry.arg1), byte_arg(entry.arg2)); break;
-        case CMD_READ_TEMPERATURE: send_read_temperature(); break;
+bool Link::process_write_command(CommandEntry& entry) {
+    if (entry.state == STATE_PREPROCESSING) {
+        entry.frames = command_frames(entry);
+        entry.next_frame = 0;
+        com_flush();
+        entry.state = STATE_PROCESSING;
+    } else if (line_behind() && !passed(entry.deadline)) {
+        return false;
     }
+    const bool closed_only = entry.next_frame == entry.frames.count;
+    if (!closed_only) {
+        const WireFrame& frame = entry.frames.frames[entry.next_frame++];
+        if (frame.size == 1)
+            com_putchar(frame.bytes[0]);
+        else
+            com_putchar3(frame.bytes[0], frame.bytes[1], frame.bytes[2]);
+        // An image has no line to pace.
+        const bool paced = line_behind() && frame.pause_after_ms > 0;
+        entry.deadline = paced ? clock_.deadline_in(frame.pause_after_ms) : clock_.tick_count();
+        if (entry.next_frame < entry.frames.count || frame.pause_after_ms > 0) return false;
+    }
+    if (entry.code == CMD_END_MISSION && entry.completion) *entry.completion = kCompletionDone;
     entry.state = STATE_DONE;
+    return closed_only;
 }
 
 void Link::process_read_page(CommandEntry& entry) {

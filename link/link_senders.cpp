@@ -1,68 +1,58 @@
-// The frames of each device command and the pauses the recorder needs between them.
+// The frames of each device command and the pauses the recorder needs after them.
 #include "link.h"
 
 namespace kt43x {
 
-void Link::send_begin_mission(std::uint8_t sample_rate) {
-    com_flush();
-    com_putchar3(0x22, reg::kSampleRate, sample_rate);
+void CommandFrames::add(std::initializer_list<std::uint8_t> bytes, std::uint16_t pause_after_ms) {
+    WireFrame& frame = frames.at(count++);
+    std::copy(bytes.begin(), bytes.end(), frame.bytes.begin());
+    frame.size = static_cast<std::uint8_t>(bytes.size());
+    frame.pause_after_ms = pause_after_ms;
 }
 
-void Link::send_end_mission() {
-    com_flush();
-    com_putchar3(0x22, reg::kStatus, 0x00);
-}
-
-void Link::send_clear_memory(std::uint8_t control) {
-    com_flush();
-    com_putchar3(0x22, reg::kControl, (control & ~control::kStartEnable) | control::kClearMemoryEnable);
-    clock_.pause(40);
-    com_putchar(0xA5);
-}
-
-void Link::send_clear_start_enable(std::uint8_t control) {
-    com_flush();
-    com_putchar3(0x22, reg::kControl, control & ~control::kStartEnable);
-}
-
-void Link::send_sample_delay(std::uint16_t minutes) {
-    com_flush();
-    com_putchar3(0x22, reg::kSampleDelayLow, minutes & 0xFF);
-    clock_.pause(40);
-    com_putchar3(0x22, reg::kSampleDelayHigh, (minutes >> 8) & 0xFF);
-}
-
-void Link::send_control_register(std::uint8_t value) {
-    com_flush();
-    com_putchar3(0x22, reg::kControl, value);
-}
-
-void Link::send_status_register(std::uint8_t value) {
-    com_flush();
-    com_putchar3(0x22, reg::kStatus, value);
-}
-
-void Link::send_write_rtc(const CalendarRecord& t) {
-    com_flush();
-    const std::uint8_t fields[] = {bcd_encode(t.second),      bcd_encode(t.minute), bcd_encode(t.hour),
-                                   bcd_encode(t.day_of_week), bcd_encode(t.day),    bcd_encode(t.month),
-                                   bcd_encode(t.year % 100)};
-    for (std::uint8_t address = reg::kClockSeconds; address <= reg::kClockYear; ++address) {
-        com_putchar3(0x22, address, fields[address]);
-        if (address != reg::kClockYear) clock_.pause(50);
+CommandFrames command_frames(const CommandEntry& entry) {
+    auto byte_arg = [](void* p) { return *static_cast<const std::uint8_t*>(p); };
+    CommandFrames out;
+    switch (entry.code) {
+        case CMD_BEGIN_MISSION_SOFTWARE: out.add({0x22, reg::kSampleRate, byte_arg(entry.arg1)}); break;
+        case CMD_END_MISSION: out.add({0x22, reg::kStatus, 0x00}); break;
+        case CMD_CLEAR_MEMORY: {
+            const std::uint8_t control = byte_arg(entry.arg1);
+            out.add(
+                {0x22, reg::kControl,
+                 static_cast<std::uint8_t>((control & ~control::kStartEnable) | control::kClearMemoryEnable)},
+                40);
+            // The recorder clears its memory after the A5.
+            out.add({0xA5}, 100);
+            break;
+        }
+        case CMD_CLEAR_STENABLE:
+            out.add({0x22, reg::kControl,
+                     static_cast<std::uint8_t>(byte_arg(entry.arg1) & ~control::kStartEnable)});
+            break;
+        case CMD_SAMPLE_DELAY: {
+            const auto minutes =
+                static_cast<std::uint16_t>(*static_cast<const std::int32_t*>(entry.arg1) & 0xFFFF);
+            out.add({0x22, reg::kSampleDelayLow, static_cast<std::uint8_t>(minutes & 0xFF)}, 40);
+            out.add({0x22, reg::kSampleDelayHigh, static_cast<std::uint8_t>(minutes >> 8)});
+            break;
+        }
+        case CMD_CONTROL_REGISTER: out.add({0x22, reg::kControl, byte_arg(entry.arg1)}); break;
+        case CMD_STATUS_REGISTER: out.add({0x22, reg::kStatus, byte_arg(entry.arg1)}); break;
+        case CMD_WRITE_RTC: {
+            const auto& t = *static_cast<const CalendarRecord*>(entry.arg1);
+            const std::uint8_t fields[] = {bcd_encode(t.second),    bcd_encode(t.minute),
+                                           bcd_encode(t.hour),      bcd_encode(t.day_of_week),
+                                           bcd_encode(t.day),       bcd_encode(t.month),
+                                           bcd_encode(t.year % 100)};
+            for (std::uint8_t address = reg::kClockSeconds; address <= reg::kClockYear; ++address)
+                out.add({0x22, address, fields[address]}, address != reg::kClockYear ? 50 : 0);
+            break;
+        }
+        case CMD_WRITE_REGISTER: out.add({0x22, byte_arg(entry.arg1), byte_arg(entry.arg2)}, 10); break;
+        case CMD_READ_TEMPERATURE: out.add({0x55}, 20); break;
     }
-}
-
-void Link::send_write_register(std::uint8_t address, std::uint8_t value) {
-    com_flush();
-    com_putchar3(0x22, address, value);
-    clock_.pause(10);
-}
-
-void Link::send_read_temperature() {
-    com_flush();
-    com_putchar(0x55);
-    clock_.pause(20);
+    return out;
 }
 
 }  // namespace kt43x

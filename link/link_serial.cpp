@@ -18,11 +18,14 @@ int Link::InitComPort(const std::string& device_path, std::string* why) {
     if (port->open(device_path, ring_, why) != 1) return -1;
     serial_port_ = std::move(port);
     attach_serial(serial_port_.get());
-    // Let the writer settle before the first frame is queued.
-    clock_.pause(2000);
+    // Let the writer settle before the first frame leaves: a deadline, not a
+    // sleep, so the window keeps answering meanwhile.
+    settled_at_ = port_settle_ms_ > 0 ? clock_.deadline_in(port_settle_ms_) : clock_.tick_count();
     return 1;
 }
 
 bool Link::port_open() const { return serial_port_ && serial_port_->is_open(); }
+
+bool Link::settling() { return port_open() && !passed(settled_at_); }
 
 }  // namespace kt43x

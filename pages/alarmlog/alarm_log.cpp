@@ -17,6 +17,8 @@ constexpr std::array<int, 4> kKt431First = {6, 0, 18, 12};
 // What each list is called in the files and reports, in the same order.
 constexpr const char* kListNames[] = {"High", "Low", "ADC High", "ADC Low"};
 
+int entries_per_list(RecorderModel model) { return model == RecorderModel::KT430 ? 12 : 6; }
+
 std::string title(std::size_t list) {
     return std::string(kListNames[list]) + " Threshold Time Stamps and Durations:";
 }
@@ -63,7 +65,7 @@ AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel mod
     const bool kt430 = model == RecorderModel::KT430;
     const std::span<const int> firsts =
         kt430 ? std::span<const int>(kKt430First) : std::span<const int>(kKt431First);
-    const int perList = kt430 ? 12 : 6;
+    const int perList = entries_per_list(model);
     AlarmLists lists;
     for (const int first : firsts) {
         auto& list = lists.emplace_back();
@@ -71,6 +73,13 @@ AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel mod
             list.push_back(alarm_cells(n, entries[first + n - 1], model, summary.sampleRate, summary.start));
     }
     return lists;
+}
+
+int temperature_alarm_last_page(RecorderModel model) {
+    const int high = model == RecorderModel::KT430 ? kKt430First[0] : kKt431First[0];
+    const int low = model == RecorderModel::KT430 ? kKt430First[1] : kKt431First[1];
+    const int lastByte = (std::max(high, low) + entries_per_list(model)) * 4 - 1;
+    return page::kAlarmLogFirst + lastByte / static_cast<int>(kPageSize);
 }
 
 MissionSummary with_logged_alarms(MissionSummary summary, const AlarmLists& lists) {
@@ -144,15 +153,18 @@ std::array<std::string, 2> painted_threshold(std::uint8_t code) {
             report::Printf(" %3.1f C  ", celsius)};
 }
 
-bool AlarmLogReads::queue(Link& link) {
+bool AlarmLogReads::queue(Link& link, RecorderModel model) {
+    model_ = model;
     registers_.queue(link);
+    if (model == RecorderModel::KT431) channels_.queue(link);
     userMemory_.queue(link);
     serial_.queue(link);
     return log_.queue(link);
 }
 
 MissionSummary AlarmLogReads::summary() const {
-    return decode_mission_summary(registers_.page(), userMemory_.page(), serial_.page());
+    const std::uint8_t enables = model_ == RecorderModel::KT431 ? channel_enables(channels_.page()) : 0;
+    return decode_mission_summary(registers_.page(), enables, userMemory_.page(), serial_.page());
 }
 
 }  // namespace kt43x

@@ -60,6 +60,10 @@ using AlarmLists = std::vector<std::vector<AlarmCells>>;
 AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel model,
                        const MissionSummary& summary);
 
+// The last alarm log page that the temperature lists use: the KT431's
+// analog lists alone fill the log's third page.
+int temperature_alarm_last_page(RecorderModel model);
+
 // The summary with the temperature thresholds that its lists show crossed,
 // for the reports' alarm line.
 MissionSummary with_logged_alarms(MissionSummary summary, const AlarmLists& lists);
@@ -82,11 +86,11 @@ std::deque<std::string> alarm_report_lines(const MissionSummary& summary,
 // The KT430 page's painted threshold: " %3.1f F  " and " %3.1f C  ".
 std::array<std::string, 2> painted_threshold(std::uint8_t code);
 
-// The page's reads: the register, user memory and serial pages, then the
-// alarm log with the completion flag.
+// The page's reads: the register, channel (KT431), user memory and serial
+// pages, then the alarm log with the completion flag.
 class AlarmLogReads {
 public:
-    bool queue(Link& link);
+    bool queue(Link& link, RecorderModel model);
     bool idle() const { return log_.idle(); }
     bool done() const { return log_.done(); }
     void set_idle() { log_.set_idle(); }
@@ -95,7 +99,9 @@ public:
     std::span<const std::uint8_t> log() const { return log_.bytes(); }
 
 private:
+    RecorderModel model_ = RecorderModel::KT430;
     PageRead registers_{page::kRegisters, page::kRegisters};
+    PageRead channels_{page::kAnalog, page::kAnalog};
     PageRead userMemory_{page::kUserMemory, page::kUserMemory};
     PageRead serial_{page::kSerial, page::kSerial};
     PageRead log_{page::kAlarmLogFirst, page::kAlarmLogLast};

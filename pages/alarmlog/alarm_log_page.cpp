@@ -134,7 +134,7 @@ bool CAlarmLogPage::OnActiveTick() {
 
 void CAlarmLogPage::RefreshCycle() {
     if (m_bRefresh && m_Reads.idle()) {
-        m_Reads.queue(m_Context.link);
+        m_Reads.queue(m_Context.link, m_Model);
         m_bRefresh = false;
     }
     if (m_Reads.done()) showRead();

@@ -1,5 +1,7 @@
 #include "mission_summary.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 
 namespace kt43x {
@@ -18,7 +20,23 @@ std::string raw_start_text(std::span<const std::uint8_t, kPageSize> r) {
 
 }  // namespace
 
+std::uint8_t channel_enables(std::span<const std::uint8_t, kPageSize> channelPage) {
+    return channelPage[reg::kChannelEnable - page::kAnalog * kPageSize];
+}
+
+int enabled_channels(std::uint8_t enables) {
+    constexpr std::uint8_t kChannels =
+        channel::kTemperature | channel::kAnalog1 | channel::kAnalog2 | channel::kAnalog3;
+    return std::popcount(static_cast<std::uint8_t>(enables & kChannels));
+}
+
+int record_size(std::uint8_t enables) {
+    const int n = enabled_channels(enables);
+    return n >= 3 ? 4 : std::max(n, 1);
+}
+
 MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> registers,
+                                      std::uint8_t channelEnables,
                                       std::span<const std::uint8_t, kPageSize> userMemory,
                                       std::span<const std::uint8_t, kPageSize> serialPage) {
     MissionSummary s;
@@ -26,7 +44,8 @@ MissionSummary decode_mission_summary(std::span<const std::uint8_t, kPageSize> r
     s.start = decode_mission_start(registers);
     s.clock = decode_clock(registers);
     s.sampleRate = registers[reg::kSampleRate];
-    s.rollOver = s.samples > kDatalogSamples && (registers[reg::kControl] & control::kRollover) != 0;
+    s.rollOver =
+        s.samples > log_capacity(channelEnables) && (registers[reg::kControl] & control::kRollover) != 0;
     s.highAlarm = (registers[reg::kStatus] & status::kHighAlarm) != 0;
     s.lowAlarm = (registers[reg::kStatus] & status::kLowAlarm) != 0;
     s.lowCode = registers[reg::kLowThreshold];

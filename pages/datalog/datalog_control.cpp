@@ -23,18 +23,39 @@ void DatalogControl::request_save(std::string path) {
     save_ = refresh_ = true;
 }
 
-bool DatalogControl::queue_reads() {
+bool DatalogControl::queue_mission_reads() {
     bool queued = registers_.queue(link_);
     if (kt431_) queued = channels_.queue(link_) && queued;
     queued = user_.queue(link_) && queued;
-    queued = serial_.queue(link_) && queued;
-    // Only the last read carries the completion the page waits for.
-    return datalog_.queue(link_) && queued;
+    // Only the last read carries the completion the cycle waits for.
+    if (!serial_.queue(link_)) return false;
+    phase_ = Phase::Mission;
+    return queued;
+}
+
+bool DatalogControl::queue_log_read() {
+    datalog_ = PageRead(page::kDatalogFirst, page::kDatalogFirst + logPages_ - 1);
+    return datalog_.queue(link_);
 }
 
 bool DatalogControl::refresh_cycle() {
-    if (refresh_ && datalog_.idle() && queue_reads()) refresh_ = false;
-    if (!datalog_.done()) return false;
+    if (refresh_ && phase_ == Phase::Idle && queue_mission_reads()) refresh_ = false;
+    if (phase_ == Phase::Mission && serial_.done()) {
+        logPages_ = datalog::HeldPages(registers_.page(), kt431_ ? channel_enables() : 0, kt431_);
+        if (logPages_ == 0) {
+            decode();
+            return true;
+        }
+        // A ring that refused the read is asked again on the next tick.
+        if (queue_log_read()) phase_ = Phase::Log;
+    }
+    if (phase_ != Phase::Log || !datalog_.done()) return false;
+    decode();
+    return true;
+}
+
+void DatalogControl::decode() {
+    phase_ = Phase::Idle;
     for (PageRead* read : {&registers_, &channels_, &user_, &serial_, &datalog_}) read->set_idle();
     const auto memory_now = memory();
     if (kt431_) {
@@ -50,17 +71,14 @@ bool DatalogControl::refresh_cycle() {
     }
     save_due_ = save_;
     save_ = false;
-    return true;
 }
 
 int DatalogControl::progress() const {
-    if (datalog_.idle() || datalog_.done() || datalog_.last_arrived() < 0) return 0;
-    return datalog_.last_arrived() - (page::kDatalogFirst - 1);
+    if (phase_ != Phase::Log || datalog_.last_arrived() < 0) return 0;
+    return datalog_.last_arrived() - page::kDatalogFirst + 1;
 }
 
-std::uint8_t DatalogControl::channel_enables() const {
-    return channels_.page()[reg::kChannelEnable - page::kAnalog * kPageSize];
-}
+std::uint8_t DatalogControl::channel_enables() const { return kt43x::channel_enables(channels_.page()); }
 
 std::optional<std::string> DatalogControl::take_save() {
     if (!save_due_) return std::nullopt;
@@ -74,7 +92,7 @@ datalog::DatalogMemory DatalogControl::memory() const {
     std::ranges::copy(channels_.page(), m.channels.begin());
     std::ranges::copy(user_.page(), m.user.begin());
     std::ranges::copy(serial_.page(), m.serial.begin());
-    std::ranges::copy(datalog_.bytes().first(datalog::kDatalogBytes), m.log.begin());
+    std::ranges::copy(datalog_.bytes().first(static_cast<std::size_t>(logPages_) * kPageSize), m.log.begin());
     return m;
 }
 

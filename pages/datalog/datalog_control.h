@@ -1,6 +1,7 @@
-// The datalog pages' cycle without the window: the reads of the register,
-// channel (KT431), user memory, serial and 64 datalog pages when a refresh
-// is asked for, the progress, and the decode once the last page arrived.
+// The datalog pages' cycle without the window: when a refresh is asked for,
+// the reads of the register, channel (KT431), user memory and serial pages,
+// then of the datalog pages that hold the mission's records; the progress,
+// and the decode once the last page arrived.
 #pragma once
 
 #include <optional>
@@ -42,11 +43,14 @@ public:
     void request_save(std::string path);
 
     // One tick: queues the reads when a refresh is asked for and none is on
-    // its way; decodes when the last page arrived. True when it decoded.
+    // its way, the datalog pages once the mission's count is in; decodes when
+    // the last page arrived. True when it decoded.
     bool refresh_cycle();
-    // The progress bar, 0 to 63.
+    // The progress bar: datalog pages in so far, out of log_pages().
     int progress() const;
-    bool reading() const { return !datalog_.idle(); }
+    // The datalog pages of the read on its way, or of the last one.
+    int log_pages() const { return logPages_; }
+    bool reading() const { return phase_ != Phase::Idle; }
 
     // The last decode with points to show (a KT431 without channels keeps the one before).
     const datalog::DecodedDatalog& decoded() const { return decoded_; }
@@ -60,11 +64,19 @@ public:
     std::optional<std::string> take_save();
 
 private:
-    bool queue_reads();
+    // Idle, then the mission pages on their way, then the datalog pages.
+    enum class Phase { Idle, Mission, Log };
+
+    bool queue_mission_reads();
+    // Queues the datalog pages the mission holds; false when the ring refused them.
+    bool queue_log_read();
+    void decode();
     datalog::DatalogMemory memory() const;
 
     Link& link_;
     bool kt431_;
+    Phase phase_ = Phase::Idle;
+    int logPages_ = page::kDatalogLast - page::kDatalogFirst + 1;
     bool refresh_ = false;
     bool save_ = false;
     bool save_due_ = false;
@@ -73,7 +85,7 @@ private:
     PageRead channels_{page::kAnalog, page::kAnalog};
     PageRead user_{page::kUserMemory, page::kUserMemory};
     PageRead serial_{page::kSerial, page::kSerial};
-    PageRead datalog_{page::kDatalogFirst, page::kDatalogLast};
+    PageRead datalog_{page::kDatalogFirst, page::kDatalogFirst};  // sized to the mission at each read
     datalog::DecodedDatalog decoded_;
     ThresholdLines threshold_lines_;
     bool has_decoded_ = false;

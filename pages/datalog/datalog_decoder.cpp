@@ -10,9 +10,9 @@ namespace kt43x::datalog {
 namespace {
 
 // What both pages decode the same way: counts, stamps, thresholds, serial, user text.
-DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
+DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit, std::uint8_t enables) {
     DecodedDatalog d;
-    d.mission = decode_mission_summary(m.registers, m.user, m.serial);
+    d.mission = decode_mission_summary(m.registers, enables, m.user, m.serial);
     d.lowThreshold = temperature_in(d.mission.lowCode, unit);
     d.highThreshold = temperature_in(d.mission.highCode, unit);
     d.xUnits = report::Printf("Samples (Sample Rate = %-3d min)", d.mission.sampleRate);
@@ -25,17 +25,11 @@ DecodedDatalog DecodeCommon(const DatalogMemory& m, char unit) {
 // modulo the capacity, once a log with roll-over on has wrapped.
 struct RecordOrder {
     std::uint32_t first = 0, count = 0, capacity = 0;
-    bool rolledOver = false;
     std::uint32_t at(std::uint32_t i) const { return (first + i) % capacity; }
 };
 
-RecordOrder OrderRecords(const MissionSummary& mission, std::uint8_t control, std::uint32_t capacity) {
-    RecordOrder order{0, std::min(mission.samples, capacity), capacity, false};
-    if (mission.samples > capacity && (control & control::kRollover)) {
-        order.first = mission.samples % capacity;
-        order.rolledOver = true;
-    }
-    return order;
+RecordOrder OrderRecords(const MissionSummary& mission, std::uint32_t capacity) {
+    return {mission.rollOver ? mission.samples % capacity : 0, std::min(mission.samples, capacity), capacity};
 }
 
 // A kept temperature beyond a threshold: the recorder logged that alarm,
@@ -47,10 +41,8 @@ void NoteCrossing(MissionSummary& mission, std::uint8_t code) {
 
 // The log's records of `size` bytes, the chosen byte of each in time order.
 void DecodeRecords(DecodedDatalog& d, const DatalogMemory& m, int size, int position, int temperatureAt) {
-    const auto order =
-        OrderRecords(d.mission, m.registers[reg::kControl], static_cast<std::uint32_t>(kDatalogBytes / size));
-    d.mission.rollOver = order.rolledOver;
-    if (order.rolledOver) d.offset = static_cast<int>(d.mission.samples - order.capacity);
+    const auto order = OrderRecords(d.mission, static_cast<std::uint32_t>(kDatalogBytes / size));
+    if (d.mission.rollOver) d.offset = static_cast<int>(d.mission.samples - order.capacity);
     for (std::uint32_t i = 0; i < order.count; ++i) {
         const std::uint8_t* record = m.log.data() + order.at(i) * size;
         if (temperatureAt >= 0) NoteCrossing(d.mission, record[temperatureAt]);
@@ -69,7 +61,7 @@ std::string MinuteStampText(const std::optional<DeviceDateTime>& t) {
 }
 
 DecodedDatalog DecodeKT430(const DatalogMemory& m, char unit) {
-    DecodedDatalog d = DecodeCommon(m, unit);
+    DecodedDatalog d = DecodeCommon(m, unit, 0);
     DecodeRecords(d, m, 1, 0, 0);  // records of one byte, the temperature
     return d;
 }
@@ -80,36 +72,31 @@ bool ChannelEnabled(std::uint8_t enables, Channel channel) {
     return enables & kBits[static_cast<int>(channel)];
 }
 
-int EnabledChannels(std::uint8_t enables) {
-    int n = 0;
-    for (Channel c : {Channel::Temperature, Channel::Adc1, Channel::Adc2, Channel::Adc3})
-        n += ChannelEnabled(enables, c);
-    return n;
-}
-
-int RecordSize(std::uint8_t enables) {
-    const int n = EnabledChannels(enables);
-    return n >= 3 ? 4 : std::max(n, 1);
-}
-
 int BytePosition(std::uint8_t enables, Channel chosen) {
     // The channel's place among the enabled ones before it (temperature, ADC 1,
     // ADC 2, ADC 3), but never past the last byte of the record's channels.
     int before = 0;
     for (int c = 0; c < static_cast<int>(chosen); ++c)
         before += ChannelEnabled(enables, static_cast<Channel>(c));
-    return std::min(before, EnabledChannels(enables) - 1);
+    return std::min(before, enabled_channels(enables) - 1);
 }
 
 std::optional<DecodedDatalog> DecodeKT431(const DatalogMemory& m, char unit, Channel chosen) {
-    const std::uint8_t enables = m.channels[reg::kChannelEnable - page::kAnalog * kPageSize];
-    if (EnabledChannels(enables) == 0) return std::nullopt;
-    DecodedDatalog d = DecodeCommon(m, unit);
+    const std::uint8_t enables = channel_enables(m.channels);
+    if (enabled_channels(enables) == 0) return std::nullopt;
+    DecodedDatalog d = DecodeCommon(m, unit, enables);
     d.voltage = chosen != Channel::Temperature;
     if (d.voltage) d.yUnits = "Voltage (V)";
     const int temperatureAt = ChannelEnabled(enables, Channel::Temperature) ? 0 : -1;
-    DecodeRecords(d, m, RecordSize(enables), BytePosition(enables, chosen), temperatureAt);
+    DecodeRecords(d, m, record_size(enables), BytePosition(enables, chosen), temperatureAt);
     return d;
+}
+
+int HeldPages(std::span<const std::uint8_t, kPageSize> registers, std::uint8_t enables, bool kt431) {
+    if (kt431 && enabled_channels(enables) == 0) return 0;
+    const std::uint32_t samples = decode_counter24(registers.subspan<reg::kMissionSamples, 3>());
+    const std::uint32_t bytes = std::min(samples, log_capacity(enables)) * record_size(enables);
+    return static_cast<int>((bytes + kPageSize - 1) / kPageSize);
 }
 
 std::optional<DeviceDateTime> SampleTime(const DecodedDatalog& d, int index) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ inline constexpr int kDatalogBytes = 2048;
 
 enum class Channel { Temperature, Adc1, Adc2, Adc3 };
 
-// The pages a datalog page reads.
+// The pages a datalog page reads; the log's pages past those held stay zero.
 struct DatalogMemory {
     MemoryPage registers{};
     MemoryPage channels{};  // KT431 only: memory page 1, channel enables in byte 9
@@ -36,6 +37,7 @@ struct DecodedDatalog {
     bool voltage = false;        // values in volts (a KT431 analog channel)
     std::vector<double> values;  // the points, oldest first
     std::string xUnits, yUnits;  // the graph's titles
+    bool operator==(const DecodedDatalog&) const = default;
 };
 
 // The letter after a value: the unit, or V for volts.
@@ -46,11 +48,15 @@ double SampleVolts(std::uint8_t byte);
 DecodedDatalog DecodeKT430(const DatalogMemory& memory, char unit);
 
 // The KT431's channels: enabled by bits of byte 9 of the channel page.
-int EnabledChannels(std::uint8_t enables);
 bool ChannelEnabled(std::uint8_t enables, Channel channel);
-// Where the channel sits in a record, and how long a record is.
+// Where the channel sits in a record.
 int BytePosition(std::uint8_t enables, Channel chosen);
-int RecordSize(std::uint8_t enables);
+
+// The datalog pages, from the first, that hold the mission's records: what a
+// read needs for the same decode as a read of all 64. None without samples or
+// (on a KT431) without channels; all once the log is full or has rolled over.
+// enables: 0 on a KT430.
+int HeldPages(std::span<const std::uint8_t, kPageSize> registers, std::uint8_t enables, bool kt431);
 // Nothing when no channel is enabled.
 std::optional<DecodedDatalog> DecodeKT431(const DatalogMemory& memory, char unit, Channel chosen);
 

@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
@@ -62,7 +63,7 @@ void CDatalogPage::OnInitDialog() {
     m_pGraph->SetGridColor(QColor(192, 192, 255));
     m_pGraph->SetPlotColor(Qt::white);
     m_pGraph->SetUnitChar('F');
-    m_pProgress->setRange(0, 63);
+    m_pProgress->setRange(0, m_Control.log_pages());
     StartPageTimer(m_Context.link, 10, {.debug = m_bKT431 ? "Page8 tick" : "Page3 tick", .output = nullptr});
     if (m_bKT431) m_Channels[0]->setChecked(true);
 }
@@ -237,6 +238,9 @@ void CDatalogPage::printReport(const std::optional<QString>& pdf) {
 
 void CDatalogPage::RefreshCycle() {
     const bool decoded = m_Control.refresh_cycle();
+    // Over the pages this read fetches; an empty range would show a busy bar.
+    if (const int pages = std::max(1, m_Control.log_pages()); m_pProgress->maximum() != pages)
+        m_pProgress->setRange(0, pages);
     m_pProgress->setValue(m_Control.progress());
     if (decoded) {
         showDecoded();
@@ -251,7 +255,7 @@ void CDatalogPage::enableChannels(std::uint8_t enables) {
 }
 
 bool CDatalogPage::decodedNothing() const {
-    return m_bKT431 ? datalog::EnabledChannels(m_Control.channel_enables()) == 0 : false;
+    return m_bKT431 ? enabled_channels(m_Control.channel_enables()) == 0 : false;
 }
 
 void CDatalogPage::showDecoded() {

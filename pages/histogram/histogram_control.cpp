@@ -107,11 +107,14 @@ std::deque<std::string> histogram_report_lines(const HistogramState& s, const re
     return lines;
 }
 
-bool HistogramReads::queue(Link& link, HistogramSource source) {
+bool HistogramReads::queue(Link& link, HistogramSource source, RecorderModel model) {
     const bool temperature = source == HistogramSource::Temperature;
+    model_ = model;
+    alarmLog_ = PageRead(page::kAlarmLogFirst, temperature_alarm_last_page(model));
     histogram_ = PageRead(temperature ? page::kHistogramFirst : page::kAnalogHistogramFirst,
                           temperature ? page::kHistogramLast : page::kAnalogHistogramLast);
     registers_.queue(link);
+    if (model == RecorderModel::KT431) channels_.queue(link);
     userMemory_.queue(link);
     serial_.queue(link);
     alarmLog_.queue(link);
@@ -123,9 +126,11 @@ int HistogramReads::progress() const {
     return arrived < histogram_.first() ? 0 : arrived - histogram_.first() + 1;
 }
 
-MissionSummary HistogramReads::summary(RecorderModel model) const {
-    const MissionSummary read = decode_mission_summary(registers_.page(), userMemory_.page(), serial_.page());
-    return with_logged_alarms(read, alarm_lists(alarmLog_.bytes(), model, read));
+MissionSummary HistogramReads::summary() const {
+    const std::uint8_t enables = model_ == RecorderModel::KT431 ? channel_enables(channels_.page()) : 0;
+    const MissionSummary read =
+        decode_mission_summary(registers_.page(), enables, userMemory_.page(), serial_.page());
+    return with_logged_alarms(read, alarm_lists(alarmLog_.bytes(), model_, read));
 }
 
 }  // namespace kt43x

@@ -83,13 +83,13 @@ std::deque<std::string> histogram_report_lines(const HistogramState& state,
                                                const std::optional<report::HaccpInfo>& haccp,
                                                const std::vector<HistogramRecord>& records);
 
-// The page's reads: the register, user memory and serial pages and the alarm
-// log, then the histogram of the chosen source with the progress and
-// completion flag.
+// The page's reads: the register, channel (KT431), user memory and serial
+// pages and the alarm log's temperature lists, then the histogram of the
+// chosen source with the progress and completion flag.
 class HistogramReads {
 public:
-    // Queues the five reads; false when the ring refused the last (nothing is then pending).
-    bool queue(Link& link, HistogramSource source);
+    // Queues the reads; false when the ring refused the last (nothing is then pending).
+    bool queue(Link& link, HistogramSource source, RecorderModel model);
     bool idle() const { return histogram_.idle(); }
     bool pending() const { return !histogram_.idle() && !histogram_.done(); }
     bool done() const { return histogram_.done(); }
@@ -98,14 +98,16 @@ public:
     int progress() const;
 
     // With the alarms its log holds, which Stop Mission leaves when it clears the flags.
-    MissionSummary summary(RecorderModel model) const;
+    MissionSummary summary() const;
     HistogramCounts counts() const { return decode_histogram(histogram_.bytes()); }
 
 private:
+    RecorderModel model_ = RecorderModel::KT430;
     PageRead registers_{page::kRegisters, page::kRegisters};
+    PageRead channels_{page::kAnalog, page::kAnalog};
     PageRead userMemory_{page::kUserMemory, page::kUserMemory};
     PageRead serial_{page::kSerial, page::kSerial};
-    PageRead alarmLog_{page::kAlarmLogFirst, page::kAlarmLogLast};
+    PageRead alarmLog_{page::kAlarmLogFirst, page::kAlarmLogLast};  // sized to the model at each read
     PageRead histogram_{page::kHistogramFirst, page::kHistogramLast};
 };
 

@@ -206,7 +206,7 @@ void CHistogramPage::RefreshCycle() {
             m_bKT431 && m_pAdc1->isChecked() ? HistogramSource::Adc1 : HistogramSource::Temperature;
         if (m_bKT431)
             m_pGraph->SetXUnits(m_QueuedSource == HistogramSource::Adc1 ? "Voltage" : "Temperature");
-        m_Reads.queue(m_Context.link, m_QueuedSource);
+        m_Reads.queue(m_Context.link, m_QueuedSource, m_bKT431 ? RecorderModel::KT431 : RecorderModel::KT430);
     }
     if (m_Reads.pending()) m_pProgress->setValue(m_Reads.progress());
     if (m_Reads.done()) showRead();
@@ -218,7 +218,7 @@ void CHistogramPage::showRead() {
     m_pProgress->setValue(0);
     if (!m_bKT431 || m_pTemperature->isChecked())
         m_pGraph->SetXUnits(m_State.unit == 'F' ? "Temperature (F)" : "Temperature (C)");
-    m_State.summary = m_Reads.summary(m_bKT431 ? RecorderModel::KT431 : RecorderModel::KT430);
+    m_State.summary = m_Reads.summary();
     m_State.counts = m_Reads.counts();
     m_State.source = m_QueuedSource;
     m_pSerialLine->SetValue(QString::fromStdString(serial_line(m_State.summary.serial)));

@@ -17,6 +17,7 @@
 #include "app/select_source_dialog.h"
 #include "pages/common/save_file_dialog.h"
 #include "shell_rig.h"
+#include "support/answering_port.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
@@ -240,9 +241,17 @@ TEST(DeviceNotFound, SilentRecorderBringsTheQuestionAndExitClosesTheProgram) {
 }
 
 struct DumpRig : ShellRig {
+    test::AnsweringPort line;
     DumpRig() {
         link.route_to(DataSource::Kind::ImageFile);
         link.file_image() = test::patterned_image();
+    }
+    // The same memory behind a line, where a read takes a step per state, not one step in all.
+    void over_a_line() {
+        line.image = test::patterned_image();
+        line.ring = &link.receive_ring();
+        link.route_to(DataSource::Kind::SerialPort);
+        link.attach_serial(&line);
     }
     std::string path(const char* name) { return (folder.path / name).string(); }
 };
@@ -280,6 +289,7 @@ TEST(MemoryDumpDialog, DumpsTheRecorderByteForByteAndSaysSaved) {
 
 TEST(MemoryDumpDialog, EscapeAndTheCloseBoxDoNothingWhileReading) {
     DumpRig rig;
+    rig.over_a_line();
     rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
     rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
     CMemoryToFile dialog(rig.link);
@@ -300,6 +310,7 @@ TEST(MemoryDumpDialog, EscapeAndTheCloseBoxDoNothingWhileReading) {
 
 TEST(MemoryDumpDialog, AReadLeftInTheQueueOutlivesTheDialog) {
     DumpRig rig;
+    rig.over_a_line();
     rig.prompter.messageAnswers = {QMessageBox::Ok};
     rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
     {

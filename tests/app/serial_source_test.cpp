@@ -1,7 +1,9 @@
 // The shell with a recorder on a serial port: a pseudo-terminal plays the recorder.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -47,6 +49,39 @@ TEST(SerialSource, ComPortDetectsTheRecorderAndIsRemembered) {
     EXPECT_EQ(frame, (std::vector<std::uint8_t>{0x33, 0x00, 0x20}));
     test::ShellRig::detect(shell.window);
     EXPECT_EQ(shell.window.windowTitle(), "KT431 Demo Software");
+}
+
+// Choosing the port returns at once; until the port has settled the window
+// says it is connecting (to assistive technology too) and sends nothing.
+TEST(SerialSource, TheWindowShowsItIsConnectingWhileThePortSettles) {
+    PortShell shell;
+    shell.rig.clock.time_held = true;
+    shell.rig.setProfile("COM1", QString::fromStdString(shell.recorder.path));
+    shell.rig.prompter.dialogAnswers = {test::chooseCom(1)};
+    ASSERT_TRUE(shell.window.OnInitDialog());
+    EXPECT_TRUE(shell.rig.clock.pauses.empty());  // nothing slept
+    const QString text = "Connecting to " + QString::fromStdString(shell.recorder.path) + "...";
+    QLabel* connecting = shell.window.connectingLabel();
+    ASSERT_NE(connecting, nullptr);
+    const std::uint32_t opened = shell.rig.clock.tick_count();
+    for (const std::uint32_t elapsed : {0u, 1000u, 1999u}) {
+        shell.rig.clock.advance(opened + elapsed - shell.rig.clock.tick_count());
+        shell.window.OnPollTimer();
+        EXPECT_TRUE(connecting->isVisibleTo(&shell.window)) << elapsed;
+        EXPECT_EQ(connecting->text(), text);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(connecting);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Description), text);
+        std::uint8_t byte = 0;
+        EXPECT_LT(read(shell.recorder.master, &byte, 1), 1)
+            << "a frame left " << elapsed << " ms after the open";
+    }
+    shell.rig.clock.advance(1);
+    shell.window.OnPollTimer();  // settled: the detection read is queued
+    EXPECT_FALSE(connecting->isVisibleTo(&shell.window));
+    shell.window.OnPollTimer();
+    EXPECT_EQ(shell.serveOnePage([&] { shell.window.OnPollTimer(); }),
+              (std::vector<std::uint8_t>{0x33, 0x00, 0x20}));
 }
 
 TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {

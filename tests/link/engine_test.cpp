@@ -55,6 +55,7 @@ TEST(Engine, EmptyQueueDoesNothing) {
 
 TEST(Engine, MultiPageReadReportsProgressAndCompletesOnLastPage) {
     EngineRig rig;
+    rig.to_port();  // a line: one state change a step
     PageRead read(17, 19);
     read.queue(rig.link);
     EXPECT_EQ(read.flag, kCompletionPending);
@@ -62,6 +63,8 @@ TEST(Engine, MultiPageReadReportsProgressAndCompletesOnLastPage) {
     // prepare, then send and receive for each page
     for (int step = 0; step < 7; ++step) {
         rig.link.Cmd_Process();
+        if (step % 2 == 1)
+            rig.link.receive_ring().append(test::page_answer(rig.link.file_image(), 17 + step / 2));
         if (progress.empty() || progress.back() != read.progress) progress.push_back(read.progress);
         if (step < 6) {
             EXPECT_EQ(read.flag, kCompletionPending) << step;
@@ -73,11 +76,41 @@ TEST(Engine, MultiPageReadReportsProgressAndCompletesOnLastPage) {
     EXPECT_EQ(rig.link.pending_commands(), 0u);
 }
 
+// An image has no line to wait for: everything queued, reads and writes,
+// completes in the one step, so a page or the tool reads at the machine's speed.
+TEST(Engine, ImageCompletesEveryQueuedCommandInOneStep) {
+    for (const auto kind : {DataSource::Kind::ImageFile, DataSource::Kind::BuiltinImage}) {
+        EngineRig rig;
+        rig.link.route_to(kind);
+        const DeviceMemoryImage& image =
+            kind == DataSource::Kind::ImageFile ? rig.link.file_image() : rig.link.builtin_image();
+        std::uint8_t control = 0x00, address = 0x0B, value = 0x64;
+        std::int32_t end_flag = kCompletionIdle;
+        PageRead registers(0, 2), whole(0, kPageCount - 1), last(191, 191);
+        rig.link.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &end_flag);
+        registers.queue(rig.link);
+        rig.link.Cmd_Insert(CMD_CLEAR_MEMORY, &control, nullptr, nullptr, nullptr, nullptr);
+        whole.queue(rig.link);
+        rig.link.Cmd_Insert(CMD_WRITE_REGISTER, &address, &value, nullptr, nullptr, nullptr);
+        last.queue(rig.link);
+        rig.link.Cmd_Process();
+        EXPECT_EQ(rig.link.pending_commands(), 0u);
+        EXPECT_EQ(end_flag, kCompletionDone);
+        for (const PageRead* read : {&registers, &whole, &last}) {
+            EXPECT_EQ(read->flag, kCompletionDone);
+            EXPECT_EQ(read->progress, read->last);
+            EXPECT_TRUE(read->matches(image));
+        }
+        EXPECT_TRUE(rig.trace.events.empty());  // nothing on a line, no pause
+        EXPECT_EQ(rig.questions, 0);
+    }
+}
+
 TEST(Engine, SinglePageReadCompletesAfterOneGoodAnswer) {
     EngineRig rig;
     PageRead read(191, 191);
     read.queue(rig.link);
-    rig.steps(3);
+    rig.steps(1);
     EXPECT_EQ(read.flag, kCompletionDone);
     EXPECT_EQ(read.progress, 191);
     EXPECT_TRUE(read.matches(rig.link.file_image()));

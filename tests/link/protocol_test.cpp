@@ -47,9 +47,12 @@ TEST(SimulatedRecorder, IgnoresEveryOtherFrameAndNeverChangesItsImage) {
     rig.link.route_to(DataSource::Kind::ImageFile);
     rig.link.file_image() = test::patterned_image();
     const auto before = rig.link.file_image();
-    rig.link.send_write_register(0x0D, 10);
-    rig.link.send_clear_memory(0x00);
-    rig.link.send_read_temperature();
+    std::uint8_t address = 0x0D, value = 10, control = 0x00;
+    rig.link.Cmd_Insert(CMD_WRITE_REGISTER, &address, &value, nullptr, nullptr, nullptr);
+    rig.link.Cmd_Insert(CMD_CLEAR_MEMORY, &control, nullptr, nullptr, nullptr, nullptr);
+    rig.link.Cmd_Insert(CMD_READ_TEMPERATURE, nullptr, nullptr, nullptr, nullptr, nullptr);
+    rig.link.Cmd_Process();
+    EXPECT_EQ(rig.link.pending_commands(), 0u);
     EXPECT_EQ(rig.link.com_in_queued(), 0);
     EXPECT_EQ(rig.link.file_image(), before);
 }

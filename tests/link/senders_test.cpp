@@ -1,50 +1,125 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/link_rig.h"
+#include "support/pty_pair.h"
 
 namespace kt43x {
 namespace {
 
 using Events = std::vector<std::string>;
 
-// Each command as the engine runs it, with its frames and blocking pauses in order.
-TEST(Senders, FramesAndPausesOfEveryCommand) {
-    std::uint8_t byte = 0x9A;
-    std::uint8_t address = 0x29;
-    std::int32_t delay = 0x12345;  // only the low 16 bits leave
-    CalendarRecord when{2026, 12, 2, 22, 13, 5, 9, 750};
-    const struct {
-        const char* name;
-        std::int32_t code;
-        void* arg1;
-        void* arg2;
-        Events wire;
-    } cases[] = {
-        {"begin mission", CMD_BEGIN_MISSION_SOFTWARE, &byte, nullptr, {"22 0D 9A"}},
-        {"end mission", CMD_END_MISSION, nullptr, nullptr, {"22 14 00"}},
-        {"clear memory", CMD_CLEAR_MEMORY, &byte, nullptr, {"22 0E CA", "pause 40", "A5", "pause 100"}},
-        {"clear start enable", CMD_CLEAR_STENABLE, &byte, nullptr, {"22 0E 8A"}},
-        {"sample delay", CMD_SAMPLE_DELAY, &delay, nullptr, {"22 12 45", "pause 40", "22 13 23"}},
-        {"control", CMD_CONTROL_REGISTER, &byte, nullptr, {"22 0E 9A"}},
-        {"status", CMD_STATUS_REGISTER, &byte, nullptr, {"22 14 9A"}},
-        {"write register", CMD_WRITE_REGISTER, &address, &byte, {"22 29 9A", "pause 10"}},
-        {"read temperature", CMD_READ_TEMPERATURE, nullptr, nullptr, {"55", "pause 20"}},
-        {"clock",
-         CMD_WRITE_RTC,
-         &when,
-         nullptr,
-         {"22 00 09", "pause 50", "22 01 05", "pause 50", "22 02 13", "pause 50", "22 03 02", "pause 50",
-          "22 04 22", "pause 50", "22 05 12", "pause 50", "22 06 26"}},
-    };
-    for (const auto& c : cases) {
-        test::LinkRig rig;
-        rig.to_port();
-        std::int32_t flag = kCompletionIdle;
+struct Command {
+    std::int32_t code;
+    void* arg1;
+    void* arg2;
+};
+
+std::uint8_t byte = 0x9A;
+std::uint8_t address = 0x29;
+std::int32_t delay = 0x12345;  // only the low 16 bits leave
+CalendarRecord when{2026, 12, 2, 22, 13, 5, 9, 750};
+
+const struct {
+    const char* name;
+    std::vector<Command> commands;
+    Events wire;  // frames with the pauses that must pass after them, as the tools' runner waits them
+} kCases[] = {
+    {"begin mission", {{CMD_BEGIN_MISSION_SOFTWARE, &byte, nullptr}}, {"22 0D 9A"}},
+    {"end mission", {{CMD_END_MISSION, nullptr, nullptr}}, {"22 14 00"}},
+    {"clear memory", {{CMD_CLEAR_MEMORY, &byte, nullptr}}, {"22 0E CA", "pause 40", "A5", "pause 100"}},
+    {"clear start enable", {{CMD_CLEAR_STENABLE, &byte, nullptr}}, {"22 0E 8A"}},
+    {"sample delay", {{CMD_SAMPLE_DELAY, &delay, nullptr}}, {"22 12 45", "pause 40", "22 13 23"}},
+    {"control", {{CMD_CONTROL_REGISTER, &byte, nullptr}}, {"22 0E 9A"}},
+    {"status", {{CMD_STATUS_REGISTER, &byte, nullptr}}, {"22 14 9A"}},
+    {"write register", {{CMD_WRITE_REGISTER, &address, &byte}}, {"22 29 9A", "pause 10"}},
+    {"read temperature", {{CMD_READ_TEMPERATURE, nullptr, nullptr}}, {"55", "pause 20"}},
+    {"clock",
+     {{CMD_WRITE_RTC, &when, nullptr}},
+     {"22 00 09", "pause 50", "22 01 05", "pause 50", "22 02 13", "pause 50", "22 03 02", "pause 50",
+      "22 04 22", "pause 50", "22 05 12", "pause 50", "22 06 26"}},
+    {"a write's pause holds the next command back",
+     {{CMD_WRITE_REGISTER, &address, &byte},
+      {CMD_CLEAR_MEMORY, &byte, nullptr},
+      {CMD_CONTROL_REGISTER, &byte, nullptr}},
+     {"22 29 9A", "pause 10", "22 0E CA", "pause 40", "A5", "pause 100", "22 0E 9A"}},
+};
+
+void insert(test::LinkRig& rig, const std::vector<Command>& commands, std::int32_t* flag) {
+    for (const auto& c : commands)
         rig.link.Cmd_Insert(c.code, c.arg1, c.arg2, nullptr, nullptr,
-                            c.code == CMD_END_MISSION ? &flag : nullptr);
-        rig.link.Cmd_Process();
-        EXPECT_EQ(rig.trace.events, c.wire) << c.name;
-        EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;
+                            c.code == CMD_END_MISSION ? flag : nullptr);
+}
+
+// Each command with its frames and the pauses after them in order, as the
+// window's steps leave them (the deadlines) and as the tools' runner waits.
+TEST(Senders, FramesAndPausesOfEveryCommand) {
+    for (const bool tools : {false, true}) {
+        for (const auto& c : kCases) {
+            test::LinkRig rig;
+            rig.to_port();
+            std::int32_t flag = kCompletionIdle;
+            insert(rig, c.commands, &flag);
+            if (tools)
+                EXPECT_TRUE(rig.link.run_queue_blocking()) << c.name;
+            else
+                EXPECT_TRUE(test::run_queue_dry(rig.link, 50)) << c.name;
+            EXPECT_EQ(rig.trace.events, c.wire) << c.name << (tools ? " (tools)" : " (window)");
+            EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;
+        }
+    }
+}
+
+// The window's steps: a step never sleeps, and each frame leaves in the first
+// step at or after its deadline, never before, whatever the tick.
+TEST(Senders, StepsNeverPauseAndFramesLeaveAtTheirDeadlines) {
+    for (const std::uint32_t tick : {1u, 7u, 10u}) {
+        for (const auto& c : kCases) {
+            test::LinkRig rig;
+            rig.trace.time_held = true;
+            rig.to_port();
+            std::int32_t flag = kCompletionIdle;
+            insert(rig, c.commands, &flag);
+            const std::uint32_t start = rig.trace.now;
+            Events frames;
+            std::vector<std::uint32_t> sent_at;
+            for (int step = 0; step < 1000 && rig.link.pending_commands() > 0; ++step) {
+                const std::size_t before = rig.trace.events.size();
+                rig.link.Cmd_Process();
+                for (std::size_t i = before; i < rig.trace.events.size(); ++i) {
+                    frames.push_back(rig.trace.events[i]);
+                    sent_at.push_back(rig.trace.now - start);
+                }
+                rig.trace.now += tick;
+            }
+            // The wire of the table with each pause as the time that passed.
+            Events wire;
+            std::uint32_t due = 0;
+            for (const auto& e : c.wire) {
+                if (e.rfind("pause ", 0) == 0)
+                    due += static_cast<std::uint32_t>(std::stoul(e.substr(6)));
+                else
+                    wire.push_back(e);
+            }
+            EXPECT_EQ(frames, wire) << c.name << " tick " << tick;  // no "pause" among them
+            EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;
+            // Every gap at least the pause, and less than a tick beyond it.
+            std::uint32_t earliest = 0;
+            std::size_t frame = 0;
+            for (std::size_t i = 0; i < c.wire.size() && frame < sent_at.size(); ++i) {
+                if (c.wire[i].rfind("pause ", 0) == 0) {
+                    earliest =
+                        sent_at[frame - 1] + static_cast<std::uint32_t>(std::stoul(c.wire[i].substr(6)));
+                    continue;
+                }
+                EXPECT_GE(sent_at[frame], earliest) << c.name << " frame " << frame << " tick " << tick;
+                EXPECT_LT(sent_at[frame], earliest + tick)
+                    << c.name << " frame " << frame << " tick " << tick;
+                ++frame;
+            }
+            if (c.commands.front().code == CMD_END_MISSION) EXPECT_EQ(flag, kCompletionDone);
+        }
     }
 }
 
@@ -52,7 +127,8 @@ TEST(Senders, EachFlushesStaleBytesFirst) {
     test::LinkRig rig;
     rig.to_port();
     rig.link.receive_ring().append(0x42);
-    rig.link.send_control_register(0x00);
+    rig.link.Cmd_Insert(CMD_CONTROL_REGISTER, &byte, nullptr, nullptr, nullptr, nullptr);
+    rig.link.Cmd_Process();
     EXPECT_EQ(rig.link.com_in_queued(), 0);
 }
 
@@ -64,8 +140,46 @@ TEST(Senders, ClearMemoryForcesEnableBitAndDropsStartEnable) {
     for (const auto& c : cases) {
         test::LinkRig rig;
         rig.to_port();
-        rig.link.send_clear_memory(c.control);
+        std::uint8_t control = c.control;
+        rig.link.Cmd_Insert(CMD_CLEAR_MEMORY, &control, nullptr, nullptr, nullptr, nullptr);
+        rig.link.Cmd_Process();
         EXPECT_EQ(rig.trace.events.front(), c.frame);
+    }
+}
+
+// A real port: opening returns at once, and the first frame waits out the
+// settle on the engine's steps (2000 ms unless told otherwise).
+TEST(Senders, FirstFrameWaitsForThePortToSettle) {
+    const struct {
+        const char* name;
+        std::optional<std::uint32_t> settle_ms;
+        std::uint32_t waited_ms;
+    } cases[] = {{"default", std::nullopt, 2000}, {"shortened", 150, 150}, {"none", 0, 0}};
+    for (const auto& c : cases) {
+        test::PtyPair pty;
+        ASSERT_FALSE(pty.path.empty());
+        test::LinkRig rig;
+        rig.trace.time_held = true;
+        if (c.settle_ms) rig.link.set_port_settle_ms(*c.settle_ms);
+        ASSERT_EQ(rig.link.InitComPort(pty.path), 1) << c.name;
+        rig.link.route_to(DataSource::Kind::SerialPort);
+        EXPECT_TRUE(rig.trace.events.empty()) << c.name;  // no pause on the opening thread
+        std::uint8_t value = 0x5A;
+        rig.link.Cmd_Insert(CMD_CONTROL_REGISTER, &value, nullptr, nullptr, nullptr, nullptr);
+        EXPECT_EQ(rig.link.settling(), c.waited_ms > 0) << c.name;
+        EXPECT_EQ(rig.link.engine_wait_ms(), c.waited_ms) << c.name;
+        if (c.waited_ms > 0) {
+            rig.trace.now += c.waited_ms - 1;
+            rig.link.Cmd_Process();
+            EXPECT_EQ(rig.link.pending_commands(), 1u) << c.name << ": a frame left before the settle ended";
+            rig.trace.now += 1;
+        }
+        EXPECT_FALSE(rig.link.settling()) << c.name;
+        rig.link.Cmd_Process();
+        EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;
+        EXPECT_EQ(pty.receive(3), (std::vector<std::uint8_t>{0x22, reg::kControl, 0x5A})) << c.name;
+        EXPECT_TRUE(rig.trace.events.empty()) << c.name;
+        rig.link.close_port();
     }
 }
 

@@ -25,6 +25,16 @@ struct AnsweringPort final : FrameSink {
         SimulatedRecorder(image, *ring).receive_frame(b0, b1, b2);
         return true;
     }
+    // The pages asked for ("33 08 00" asks for page 64), in order.
+    std::vector<int> pages_read() const {
+        std::vector<int> pages;
+        for (const auto& f : frames)
+            if (f.rfind("33 ", 0) == 0)
+                pages.push_back(
+                    (std::stoi(f.substr(3, 2), nullptr, 16) * 256 + std::stoi(f.substr(6, 2), nullptr, 16)) /
+                    static_cast<int>(kPageSize));
+        return pages;
+    }
     // The frames other than page reads, in order.
     std::vector<std::string> writes() const {
         std::vector<std::string> out;

@@ -39,9 +39,19 @@ public:
         events.push_back("pause " + std::to_string(ms));
         now += ms;
     }
+    // A deadline is written as the pause it stands for and, unless the test
+    // moves time itself, has passed by the next step.
+    std::uint32_t deadline_in(std::uint32_t ms) override {
+        if (!time_held) {
+            pause(ms);
+            return now;
+        }
+        return now + ms;
+    }
 
     std::vector<std::string> events;
     std::uint32_t now = 5000;
+    bool time_held = false;
 };
 
 }  // namespace kt43x::test

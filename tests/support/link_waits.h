@@ -22,11 +22,16 @@ inline void fail_on_device_not_found(Link& link) {
     });
 }
 
-// Engine steps until the queue has run dry; false when the steps ran out or
-// the link gave up on the recorder.
+// Engine steps until the queue has run dry, the time passing to each deadline
+// between them; false when the steps ran out or the link gave up on the recorder.
 inline bool run_queue_dry(Link& link, int max_steps = 2000) {
     const bool dry = steps_until([&] { return link.pending_commands() == 0 || link.closing; },
-                                 [&] { link.engine_tick(); }, max_steps);
+                                 [&] {
+                                     link.engine_tick();
+                                     if (const std::uint32_t wait = link.engine_wait_ms())
+                                         link.clock().pause(wait);
+                                 },
+                                 max_steps);
     return dry && !link.closing;
 }
 

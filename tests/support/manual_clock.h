@@ -1,5 +1,6 @@
-// A clock for tests: time moves only when told to or when the engine pauses,
-// and every pause is recorded.
+// A clock for tests: time moves only when told to, when the engine pauses, or
+// to a deadline the engine sets (so it has passed at the next step); every
+// pause and deadline is recorded.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,15 @@ public:
         pauses.push_back(ms);
         now_ += ms;
     }
+    std::uint32_t deadline_in(std::uint32_t ms) override {
+        if (time_held) return now_ + ms;
+        pause(ms);
+        return now_;
+    }
     void advance(std::uint32_t ms) { now_ += ms; }
 
     std::vector<std::uint32_t> pauses;
+    bool time_held = false;  // deadlines wait for advance() instead
 
 private:
     std::uint32_t now_;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "link/image_file.h"
+#include "pages/datalog/held_pages_cases.h"
 #include "support/emu_process.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -179,6 +180,62 @@ TEST(CtlDatalog, OverTheSerialLinkTheExportEqualsTheImages) {
         const auto served = Ctl({"--port", port, "export", "datalog", "-o", "-"});
         ASSERT_EQ(served.exit_code, 0) << served.err;
         EXPECT_EQ(served.out, Ctl({"--image", image, "export", "datalog", "-o", "-"}).out) << image;
+    }
+}
+
+// The pages the emulator's log says it was asked for ("kt43x-emu: read 0800").
+std::vector<int> PagesAsked(const std::string& log) {
+    std::vector<int> pages;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("kt43x-emu: read "))
+            pages.push_back(std::stoi(line.substr(16), nullptr, 16) / static_cast<int>(kPageSize));
+    return pages;
+}
+
+TEST(CtlDatalog, ReadsTheHeldPagesAndExportsAsAFullRead) {
+    using namespace test::held_pages;
+    test::TempFolder folder;
+    const std::string image = (folder.path / "mission.img").string();
+    const std::string log = (folder.path / "frames.log").string();
+    for (const std::size_t l : {0u, 2u}) {
+        const Layout& layout = kLayouts[l];
+        const bool kt431 = layout.model == RecorderModel::KT431;
+        for (const Mission& mission : kMissions) {
+            const std::string name = CaseName(layout, mission);
+            const DeviceMemoryImage memory = MissionImage(layout, mission);
+            ASSERT_EQ(save_image_file(image, memory), 0);
+            const auto full = FullRead(memory, kt431, 'F', datalog::Channel::Temperature);
+            ASSERT_TRUE(full);
+            // The text over the line, from the emulator whose frame log the shell sends to a file;
+            // CSV from the image.
+            test::CommandResult text, csv;
+            {
+                emu::test::EmuProcess emulator(
+                    {"/bin/sh", "-c", "exec \"$0\" --image \"$1\" --speed 0 --baud 0 --verbose 2>\"$2\"",
+                     KT43X_EMU, image, log});
+                const std::string port = emulator.first_line();
+                ASSERT_FALSE(port.empty()) << name;
+                text = Ctl({"--port", port, "--settle", "0", "export", "datalog", "-o", "-"});
+                emulator.say("quit");
+                emulator.wait();
+            }
+            csv = Ctl({"--image", image, "export", "datalog", "--format", "csv", "-o", "-"});
+            for (const auto& [r, expected] :
+                 {std::pair{text, datalog::ExportLines(*full)}, std::pair{csv, datalog::CsvLines(*full)}}) {
+                if (expected.empty()) {
+                    EXPECT_NE(r.exit_code, 0) << name;
+                    EXPECT_EQ(r.err, "kt43xctl: No Data to Save.\n") << name;
+                } else {
+                    EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
+                    EXPECT_EQ(Lines(r.out), expected) << name;
+                }
+            }
+            std::ifstream in(log);
+            std::stringstream frames;
+            frames << in.rdbuf();
+            EXPECT_EQ(PagesAsked(frames.str()), PagesRead(true, mission.pages[l])) << name;
+        }
     }
 }
 

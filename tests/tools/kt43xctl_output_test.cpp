@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "link/image_file.h"
+#include "pages/roll_over_cases.h"
 #include "support/emu_process.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
@@ -172,6 +173,20 @@ TEST_F(CtlOutput, ReportsAsPdf) {
     text = pdf_text(hist);
     EXPECT_NE(text.find("*** Device ADC Channel 1 Histogram ***"), std::string::npos) << text;
     EXPECT_NE(text.find("0.320 / 0.344 V"), std::string::npos) << text;
+}
+
+TEST_F(CtlOutput, ReportsSayRollOverByTheRecordsTheLogHolds) {
+    for (const auto& c : test::kRollOverCases) {
+        DeviceMemoryImage memory = output_image(c.model == RecorderModel::KT431);
+        test::apply_roll_over_case(memory, c);
+        const auto file = image(c.model == RecorderModel::KT431, memory);
+        for (const char* kind : {"histogram", "alarms"}) {
+            const auto pdf = path(std::string(kind) + ".pdf");
+            const auto r = ctl({"--image", file, "report", kind, "-o", pdf});
+            ASSERT_EQ(r.exit_code, 0) << c.name << " " << kind << ": " << r.err;
+            EXPECT_NE(pdf_text(pdf).find(c.line), std::string::npos) << c.name << " " << kind;
+        }
+    }
 }
 
 // A KT430 mission on the emulator whose temperature crosses both thresholds, read over the port.

@@ -71,6 +71,43 @@ TEST(CtlOverSerial, InfoReadsTheRecorder) {
     EXPECT_EQ(j["user_memory"], "Pump line B");
 }
 
+// A shorter settle, even none, still reaches the recorder, through the engine and past it.
+TEST(CtlOverSerial, ASettleOfAnyLengthReachesTheRecorder) {
+    PortRig rig;
+    const struct {
+        std::vector<std::string> args;
+        std::string out_starts;
+    } cases[] = {
+        {{"--settle", "0", "usermem", "read"}, "Pump line B"},
+        {{"--settle", "150", "usermem", "read"}, "Pump line B"},
+        {{"--settle", "0", "raw-read", "2"}, "50 75 6D 70"},  // "Pump"
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {KT43XCTL, "--port", rig.port};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = test::run_command(args);
+        EXPECT_EQ(r.exit_code, 0) << c.args.back() << ": " << r.err;
+        EXPECT_EQ(r.out.rfind(c.out_starts, 0), 0u) << c.args.back() << ": " << r.out;
+    }
+}
+
+TEST(CtlOverSerial, TheSettleIsAPortsAndANumberOfMilliseconds) {
+    const std::vector<std::string> cases[] = {
+        {"--builtin", "--settle", "0", "info"},
+        {"--port", "/dev/null", "--settle", "-1", "info"},
+        {"--port", "/dev/null", "--settle", "soon", "info"},
+        {"--port", "/dev/null", "--settle", "60001", "info"},
+    };
+    for (const auto& args : cases) {
+        std::vector<std::string> argv = {KT43XCTL};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const auto r = test::run_command(argv);
+        EXPECT_NE(r.exit_code, 0) << args[2] << " " << args[3];
+        EXPECT_EQ(r.err.rfind("kt43xctl:", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("--settle"), std::string::npos) << r.err;
+    }
+}
+
 // The text after the last progress redraw: what a terminal keeps on screen.
 std::string shown(const std::string& err) { return err.substr(err.rfind('\r') + 1); }
 

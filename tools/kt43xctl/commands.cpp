@@ -68,8 +68,7 @@ int check_settable(Link& link, const std::string& command) {
 // out behind the writes, so once it is answered the recorder has them all;
 // without it the writer thread could still hold the last frame as the tool ends.
 std::optional<std::vector<std::uint8_t>> send_queued(Link& link) {
-    while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
-    if (link.closing) return std::nullopt;
+    if (!link.run_queue_blocking()) return std::nullopt;
     return read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
 }
 
@@ -153,6 +152,8 @@ int run_read_pages(Link& link, int first, int last) {
 // The answer's bytes as they reach the receive ring, then whether it has its
 // length and its check value holds.
 int run_raw_read(Link& link, int page) {
+    // Past the engine, so the settle of the port is waited for here.
+    if (const std::uint32_t settle = link.engine_wait_ms()) link.clock().pause(settle);
     link.com_flush();
     link.Read_Page_CMD(page);
     const std::uint32_t deadline = link.clock().tick_count() + Link::kAnswerDeadlineMs;
@@ -198,8 +199,7 @@ int run_set_adc_thresholds(Link& link, const std::string& volts) {
         return fail("the recorder is a KT430, which has no analog thresholds");
     if (registers[reg::kStatus] & status::kMissionInProgress) return fail(kAdcMissionInProgress);
     queue_adc_threshold_writes(link, *values);
-    while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
-    if (link.closing) return 1;
+    if (!link.run_queue_blocking()) return 1;
     // Read back what the recorder keeps.
     const auto analog = read_pages(link, page::kAnalog, page::kAnalog, kTickMs);
     if (!analog) return 1;
@@ -221,8 +221,7 @@ int run_dump(Link& link, const std::string& path) {
     run_memory_dump(dump, link, tick, show_progress);
     end_progress();
     // The clean-up command leaves before the file is written.
-    while (!link.closing && link.pending_commands() > 0) link.Cmd_Process();
-    if (link.closing) return 1;
+    if (!link.run_queue_blocking()) return 1;
     std::string why;
     if (save_image_file(path, dump.image(), &why) != 0) return fail("cannot write " + path + ": " + why);
     std::cout << path << " Saved.\n";

@@ -30,6 +30,16 @@ std::optional<MemoryPage> read_page(Link& link, int page) {
     return p;
 }
 
+// The datalog pages that hold the mission's records, as the page reads them; false when the user gave up.
+bool read_held_log(Link& link, datalog::DatalogMemory& m, bool kt431) {
+    const int pages = datalog::HeldPages(m.registers, kt431 ? channel_enables(m.channels) : 0, kt431);
+    if (pages == 0) return true;
+    const auto log = read_pages(link, page::kDatalogFirst, page::kDatalogFirst + pages - 1, kTickMs);
+    if (!log) return false;
+    std::copy(log->begin(), log->end(), m.log.begin());
+    return true;
+}
+
 // The pages the datalog page reads, decoded as it decodes them; a message when that cannot be.
 std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequest& request) {
     datalog::DatalogMemory m;
@@ -37,14 +47,11 @@ std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequ
     const auto channels = registers ? read_page(link, page::kAnalog) : std::nullopt;
     const auto user = channels ? read_page(link, page::kUserMemory) : std::nullopt;
     const auto serial = user ? read_page(link, page::kSerial) : std::nullopt;
-    const auto log =
-        serial ? read_pages(link, page::kDatalogFirst, page::kDatalogLast, kTickMs) : std::nullopt;
-    if (!log) return std::nullopt;
+    if (!serial) return std::nullopt;
     m.registers = *registers;
     m.channels = *channels;
     m.user = *user;
     m.serial = *serial;
-    std::copy_n(log->begin(), datalog::kDatalogBytes, m.log.begin());
 
     if (!request.source.empty()) {
         fail("--source is for the histogram; the KT431 datalog takes --channel temp|adc1|adc2|adc3");
@@ -55,6 +62,7 @@ std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequ
             fail("--channel is for a KT431; this recorder is a KT430");
             return std::nullopt;
         }
+        if (!read_held_log(link, m, false)) return std::nullopt;
         return datalog::DecodeKT430(m, request.unit);
     }
     static const std::pair<const char*, Channel> kChannels[] = {{"temp", Channel::Temperature},
@@ -64,12 +72,12 @@ std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequ
     Channel chosen = Channel::Temperature;
     for (const auto& [name, channel] : kChannels)
         if (request.channel == name) chosen = channel;
-    const std::uint8_t enables = m.channels[reg::kChannelEnable - page::kAnalog * kPageSize];
-    if (!datalog::ChannelEnabled(enables, chosen)) {
+    if (!datalog::ChannelEnabled(channel_enables(m.channels), chosen)) {
         fail("the recorder did not sample " +
              (request.channel.empty() ? std::string("temp") : request.channel) + " in its last mission");
         return std::nullopt;
     }
+    if (!read_held_log(link, m, true)) return std::nullopt;
     return datalog::DecodeKT431(m, request.unit, chosen);
 }
 

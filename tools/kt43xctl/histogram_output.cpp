@@ -32,7 +32,8 @@ std::optional<HistogramState> read_histogram(Link& link, const OutputRequest& re
     HistogramState state;
     state.unit = request.unit;
     state.source = request.source == "adc1" ? HistogramSource::Adc1 : HistogramSource::Temperature;
-    const auto log = read_pages(link, page::kAlarmLogFirst, page::kAlarmLogLast, kTickMs);
+    const auto log =
+        read_pages(link, page::kAlarmLogFirst, temperature_alarm_last_page(mission->model), kTickMs);
     if (!log) return std::nullopt;
     // The alarms its log holds, which Stop Mission leaves when it clears the flags.
     state.summary = with_logged_alarms(mission->summary, alarm_lists(*log, mission->model, mission->summary));

@@ -52,6 +52,12 @@ int run_command(int argc, char** argv) {
     auto* port_option = sources->add_option(
         "--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
     sources->require_option(1);
+    std::uint32_t settle_ms = Link::kPortSettleMs;
+    app.add_option("--settle", settle_ms,
+                   "milliseconds a port settles after it opens before the first frame (default 2000; "
+                   "0 for an adapter that needs none)")
+        ->check(CLI::Range(0, 60000))
+        ->needs(port_option);
     app.footer(
         "Example: kt43xctl --port COM1 info\n"
         "The source comes before the command; kt43xctl COMMAND --help lists the command's options.");
@@ -170,6 +176,7 @@ int run_command(int argc, char** argv) {
             return ctl::fail("--port needs a port: COM1, COM2 or a device path, not an empty name");
         source = DataSource::serial_port(ctl::port_device(port));
         link.set_serial_failure_hook(ctl::report_serial_failure);
+        link.set_port_settle_ms(settle_ms);
     }
     std::string why;
     if (open_data_source(link, source, &why) != 1)

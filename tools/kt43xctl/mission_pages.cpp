@@ -12,10 +12,12 @@ std::optional<MissionPages> read_mission_pages(Link& link) {
     if (!serial) return std::nullopt;
     const std::span<const std::uint8_t> pages(*first);
     MissionPages read;
-    read.model = detect_model(pages.subspan<kPageSize, kPageSize>());
-    read.summary =
-        decode_mission_summary(pages.subspan<0, kPageSize>(), pages.subspan<2 * kPageSize, kPageSize>(),
-                               std::span<const std::uint8_t, kPageSize>(serial->data(), kPageSize));
+    const auto channels = pages.subspan<kPageSize, kPageSize>();
+    read.model = detect_model(channels);
+    read.summary = decode_mission_summary(
+        pages.subspan<0, kPageSize>(), read.model == RecorderModel::KT431 ? channel_enables(channels) : 0,
+        pages.subspan<2 * kPageSize, kPageSize>(),
+        std::span<const std::uint8_t, kPageSize>(serial->data(), kPageSize));
     return read;
 }
 

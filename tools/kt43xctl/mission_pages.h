@@ -1,5 +1,5 @@
 // What the histogram and alarm log commands read first, as their pages do:
-// the register, user memory and serial pages, and the model.
+// the register, channel, user memory and serial pages, and the model.
 #pragma once
 
 #include <optional>

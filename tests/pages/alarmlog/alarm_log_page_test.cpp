@@ -1,6 +1,7 @@
 // The alarm log pages through their controls, against a recorder behind the port.
 #include "pages/alarmlog/alarm_log_page.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -10,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "pages/roll_over_cases.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
 #include "support/link_rig.h"
@@ -322,6 +324,31 @@ TEST(AlarmLogPage, ReportSaysSetForLoggedAlarmsAfterStopClearedTheFlags) {
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("Alarm Hi / Lo: Set / Set"), std::string::npos) << r.out;
     EXPECT_FALSE(rig.page->Summary().highAlarm) << "the recorder's bit stays as read";
+}
+
+TEST(AlarmLogPage, AKt431AlsoReadsItsChannelPage) {
+    const std::pair<RecorderModel, std::vector<int>> cases[] = {
+        {RecorderModel::KT430, {0, 2, 16, 17, 18, 19}},
+        {RecorderModel::KT431, {0, 1, 2, 16, 17, 18, 19}},
+    };
+    for (const auto& [model, pages] : cases) {
+        PageRig rig(model);
+        rig.read();
+        EXPECT_EQ(rig.port.pages_read(), pages) << model_name(model);
+    }
+}
+
+TEST(AlarmLogPage, RollOverCountsTheRecordsTheLogHolds) {
+    report::ReportOptions only;
+    only.serialNumber = only.firstSample = only.currentDateTime = only.samplesInMission = only.userMemory =
+        only.sampleRate = only.alarmInfo = false;
+    for (const auto& c : test::kRollOverCases) {
+        PageRig rig(c.model);
+        test::apply_roll_over_case(rig.port.image, c);
+        rig.read();
+        const auto lines = alarm_report_lines(rig.page->Summary(), only, std::nullopt, {});
+        EXPECT_THAT(lines, ::testing::Contains(std::string(c.line))) << c.name;
+    }
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ struct LogFixture {
         log[4 * index + 3] = count;
     }
     MissionSummary summary() const {
-        return decode_mission_summary(memory_page(image, 0), memory_page(image, 2), memory_page(image, 16));
+        return decode_mission_summary(memory_page(image, 0), 0, memory_page(image, 2),
+                                      memory_page(image, 16));
     }
 };
 

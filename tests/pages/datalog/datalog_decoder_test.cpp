@@ -125,7 +125,7 @@ TEST(DatalogKT431, BytePositionOfTheChosenChannel) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(BytePosition(c.enables, c.chosen), c.position) << int(c.enables) << " " << int(c.chosen);
-        EXPECT_EQ(RecordSize(c.enables), c.recordSize) << int(c.enables);
+        EXPECT_EQ(record_size(c.enables), c.recordSize) << int(c.enables);
     }
 }
 
@@ -169,7 +169,7 @@ namespace {
 DatalogMemory Kt431Mission(std::uint32_t samples, std::uint8_t enables, Channel chosen, bool rollover) {
     DatalogMemory m = Mission(samples, 10, rollover);
     m.channels[reg::kChannelEnable - kPageSize] = enables;
-    const int size = RecordSize(enables), position = BytePosition(enables, chosen);
+    const int size = record_size(enables), position = BytePosition(enables, chosen);
     m.log.fill(0);
     for (int r = 0; r < kDatalogBytes / size; ++r)
         m.log[r * size + position] = static_cast<std::uint8_t>(r % 251);
@@ -315,7 +315,7 @@ TEST(DatalogDecode, AlarmLineSetByAKeptSampleBeyondAThreshold) {
         DatalogMemory m = Mission(2);
         m.registers[reg::kStatus] = c.status;
         m.channels[reg::kChannelEnable - kPageSize] = c.enables;
-        const int size = c.enables ? RecordSize(c.enables) : 1;
+        const int size = c.enables ? record_size(c.enables) : 1;
         m.log[0] = c.low;
         m.log[size] = c.high;
         const auto d = c.enables ? *DecodeKT431(m, 'F', c.chosen) : DecodeKT430(m, 'F');

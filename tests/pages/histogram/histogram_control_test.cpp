@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pages/roll_over_cases.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
@@ -16,7 +17,7 @@ HistogramState fixture_state(char unit, HistogramSource source = HistogramSource
     s.unit = unit;
     s.source = source;
     s.summary =
-        decode_mission_summary(memory_page(image, page::kRegisters), memory_page(image, page::kUserMemory),
+        decode_mission_summary(memory_page(image, page::kRegisters), 0, memory_page(image, page::kUserMemory),
                                memory_page(image, page::kSerial));
     s.counts[0] = 17;
     s.counts[10] = 4;
@@ -83,7 +84,8 @@ TEST(HistogramExport, HeaderShowsDashesForAStampThatIsNoDate) {
     image[reg::kStatus] = status::kLowAlarm;
     HistogramState s;
     s.unit = 'C';
-    s.summary = decode_mission_summary(memory_page(image, 0), memory_page(image, 2), memory_page(image, 16));
+    s.summary =
+        decode_mission_summary(memory_page(image, 0), 0, memory_page(image, 2), memory_page(image, 16));
     EXPECT_EQ(histogram_export_lines(s)[0], "63,10,--/--/-- --:--,10.0,30.0,1,0,C,Cold chain A7");
 }
 
@@ -177,27 +179,18 @@ TEST(HistogramReport, AdcChannelOneIsLabelledInVolts) {
     EXPECT_EQ(*(lines.end() - kWrittenBins + 10), " 0.320 /  0.344 V                   4     *");
 }
 
-TEST(MissionSummary, RollOverNeedsMoreThanAFullDatalogAndTheEnable) {
-    struct Case {
-        std::uint32_t samples;
-        bool enable;
-        const char* line;
-    };
-    const Case cases[] = {{2049, true, "Rollover Occured: Yes"},
-                          {2049, false, "Rollover Occured: No"},
-                          {2048, true, "Rollover Occured: No"}};
-    for (const auto& c : cases) {
-        DeviceMemoryImage image = test::kt430_mission_image();
-        image[reg::kMissionSamples] = c.samples & 0xFF;
-        image[reg::kMissionSamples + 1] = c.samples >> 8 & 0xFF;
-        image[reg::kMissionSamples + 2] = 0;
-        image[reg::kControl] = c.enable ? control::kRollover : 0;
-        const auto s =
-            decode_mission_summary(memory_page(image, 0), memory_page(image, 2), memory_page(image, 16));
-        report::ReportOptions only;
-        only.serialNumber = only.firstSample = only.currentDateTime = only.samplesInMission =
-            only.userMemory = only.sampleRate = only.cursorInfo = only.alarmInfo = false;
-        EXPECT_EQ(status_lines(s, only, {"Date/Time", {}}), std::vector<std::string>{c.line}) << c.samples;
+TEST(MissionSummary, RollOverNeedsMoreRecordsThanTheLogHoldsAndTheEnable) {
+    report::ReportOptions only;
+    only.serialNumber = only.firstSample = only.currentDateTime = only.samplesInMission = only.userMemory =
+        only.sampleRate = only.cursorInfo = only.alarmInfo = false;
+    for (const auto& c : test::kRollOverCases) {
+        DeviceMemoryImage image =
+            c.model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+        test::apply_roll_over_case(image, c);
+        const std::uint8_t enables = c.model == RecorderModel::KT431 ? c.enables : 0;
+        const auto s = decode_mission_summary(memory_page(image, 0), enables, memory_page(image, 2),
+                                              memory_page(image, 16));
+        EXPECT_EQ(status_lines(s, only, {"Date/Time", {}}), std::vector<std::string>{c.line}) << c.name;
     }
 }
 

@@ -1,6 +1,7 @@
 // The histogram pages through their controls, against a recorder behind the port.
 #include "pages/histogram/histogram_page.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <sstream>
 
+#include "pages/roll_over_cases.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
 #include "support/link_rig.h"
@@ -388,6 +390,45 @@ TEST(HistogramPage, SaveAsPdfConfirmsWithThePath) {
     ASSERT_EQ(rig.prompter.messages.size(), 1u);
     EXPECT_EQ(rig.prompter.messages[0].text, QString::fromStdString(pdf + " Saved."));
     EXPECT_EQ(rig.prompter.messages[0].caption, "Save Histogram");
+}
+
+TEST(HistogramPage, ReadsThePagesItUses) {
+    struct Case {
+        RecorderModel model;
+        bool adc1;
+        std::vector<int> pages;
+    };
+    // The KT431 reads its channel page for the log's capacity and leaves the
+    // alarm log page that holds only its analog lists.
+    const Case cases[] = {
+        {RecorderModel::KT430, false, {0, 2, 16, 17, 18, 19, 64, 65, 66, 67}},
+        {RecorderModel::KT431, false, {0, 1, 2, 16, 17, 18, 64, 65, 66, 67}},
+        {RecorderModel::KT431, true, {0, 1, 2, 16, 17, 18, 68, 69, 70, 71}},
+    };
+    for (const auto& c : cases) {
+        PageRig rig(c.model);
+        rig.read();
+        if (c.adc1) {
+            rig.port.frames.clear();
+            rig.click(kAdc1);
+            rig.read();
+        }
+        EXPECT_EQ(rig.port.pages_read(), c.pages) << model_name(c.model) << (c.adc1 ? " ADC 1" : "");
+    }
+}
+
+TEST(HistogramPage, RollOverCountsTheRecordsTheLogHolds) {
+    report::ReportOptions only;
+    only.serialNumber = only.firstSample = only.currentDateTime = only.samplesInMission = only.userMemory =
+        only.sampleRate = only.cursorInfo = only.alarmInfo = false;
+    for (const auto& c : test::kRollOverCases) {
+        DeviceMemoryImage image = histogram_image(c.model);
+        test::apply_roll_over_case(image, c);
+        PageRig rig(c.model, image);
+        rig.read();
+        const auto lines = histogram_report_lines(rig.page->State(), only, std::nullopt, {});
+        EXPECT_THAT(lines, ::testing::Contains(std::string(c.line))) << c.name;
+    }
 }
 
 }  // namespace

@@ -49,9 +49,19 @@ struct PageRig : test::LinkRig {
         page->OnTimer();  // the first tick resets the display
         cycle();
     }
-    // Ticks through one whole cycle (convert, reads, refresh).
+    // Ticks through one whole cycle: the reads, the refresh and, without a
+    // mission, its convert ("55"); a write's frames after a pause leave on later ticks.
     void cycle() {
-        for (int i = 0; i < 12; ++i) page->OnTimer();
+        const std::size_t from = port.frames.size();
+        const auto read_sent = [&] {
+            return std::any_of(port.frames.begin() + from, port.frames.end(),
+                               [](const std::string& f) { return f.rfind("33 ", 0) == 0; });
+        };
+        // An inactive page sends nothing, so the ticks run out.
+        for (int i = 0; i < 40; ++i) {
+            page->OnTimer();
+            if (read_sent() && (port.frames.back() == "55" || link.pending_commands() == 0)) return;
+        }
     }
     template <typename W = QWidget>
     W* ctrl(int id) {
@@ -220,8 +230,7 @@ TEST(MissionPage, StopMissionAsksWhileRunning) {
     EXPECT_EQ(rig.prompter.messages.back().caption, "End Mission");
     rig.port.image[reg::kStatus] = 0;
     EXPECT_EQ(rig.writesAfterCycle().front(), "22 14 00");
-    rig.cycle();
-    EXPECT_EQ(rig.status(), "Mission Stopped");
+    EXPECT_EQ(rig.status(), "Mission Stopped");  // the refresh of the cycle that stopped it
 }
 
 TEST(MissionPage, ThresholdDialogSetsOrLeavesTheRegister) {

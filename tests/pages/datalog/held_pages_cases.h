@@ -1,0 +1,91 @@
+// Missions of every length that matters to the datalog read, on each record
+// size, with the datalog pages that hold their records; the read of the page
+// and of the tool must fetch those and decode as a read of all 64 does.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "pages/datalog/datalog_decoder.h"
+#include "support/image_fixtures.h"
+
+namespace kt43x::test::held_pages {
+
+struct Layout {
+    const char* name;
+    RecorderModel model;
+    std::uint8_t enables;  // KT431
+};
+
+inline constexpr std::uint8_t kTwo = channel::kTemperature | channel::kAnalog1;
+inline constexpr std::uint8_t kThree = kTwo | channel::kAnalog2;
+
+// The record sizes: one byte (KT430), two and four bytes (KT431).
+inline constexpr Layout kLayouts[] = {
+    {"KT430", RecorderModel::KT430, 0},
+    {"KT431 temperature and ADC 1", RecorderModel::KT431, kTwo},
+    {"KT431 three channels", RecorderModel::KT431, kThree},
+};
+
+struct Mission {
+    std::uint32_t samples;
+    bool rollOver;
+    int pages[std::size(kLayouts)];  // datalog pages held, per layout
+};
+
+inline constexpr Mission kMissions[] = {
+    {0, false, {0, 0, 0}},       {1, false, {1, 1, 1}},       {31, false, {1, 2, 4}},
+    {32, false, {1, 2, 4}},      {33, false, {2, 3, 5}},      {300, false, {10, 19, 38}},
+    {2047, false, {64, 64, 64}}, {2048, false, {64, 64, 64}}, {2049, false, {64, 64, 64}},
+    {3001, true, {64, 64, 64}},  // rolled over on every layout
+};
+
+inline std::string CaseName(const Layout& layout, const Mission& mission) {
+    return std::string(layout.name) + ", " + std::to_string(mission.samples) +
+           (mission.rollOver ? " samples rolled over" : " samples");
+}
+
+// A mission image whose every datalog byte is set and crosses both
+// thresholds, so a page left out or a byte taken from beyond the records shows.
+inline DeviceMemoryImage MissionImage(const Layout& layout, const Mission& mission) {
+    DeviceMemoryImage image =
+        layout.model == RecorderModel::KT431 ? kt431_mission_image() : kt430_mission_image();
+    for (int i = 0; i < 3; ++i) image[reg::kMissionSamples + i] = mission.samples >> (8 * i) & 0xFF;
+    image[reg::kControl] = mission.rollOver ? control::kRollover : 0;
+    if (layout.model == RecorderModel::KT431) image[reg::kChannelEnable] = layout.enables;
+    for (int i = 0; i < datalog::kDatalogBytes; ++i)
+        image[page::kDatalogFirst * kPageSize + i] = static_cast<std::uint8_t>(60 + (i * 7 + i / 32) % 140);
+    return image;
+}
+
+// The pages a read asks for: the register, channel (KT431), user memory and
+// serial pages, then the datalog pages held.
+inline std::vector<int> PagesRead(bool channelPage, int logPages) {
+    std::vector<int> pages = {page::kRegisters};
+    if (channelPage) pages.push_back(page::kAnalog);
+    pages.insert(pages.end(), {page::kUserMemory, page::kSerial});
+    for (int p = 0; p < logPages; ++p) pages.push_back(page::kDatalogFirst + p);
+    return pages;
+}
+
+// What a read of every page gives: the whole image decoded.
+inline std::optional<datalog::DecodedDatalog> FullRead(const DeviceMemoryImage& image, bool kt431, char unit,
+                                                       datalog::Channel channel) {
+    datalog::DatalogMemory m;
+    const auto copy = [&](auto& to, int page) {
+        std::copy_n(image.begin() + page * kPageSize, to.size(), to.begin());
+    };
+    copy(m.registers, page::kRegisters);
+    copy(m.channels, page::kAnalog);
+    copy(m.user, page::kUserMemory);
+    copy(m.serial, page::kSerial);
+    copy(m.log, page::kDatalogFirst);
+    if (kt431) return datalog::DecodeKT431(m, unit, channel);
+    return datalog::DecodeKT430(m, unit);
+}
+
+}  // namespace kt43x::test::held_pages
