@@ -1,7 +1,5 @@
 #include "emulator/sample_profile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +8,10 @@
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
-#include <system_error>
 
 #include "link/device_memory.h"
+#include "link/regular_file.h"
+#include "link/system_message.h"
 #include "link/utf8_text.h"
 
 namespace kt43x::emu {
@@ -70,37 +69,16 @@ double number(std::string_view field, std::string_view text) {
     return value;
 }
 
-// Closes the profile file however reading it ends.
-struct OpenFile {
-    int fd;
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-std::string system_message(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 [[noreturn]] void cannot_read(const std::string& path, const std::string& why) {
     refuse("cannot read profile file '" + escaped_text(path) + "': " + why);
 }
 
 // The file is opened without waiting and checked before a byte is read, so a
 // FIFO or a device (/dev/zero) is refused instead of hanging the program.
-int open_profile_file(const std::string& path) {
-    constexpr const char* kNotRegular = "not a regular file";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0) {
-        const int error = errno;
-        // A socket cannot be opened at all: say what it is rather than "No such device".
-        cannot_read(path, ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegular
-                                                                                 : system_message(error));
-    }
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const std::string why = S_ISREG(st.st_mode) ? system_message(errno) : kNotRegular;
-        ::close(fd);
-        cannot_read(path, why);
-    }
+FileDescriptor open_profile_file(const std::string& path) {
+    std::string why;
+    FileDescriptor fd = open_regular_file(path, why);
+    if (fd.get() < 0) cannot_read(path, why);
     return fd;
 }
 
@@ -113,7 +91,7 @@ bool is_comment(std::string_view line) {
 // (a binary file) ends the reading there instead of filling memory.
 std::vector<double> read_values(const std::string& path) {
     constexpr std::size_t kLongestLine = 256;
-    const OpenFile file{open_profile_file(path)};
+    const FileDescriptor file = open_profile_file(path);
     std::vector<double> values;
     std::string line;
     const auto take = [&] {
@@ -126,7 +104,7 @@ std::vector<double> read_values(const std::string& path) {
     };
     char buffer[4096];
     for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) cannot_read(path, system_message(errno));
         if (n == 0) break;

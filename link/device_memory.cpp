@@ -171,20 +171,6 @@ std::string user_memory_text(std::span<const std::uint8_t, kPageSize> user_page)
     return text;
 }
 
-std::string latin1_to_utf8(const std::string& bytes) {
-    std::string utf8;
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        if (b < 0x80) {
-            utf8 += ch;
-        } else {
-            utf8 += static_cast<char>(0xC0 | (b >> 6));
-            utf8 += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return utf8;
-}
-
 void fill_builtin_image(DeviceMemoryImage& image) {
     image.fill(0);
     image[reg::kClockDayOfWeek] = 0x01;

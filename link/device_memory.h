@@ -168,8 +168,6 @@ RecorderModel detect_model(std::span<const std::uint8_t, kPageSize> analog_page)
 
 // User memory page as text, up to its first zero byte.
 std::string user_memory_text(std::span<const std::uint8_t, kPageSize> user_page);
-// The recorder stores plain bytes, each a Latin-1 character; this is their UTF-8 text.
-std::string latin1_to_utf8(const std::string& bytes);
 
 void fill_builtin_image(DeviceMemoryImage& image);
 

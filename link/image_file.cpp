@@ -1,61 +1,30 @@
 #include "image_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
 #include "file_replacement.h"
+#include "regular_file.h"
 #include "system_message.h"
 
 namespace kt43x {
 
 namespace {
 
-constexpr const char* kNotRegular = "not a regular file";
-
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
-
 int refuse(std::string* message, std::string reason) {
     if (message) *message = std::move(reason);
     return -1;
 }
 
-// The open image, or -1 with the reason. The open does not wait, so a FIFO
-// without a writer or a terminal is refused instead of blocking the caller.
+// The open image, or -1 with the reason.
 FileDescriptor open_image(const std::string& path, std::string& why) {
-    FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct stat st {};
-    if (fd.get() < 0) {
-        const int error = errno;
-        // A socket cannot be opened at all: say what it is rather than "No such device".
-        why = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? kNotRegular : system_message(error);
-        return FileDescriptor(-1);
-    }
-    if (fstat(fd.get(), &st) != 0) {
-        why = system_message(errno);
-    } else if (!S_ISREG(st.st_mode)) {
-        why = kNotRegular;
-    } else if (st.st_size != static_cast<off_t>(kMemorySize)) {
-        why = std::to_string(st.st_size) + " bytes long instead of " + std::to_string(kMemorySize);
-    } else {
-        return fd;
-    }
+    off_t size = 0;
+    FileDescriptor fd = open_regular_file(path, why, &size);
+    if (fd.get() < 0) return fd;
+    if (size == static_cast<off_t>(kMemorySize)) return fd;
+    why = std::to_string(size) + " bytes long instead of " + std::to_string(kMemorySize);
     return FileDescriptor(-1);
 }
 

@@ -60,6 +60,31 @@ std::optional<std::u32string> decode_utf8(std::string_view text) {
     return decoded;
 }
 
+std::string latin1_to_utf8(std::string_view bytes) {
+    std::string utf8;
+    for (const char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            utf8 += ch;
+        } else {
+            utf8 += static_cast<char>(0xC0 | (b >> 6));
+            utf8 += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+std::optional<std::string> utf8_to_latin1(std::string_view utf8) {
+    const auto characters = decode_utf8(utf8);
+    if (!characters) return std::nullopt;
+    std::string bytes;
+    for (const char32_t c : *characters) {
+        if (c > 0xFF) return std::nullopt;
+        bytes += static_cast<char>(c);
+    }
+    return bytes;
+}
+
 std::string escaped_text(std::string_view bytes) {
     std::string out;
     for (std::size_t at = 0; at < bytes.size();) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/utf8_text.h"
 #include "report/csv.h"
 #include "report/printf.h"
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "link/utf8_text.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
@@ -100,7 +101,9 @@ TEST(Registers, MissionStampThatIsNoCalendarDateIsAbsent) {
         auto image = kt430_mission_image();
         std::copy(c.stamp.begin(), c.stamp.end(), image.begin() + reg::kMissionStartMinute);
         EXPECT_EQ(decode_mission_start(regs_of(image)).has_value(), c.date) << c.name;
-        if (!c.date) EXPECT_EQ(mission_start_text(regs_of(image)), kNoMissionStampText) << c.name;
+        if (!c.date) {
+            EXPECT_EQ(mission_start_text(regs_of(image)), kNoMissionStampText) << c.name;
+        }
     }
 }
 

@@ -118,7 +118,9 @@ TEST(Senders, StepsNeverPauseAndFramesLeaveAtTheirDeadlines) {
                     << c.name << " frame " << frame << " tick " << tick;
                 ++frame;
             }
-            if (c.commands.front().code == CMD_END_MISSION) EXPECT_EQ(flag, kCompletionDone);
+            if (c.commands.front().code == CMD_END_MISSION) {
+                EXPECT_EQ(flag, kCompletionDone);
+            }
         }
     }
 }

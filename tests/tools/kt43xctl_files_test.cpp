@@ -151,7 +151,9 @@ TEST(CtlFiles, ATargetIsReplacedOnlyByACompleteFile) {
             if (!scene.refusal.empty()) {
                 EXPECT_EQ(r.exit_code, 1) << what;
                 EXPECT_EQ(r.err, "kt43xctl: cannot write " + target + ": " + scene.refusal + "\n") << what;
-                if (scene.fsize) EXPECT_EQ(file_text(folder.path / "target"), old_text) << what;
+                if (scene.fsize) {
+                    EXPECT_EQ(file_text(folder.path / "target"), old_text) << what;
+                }
                 continue;
             }
             EXPECT_EQ(r.exit_code, 0) << what << ": " << r.err;

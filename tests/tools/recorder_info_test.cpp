@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "link/utf8_text.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
@@ -135,7 +136,7 @@ TEST(RecorderInfo, TextToWriteIsLatin1OrRefused) {
         {"\xc3\x28", std::nullopt},
         {"\xc1\xa9", std::nullopt},  // an overlong form of ")"
     };
-    for (const auto& c : cases) EXPECT_EQ(ctl::utf8_to_latin1(c.utf8), c.latin1) << c.utf8;
+    for (const auto& c : cases) EXPECT_EQ(utf8_to_latin1(c.utf8), c.latin1) << c.utf8;
 }
 
 // Every field of every kind of memory: the JSON dumps, parses back with the

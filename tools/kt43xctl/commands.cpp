@@ -16,6 +16,7 @@
 #include "link/image_file.h"
 #include "link/link_requests.h"
 #include "link/memory_dump.h"
+#include "link/utf8_text.h"
 #include "page_reader.h"
 #include "pages/adc/adc_thresholds.h"
 #include "recorder_info.h"

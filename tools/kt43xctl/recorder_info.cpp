@@ -134,21 +134,4 @@ std::string user_memory_line(const MemoryPage& user_memory) {
     return escaped_text(latin1_to_utf8(user_memory_text(user_memory)));
 }
 
-std::optional<std::string> utf8_to_latin1(const std::string& utf8) {
-    std::string bytes;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        if (b < 0x80) {
-            bytes += utf8[i];
-            continue;
-        }
-        // Two-byte sequences 0xC2 0x80 to 0xC3 0xBF are U+0080 to U+00FF; anything else has no byte.
-        const auto next = i + 1 < utf8.size() ? static_cast<unsigned char>(utf8[i + 1]) : 0;
-        if ((b != 0xC2 && b != 0xC3) || (next & 0xC0) != 0x80) return std::nullopt;
-        bytes += static_cast<char>(((b & 0x03) << 6) | (next & 0x3F));
-        ++i;
-    }
-    return bytes;
-}
-
 }  // namespace kt43x::ctl

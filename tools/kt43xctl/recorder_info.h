@@ -26,8 +26,5 @@ std::string adc_threshold_lines(const MemoryPage& analog);
 
 // The user memory's text as the lines show it: Latin-1 up to the first zero, escaped.
 std::string user_memory_line(const MemoryPage& user_memory);
-// UTF-8 text as Latin-1 bytes, one a character; nothing when it is not
-// UTF-8 or holds a character beyond U+00FF, which no byte can store.
-std::optional<std::string> utf8_to_latin1(const std::string& utf8);
 
 }  // namespace kt43x::ctl
