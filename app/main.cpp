@@ -38,18 +38,18 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("kt43x");
 
     kt43x::Link& link = kt43x::Link::instance();
-    link.set_serial_failure_hook(reportSerialFailure);
+    link.transport.set_serial_failure_hook(reportSerialFailure);
     OutputWindow::addOwner();
     {
         CKT43xDlg window(link);
-        link.set_device_not_found_handler(askDeviceNotFound);
-        link.set_close_request_handler(leaveProgram);
-        link.set_trace_handler([](const char* text) { OutputWindow::appendLine(text); });
+        link.queue.set_device_not_found_handler(askDeviceNotFound);
+        link.queue.set_close_request_handler(leaveProgram);
+        link.queue.set_trace_handler([](const char* text) { OutputWindow::appendLine(text); });
         ui::setTraceSink([](const QString& line) { OutputWindow::appendLine(line); });
         if (window.OnInitDialog()) window.exec();
         ui::setTraceSink(nullptr);
-        link.set_trace_handler(nullptr);
-        link.set_close_request_handler(nullptr);
+        link.queue.set_trace_handler(nullptr);
+        link.queue.set_close_request_handler(nullptr);
     }
     OutputWindow::releaseOwner();
     return 0;

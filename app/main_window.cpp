@@ -103,10 +103,10 @@ void CKT43xDlg::startDetection() {
 }
 
 void CKT43xDlg::OnPollTimer() {
-    m_pConnecting->setVisible(m_Link.settling());
-    if (!m_Link.engine_tick()) return;
+    m_pConnecting->setVisible(m_Link.transport.settling());
+    if (!m_Link.queue.engine_tick()) return;
     if (m_bStartDetection && m_Detection.idle()) {
-        m_Detection.queue(m_Link);
+        m_Detection.queue(m_Link.queue);
         m_bStartDetection = false;
     }
     if (m_Detection.done()) {
@@ -157,7 +157,7 @@ void CKT43xDlg::buildPages() {
     if (m_bPagesBuilt) return;
     m_bPagesBuilt = true;
     m_strLastImageFile.clear();
-    fill_builtin_image(m_Link.builtin_image());
+    fill_builtin_image(m_Link.transport.builtin_image());
 }
 
 CTabPageDialog* CKT43xDlg::CreatePageObject(int dialogId) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app_layer.h"
+#include "link/link.h"
 #include "link/link_requests.h"
 #include "live_demo.h"
 #include "page_host.h"
@@ -38,7 +39,7 @@ public:
     QComboBox* pageList() const { return m_pPageList; }
     // "Connecting to PORT...", shown while a port just opened settles.
     QLabel* connectingLabel() const { return m_pConnecting; }
-    bool portOpen() const { return m_Link.port_open(); }
+    bool portOpen() const { return m_Link.transport.port_open(); }
     const QString& lastImageFile() const { return m_strLastImageFile; }
     // The "Auto Poll" choice of the Select Source dialog, which it shows next time.
     bool autoPoll() const { return m_bAutoPoll; }
@@ -66,7 +67,7 @@ private:
 
     kt43x::Link& m_Link;
     Session m_Session;
-    PageContext m_Context{m_Link, m_Session};
+    PageContext m_Context{m_Link.queue, m_Session};
     QTimer m_PollTimer;
     bool m_bStartDetection = false;
     kt43x::PageRead m_Detection{kt43x::page::kAnalog, kt43x::page::kAnalog};

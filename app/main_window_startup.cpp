@@ -41,7 +41,7 @@ std::optional<DataSource> CKT43xDlg::askInterface() {
 // COM1 and COM2 keep their texts; the other port and the demo name the device.
 bool CKT43xDlg::openPort(const DataSource& port) {
     m_bAutoPoll = true;
-    if (open_data_source(m_Link, port) != 1) {
+    if (open_data_source(m_Link.transport, port) != 1) {
         const QString what = port.port == 1 || port.port == 2 ? QStringLiteral("Port %1").arg(port.port)
                                                               : QString::fromStdString(port.path);
         ui::prompter().message(this, "Error: Can not open " + what, "Select Serial Port", QMessageBox::Ok,
@@ -51,7 +51,7 @@ bool CKT43xDlg::openPort(const DataSource& port) {
     if (port.port != 0) profile::storePort(port.port, QString::fromStdString(port.path));
     m_pConnecting->setText(QString("Connecting to %1...").arg(QString::fromStdString(port.path)));
     m_pConnecting->setAccessibleDescription(m_pConnecting->text());
-    m_pConnecting->setVisible(m_Link.settling());
+    m_pConnecting->setVisible(m_Link.transport.settling());
     return true;
 }
 
@@ -70,24 +70,24 @@ std::optional<DataSource> CKT43xDlg::startDemo(RecorderModel model) {
 // open port is a serial failure, which ends the program.
 void CKT43xDlg::stopDemo() {
     if (!m_Demo.running()) return;
-    m_Link.close_port();
+    m_Link.transport.close_port();
     m_Demo.stop();
 }
 
 // "Device": the open port, else the Select Interface dialog.
 void CKT43xDlg::useDevice(DataSource::Kind kind) {
-    if (m_Link.port_open()) {
-        m_Link.route_to(kind);
+    if (m_Link.transport.port_open()) {
+        m_Link.transport.route_to(kind);
     } else if (!askInterface()) {
         m_bAutoPoll = true;
-        m_Link.route_to(DataSource::Kind::ImageFile);
+        m_Link.transport.route_to(DataSource::Kind::ImageFile);
     }
 }
 
 // The file image keeps what it had when the default image cannot be read; the program goes on.
 void CKT43xDlg::useDefaultImage(const DataSource& image) {
     m_bAutoPoll = true;
-    if (open_data_source(m_Link, image) != 1)
+    if (open_data_source(m_Link.transport, image) != 1)
         ui::prompter().message(this,
                                QStringLiteral("Error cannot find default %1 image file")
                                    .arg(QFileInfo(QString::fromStdString(image.path)).baseName()),
@@ -96,7 +96,7 @@ void CKT43xDlg::useDefaultImage(const DataSource& image) {
 }
 
 void CKT43xDlg::OnSelectSource() {
-    CSelectSourceDlg dialog(m_Link.route() == DataSource::Kind::ImageFile, m_strLastImageFile, m_bAutoPoll,
+    CSelectSourceDlg dialog(m_Link.transport.route() == DataSource::Kind::ImageFile, m_strLastImageFile, m_bAutoPoll,
                             this);
     if (m_Session.model) dialog.presetDemoModel(*m_Session.model);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
@@ -116,8 +116,8 @@ void CKT43xDlg::OnSelectSource() {
         stopDemo();
         showSourcePicture(true);
         m_strLastImageFile = dialog.fileName();
-        if (open_data_source(m_Link, chosen) != 1) {
-            m_Link.route_to(CSelectSourceDlg::deviceKind(m_bAutoPoll));
+        if (open_data_source(m_Link.transport, chosen) != 1) {
+            m_Link.transport.route_to(CSelectSourceDlg::deviceKind(m_bAutoPoll));
             ui::prompter().message(this, "Error In Data File", "Using Data file as source", QMessageBox::Ok,
                                    QMessageBox::Warning);
         }

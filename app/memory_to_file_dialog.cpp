@@ -13,8 +13,8 @@
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 
-CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent)
-    : QDialog(parent), m_Link(link), m_Dump(link) {
+CMemoryToFile::CMemoryToFile(kt43x::CommandQueue& queue, QWidget* parent)
+    : QDialog(parent), m_Dump(queue) {
     setWindowTitle("Save Device Hex Memory Image to File");
     setWindowIcon(kt43xIcon(128));
     auto* picture = new QLabel(this);
@@ -57,17 +57,13 @@ CMemoryToFile::CMemoryToFile(kt43x::Link& link, QWidget* parent)
     connect(&m_Timer, &QTimer::timeout, this, &CMemoryToFile::OnTimer);
 
     m_Timer.start(10);
-    m_Link.queue_hold = true;
 }
 
-CMemoryToFile::~CMemoryToFile() {
-    m_Timer.stop();
-    m_Link.queue_hold = false;
-}
+CMemoryToFile::~CMemoryToFile() { m_Timer.stop(); }
 
 void CMemoryToFile::done(int result) {
     m_Timer.stop();
-    m_Link.queue_hold = false;
+    m_Dump.release_hold();
     QDialog::done(result);
 }
 

@@ -15,7 +15,7 @@ class QPushButton;
 class CMemoryToFile : public QDialog {
     Q_OBJECT
 public:
-    explicit CMemoryToFile(kt43x::Link& link, QWidget* parent = nullptr);
+    explicit CMemoryToFile(kt43x::CommandQueue& queue, QWidget* parent = nullptr);
     ~CMemoryToFile() override;
 
     void OnSaveMemoryToFile();
@@ -29,7 +29,6 @@ public:
 private:
     void finish();
 
-    kt43x::Link& m_Link;
     kt43x::MemoryDump m_Dump;
     QTimer m_Timer;
     QString m_strPath;

@@ -25,7 +25,7 @@ CTabPageDialog* make(PageContext& context) {
 }
 
 void runMemoryDump(PageContext& context, QWidget* parent) {
-    CMemoryToFile dump(context.link, parent);
+    CMemoryToFile dump(context.queue, parent);
     ui::prompter().runDialog(dump);
 }
 

@@ -40,23 +40,23 @@ std::optional<Read> ReadOf(const std::string& image) {
     std::optional<Read> read;
     {
         Link link(SystemClock::instance(), quiet);
-        link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
-        if (port.empty() || open_data_source(link, DataSource::serial_port(port)) != 1) return std::nullopt;
-        link.clock().pause(link.engine_wait_ms());  // the port's settle is not the read's time
-        DatalogControl control(link, false);
+        link.queue.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
+        if (port.empty() || open_data_source(link.transport, DataSource::serial_port(port)) != 1) return std::nullopt;
+        link.transport.clock().pause(link.queue.engine_wait_ms());  // the port's settle is not the read's time
+        DatalogControl control(link.queue, false);
         control.request_refresh();
         const auto start = std::chrono::steady_clock::now();
-        std::uint32_t next = link.clock().tick_count();
-        while (!link.closing) {
-            link.engine_tick();
+        std::uint32_t next = link.transport.clock().tick_count();
+        while (!link.queue.closing()) {
+            link.queue.engine_tick();
             if (control.refresh_cycle()) {
                 read = Read{std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                             kMissionPages + control.log_pages()};
                 break;
             }
             next += 10;
-            const std::uint32_t now = link.clock().tick_count();
-            if (static_cast<std::int32_t>(next - now) > 0) link.clock().pause(next - now);
+            const std::uint32_t now = link.transport.clock().tick_count();
+            if (static_cast<std::int32_t>(next - now) > 0) link.transport.clock().pause(next - now);
         }
     }
     emulator.say("quit");

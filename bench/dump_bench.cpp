@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "link/image_file.h"
+#include "link/link.h"
 #include "link/memory_dump.h"
 #include "support/emu_process.h"
 
@@ -50,19 +51,19 @@ Result dump_once(const std::vector<std::string>& faults) {
     {
         DebugChannel quiet("/nonexistent");
         Link link(SystemClock::instance(), quiet);
-        link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
-        if (port.empty() || open_data_source(link, DataSource::serial_port(port)) != 1) {
+        link.queue.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
+        if (port.empty() || open_data_source(link.transport, DataSource::serial_port(port)) != 1) {
             std::fprintf(stderr, "dump_bench: cannot open the emulator's terminal\n");
             return result;
         }
         // The settle is not the dump's time, as it was not when the port's open slept it.
-        link.clock().pause(link.engine_wait_ms());
-        MemoryDump dump(link);
+        link.transport.clock().pause(link.queue.engine_wait_ms());
+        MemoryDump dump(link.queue);
         const auto start = std::chrono::steady_clock::now();
         dump.begin();
-        result.complete = run_memory_dump(dump, link, 10, [](int) {});
+        result.complete = run_memory_dump(dump, link.queue, 10, [](int) {});
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        link.run_queue_blocking();
+        link.queue.run_queue_blocking();
         dumped = dump.image();
     }  // the port closes before the emulator goes, or its hang-up would end this program
     emulator.say("quit");

@@ -34,7 +34,7 @@ double longest_wait(Link& link, const std::function<void()>& start, const std::f
         last = now;
     });
     QObject::connect(&engine, &QTimer::timeout, [&] {
-        link.engine_tick();
+        link.queue.engine_tick();
         if (done()) QCoreApplication::quit();
     });
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::quit(); });
@@ -68,16 +68,16 @@ int main(int argc, char** argv) {
     {
         DebugChannel quiet("/nonexistent");
         Link link(SystemClock::instance(), quiet);
-        link.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
+        link.queue.set_device_not_found_handler([] { return DeviceNotFoundAnswer::ExitProgram; });
         PageRead registers(page::kRegisters, page::kRegisters);
         bool opened = false;
         const double open_wait = longest_wait(
             link,
             [&] {
-                opened = !port.empty() && open_data_source(link, DataSource::serial_port(port)) == 1;
-                if (opened) registers.queue(link);
+                opened = !port.empty() && open_data_source(link.transport, DataSource::serial_port(port)) == 1;
+                if (opened) registers.queue(link.queue);
             },
-            [&] { return !opened || registers.done() || link.closing; });
+            [&] { return !opened || registers.done() || link.queue.closing(); });
         if (!opened || !registers.done()) {
             std::fprintf(stderr, "window_bench: cannot read the emulator's terminal\n");
             return 1;
@@ -87,15 +87,15 @@ int main(int argc, char** argv) {
         const CalendarRecord when{2026, 12, 5, 25, 13, 30, 0, 0};
         all_within &=
             report("clock is set", longest_wait(
-                                       link, [&] { queue_write_rtc(link, when); },
-                                       [&] { return link.pending_commands() == 0 || link.closing; }));
+                                       link, [&] { queue_write_rtc(link.queue, when); },
+                                       [&] { return link.queue.pending_commands() == 0 || link.queue.closing(); }));
 
         std::array<std::uint8_t, kPageSize> text{};
         std::copy_n("Bench line", 10, text.begin());
         all_within &= report("user memory is written",
                              longest_wait(
-                                 link, [&] { queue_write_user_memory(link, text); },
-                                 [&] { return link.pending_commands() == 0 || link.closing; }));
+                                 link, [&] { queue_write_user_memory(link.queue, text); },
+                                 [&] { return link.queue.pending_commands() == 0 || link.queue.closing(); }));
     }  // the port closes before the emulator goes
     emulator.say("quit");
     emulator.wait();

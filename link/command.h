@@ -74,8 +74,11 @@ struct CommandEntry {
     std::int32_t state = STATE_PREPROCESSING;
     std::uint32_t deadline = 0;
     std::int32_t retries = 0;
+    // A page read: the pages it asks for in order, the next of them, and where its bytes go.
+    const std::uint8_t* pages = nullptr;
+    std::uint8_t page_count = 0;
+    std::uint8_t page_index = 0;
     std::int32_t current_page = 0;
-    std::int32_t last_page = 0;
     std::uint8_t* destination = nullptr;
     // A command that writes: its frames, taken when it first runs, and the next to leave.
     CommandFrames frames;

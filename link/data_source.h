@@ -7,7 +7,7 @@
 
 namespace kt43x {
 
-class Link;
+class LinkTransport;
 
 struct DataSource {
     enum class Kind { SerialPort, ImageFile, BuiltinImage };
@@ -22,8 +22,8 @@ struct DataSource {
     static DataSource builtin_image() { return {}; }
 };
 
-// Routes the link to the source, then opens it: the port, the image file
+// Routes the transport to the source, then opens it: the port, the image file
 // (into the file image) or the built-in image. 1, or -1 with the reason in why.
-int open_data_source(Link& link, const DataSource& source, std::string* why = nullptr);
+int open_data_source(LinkTransport& transport, const DataSource& source, std::string* why = nullptr);
 
 }  // namespace kt43x

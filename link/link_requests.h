@@ -9,7 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "link.h"
+#include "command_queue.h"
+#include "device_memory.h"
 
 namespace kt43x {
 
@@ -30,32 +31,35 @@ private:
     std::shared_ptr<std::int32_t> flag_ = std::make_shared<std::int32_t>(kCompletionIdle);
 };
 
-// Memory pages first to last, read into a buffer of the request's own.
+// Memory pages, first to last or as listed, read in order into a buffer of the request's own.
 class PageRead {
 public:
     PageRead(int first, int last);
+    explicit PageRead(std::vector<int> pages);
 
     // Queues the read; false when the ring refused it, and the flag stays as it was.
-    bool queue(Link& link);
+    bool queue(CommandQueue& queue);
     bool idle() const { return storage_->completion.idle(); }
     bool done() const { return storage_->completion.done(); }
     void set_idle() { storage_->completion.set_idle(); }
 
-    int first() const { return storage_->first; }
-    int last() const { return storage_->last; }
+    int first() const { return storage_->pages.front(); }
     std::span<const std::uint8_t> bytes() const { return storage_->bytes; }
-    // The index-th page of the read (0 is the first page).
+    // The index-th page of the read (0 is the first page asked for).
     std::span<const std::uint8_t, kPageSize> page(int index = 0) const {
         return std::span<const std::uint8_t, kPageSize>(storage_->bytes.data() + index * kPageSize,
                                                         kPageSize);
     }
+    // The page numbered number, which the read asks for.
+    std::span<const std::uint8_t, kPageSize> numbered(int number) const;
     // The number of the last page that arrived, or -1 before the first of a read.
     int last_arrived() const { return storage_->arrived; }
 
 private:
     struct Storage {
         std::vector<std::uint8_t> bytes;
-        std::uint8_t first = 0, last = 0;
+        std::vector<std::uint8_t> pages;
+        std::uint8_t count = 0;
         std::int32_t arrived = -1;
         Completion completion;
     };
@@ -64,19 +68,19 @@ private:
 
 // The single-step device commands. Their values are copied into storage the
 // queue keeps; each returns false when the ring refused the command.
-bool queue_begin_mission(Link& link, std::uint8_t sample_rate);
-bool queue_end_mission(Link& link, const Completion* completion = nullptr);
-bool queue_clear_memory(Link& link, std::uint8_t control);
-bool queue_clear_start_enable(Link& link, std::uint8_t control);
-bool queue_sample_delay(Link& link, std::int32_t minutes);
-bool queue_control_register(Link& link, std::uint8_t value);
-bool queue_status_register(Link& link, std::uint8_t value);
-bool queue_write_rtc(Link& link, const CalendarRecord& time);
-bool queue_write_register(Link& link, std::uint8_t address, std::uint8_t value);
-bool queue_read_temperature(Link& link);
+bool queue_begin_mission(CommandQueue& queue, std::uint8_t sample_rate);
+bool queue_end_mission(CommandQueue& queue, const Completion* completion = nullptr);
+bool queue_clear_memory(CommandQueue& queue, std::uint8_t control);
+bool queue_clear_start_enable(CommandQueue& queue, std::uint8_t control);
+bool queue_sample_delay(CommandQueue& queue, std::int32_t minutes);
+bool queue_control_register(CommandQueue& queue, std::uint8_t value);
+bool queue_status_register(CommandQueue& queue, std::uint8_t value);
+bool queue_write_rtc(CommandQueue& queue, const CalendarRecord& time);
+bool queue_write_register(CommandQueue& queue, std::uint8_t address, std::uint8_t value);
+bool queue_read_temperature(CommandQueue& queue);
 
 // The 32 bytes of user memory as 32 register writes, byte 0 first, to
 // addresses 0x40 to 0x5F; false when the ring refused any of them.
-bool queue_write_user_memory(Link& link, std::span<const std::uint8_t, kPageSize> bytes);
+bool queue_write_user_memory(CommandQueue& queue, std::span<const std::uint8_t, kPageSize> bytes);
 
 }  // namespace kt43x

@@ -3,7 +3,9 @@
 // dump dialog and the command-line tool drive it from a 10 ms tick.
 #pragma once
 
-#include "link.h"
+#include <functional>
+
+#include "command_queue.h"
 #include "link_requests.h"
 
 namespace kt43x {
@@ -12,7 +14,10 @@ class MemoryDump {
 public:
     static constexpr int kProgressMaximum = 190;
 
-    explicit MemoryDump(Link& link) : link_(link) {}
+    // Holds the queue from now until release_hold() or its end: the dump
+    // drives the engine alone.
+    explicit MemoryDump(CommandQueue& queue) : queue_(queue), hold_(queue.hold()) {}
+    void release_hold() { hold_.release(); }
 
     // Queues the end of mission; the read starts at the next tick.
     void begin();
@@ -28,7 +33,8 @@ public:
     const DeviceMemoryImage& image() const { return image_; }
 
 private:
-    Link& link_;
+    CommandQueue& queue_;
+    CommandQueue::Hold hold_;
     DeviceMemoryImage image_{};
     PageRead read_{0, kPageCount - 1};
     bool start_request_ = false;
@@ -37,7 +43,7 @@ private:
 // Drives a begun dump on a fixed tick of the link's clock, as the dump
 // dialog's timer does, until it completes (true) or the user chose to leave
 // the program. pages_read() hears each new count of pages read.
-bool run_memory_dump(MemoryDump& dump, Link& link, std::uint32_t tick_ms,
+bool run_memory_dump(MemoryDump& dump, CommandQueue& queue, std::uint32_t tick_ms,
                      const std::function<void(int)>& pages_read);
 
 }  // namespace kt43x

@@ -41,13 +41,13 @@ CValueLabel* reading(const QString& name, QWidget* group) {
 CPageTenDialog::CPageTenDialog(PageContext& context, QWidget* parent)
     : CTabPageDialog(page_id::kAdcThresholds, 10, parent),
       m_Context(context),
-      m_Adc(context.link, [](const std::string& line) { ui::trace(QString::fromStdString(line)); }) {}
+      m_Adc(context.queue, [](const std::string& line) { ui::trace(QString::fromStdString(line)); }) {}
 
 void CPageTenDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
     for (CLampCtrl* lamp : m_Lamps) lamp->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
-    StartPageTimer(m_Context.link, 100, {.debug = "Page10 tick"});
+    StartPageTimer(m_Context.queue, 100, {.debug = "Page10 tick"});
 }
 
 void CPageTenDialog::buildControls() {
@@ -92,7 +92,7 @@ void CPageTenDialog::buildControls() {
 
 void CPageTenDialog::Deactivate() {
     CTabPageDialog::Deactivate();
-    m_Context.link.debug().print(1, "Page10 deactivated");
+    m_Context.queue.debug().print(1, "Page10 deactivated");
 }
 
 // The first tick that finds the page active is skipped.
@@ -126,7 +126,7 @@ bool CPageTenDialog::refuseWhileRunning(const char* caption) {
 }
 
 void CPageTenDialog::OnEditThresholds() {
-    if (!m_Adc.view().read || ui::RefuseImageWrite(this, m_Context.link, "Set Threshold") ||
+    if (!m_Adc.view().read || ui::RefuseImageWrite(this, m_Context.queue, "Set Threshold") ||
         refuseWhileRunning("Set Threshold"))
         return;
     AdcThresholdValues values = m_Adc.view().values;
@@ -135,7 +135,7 @@ void CPageTenDialog::OnEditThresholds() {
 }
 
 void CPageTenDialog::OnClearAlarms() {
-    if (ui::RefuseImageWrite(this, m_Context.link, "Clear Alarms") || refuseWhileRunning("Clear Alarms"))
+    if (ui::RefuseImageWrite(this, m_Context.queue, "Clear Alarms") || refuseWhileRunning("Clear Alarms"))
         return;
     m_Adc.clear_alarms();
 }

@@ -30,10 +30,10 @@ std::optional<std::uint8_t> adc_value_of_volts(double volts) {
     return static_cast<std::uint8_t>(steps);
 }
 
-bool queue_adc_threshold_writes(Link& link, const AdcThresholdValues& values) {
+bool queue_adc_threshold_writes(CommandQueue& queue, const AdcThresholdValues& values) {
     bool queued = true;
     for (std::size_t i = 0; i < values.size(); ++i)
-        queued = queue_write_register(link, kAdcThresholdRegisters[i], values[i]) && queued;
+        queued = queue_write_register(queue, kAdcThresholdRegisters[i], values[i]) && queued;
     return queued;
 }
 
@@ -48,13 +48,13 @@ bool AdcThresholds::refresh_cycle() {
     trace("Refresh");
     if (channels_.idle()) {
         trace("Cmd_Insert");
-        registers_.queue(link_);
-        channels_.queue(link_);
+        registers_.queue(queue_);
+        channels_.queue(queue_);
     }
     if (!channels_.done()) return false;
     show_poll();
     channels_.set_idle();
-    if (!mission_running_) queue_read_temperature(link_);
+    if (!mission_running_) queue_read_temperature(queue_);
     return true;
 }
 
@@ -72,6 +72,6 @@ void AdcThresholds::show_poll() {
     trace(formatted("V1 %f", analog_volts(c[kReadings])));
 }
 
-void AdcThresholds::clear_alarms() { queue_write_register(link_, reg::kAnalogAlarms, 0); }
+void AdcThresholds::clear_alarms() { queue_write_register(queue_, reg::kAnalogAlarms, 0); }
 
 }  // namespace kt43x

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "pages/common/pages_layer.h"
 
@@ -41,7 +41,7 @@ std::string adc_volts_text(std::uint8_t value);  // "%1.3f V": 255 is "2.040 V"
 std::optional<std::uint8_t> adc_value_of_volts(double volts);
 
 // The dialog's six writes; false when the ring refused one.
-bool queue_adc_threshold_writes(Link& link, const AdcThresholdValues& values);
+bool queue_adc_threshold_writes(CommandQueue& queue, const AdcThresholdValues& values);
 // The channels (0 to 2) whose low value lies above its high one.
 std::vector<int> crossed_adc_channels(const AdcThresholdValues& values);
 
@@ -57,7 +57,7 @@ class AdcThresholds {
 public:
     using Trace = std::function<void(const std::string&)>;
     // The trace gets the lines the page leaves for the output window.
-    explicit AdcThresholds(Link& link, Trace trace = {}) : link_(link), trace_(std::move(trace)) {}
+    explicit AdcThresholds(CommandQueue& queue, Trace trace = {}) : queue_(queue), trace_(std::move(trace)) {}
 
     // The page's cycle, after the engine step of an active tick. True when
     // it showed a new poll.
@@ -66,7 +66,7 @@ public:
     // As the last register page showed; false before the first poll.
     bool mission_running() const { return mission_running_; }
 
-    void write_thresholds(const AdcThresholdValues& values) { queue_adc_threshold_writes(link_, values); }
+    void write_thresholds(const AdcThresholdValues& values) { queue_adc_threshold_writes(queue_, values); }
     // Clears every analog alarm flag.
     void clear_alarms();
 
@@ -76,7 +76,7 @@ private:
         if (trace_) trace_(line);
     }
 
-    Link& link_;
+    CommandQueue& queue_;
     Trace trace_;
     PageRead registers_{page::kRegisters, page::kRegisters};
     PageRead channels_{page::kAnalog, page::kAnalog};

@@ -153,13 +153,13 @@ std::array<std::string, 2> painted_threshold(std::uint8_t code) {
             report::Printf(" %3.1f C  ", celsius)};
 }
 
-bool AlarmLogReads::queue(Link& link, RecorderModel model) {
+bool AlarmLogReads::queue(CommandQueue& queue, RecorderModel model) {
     model_ = model;
-    registers_.queue(link);
-    if (model == RecorderModel::KT431) channels_.queue(link);
-    userMemory_.queue(link);
-    serial_.queue(link);
-    return log_.queue(link);
+    registers_.queue(queue);
+    if (model == RecorderModel::KT431) channels_.queue(queue);
+    userMemory_.queue(queue);
+    serial_.queue(queue);
+    return log_.queue(queue);
 }
 
 MissionSummary AlarmLogReads::summary() const {

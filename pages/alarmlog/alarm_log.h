@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "pages/common/mission_summary.h"
 #include "pages/common/pages_layer.h"
@@ -90,7 +90,7 @@ std::array<std::string, 2> painted_threshold(std::uint8_t code);
 // pages, then the alarm log with the completion flag.
 class AlarmLogReads {
 public:
-    bool queue(Link& link, RecorderModel model);
+    bool queue(CommandQueue& queue, RecorderModel model);
     bool idle() const { return log_.idle(); }
     bool done() const { return log_.done(); }
     void set_idle() { log_.set_idle(); }

@@ -62,7 +62,7 @@ void CAlarmLogPage::OnInitDialog() {
     else
         buildKT431();
     const bool kt430 = m_Model == RecorderModel::KT430;
-    StartPageTimer(m_Context.link, 100, {.debug = kt430 ? "Page2 tick" : "Page11 tick"});
+    StartPageTimer(m_Context.queue, 100, {.debug = kt430 ? "Page2 tick" : "Page11 tick"});
 }
 
 QTreeWidget* CAlarmLogPage::makeList(int index, const QString& name, const QRect& where) {
@@ -134,7 +134,7 @@ bool CAlarmLogPage::OnActiveTick() {
 
 void CAlarmLogPage::RefreshCycle() {
     if (m_bRefresh && m_Reads.idle()) {
-        m_Reads.queue(m_Context.link, m_Model);
+        m_Reads.queue(m_Context.queue, m_Model);
         m_bRefresh = false;
     }
     if (m_Reads.done()) showRead();

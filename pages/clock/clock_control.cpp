@@ -29,10 +29,10 @@ std::array<std::uint8_t, 4> alarm_write_bytes(const AlarmSetting& setting) {
     return bytes;
 }
 
-bool queue_alarm_write(Link& link, const AlarmSetting& setting) {
+bool queue_alarm_write(CommandQueue& queue, const AlarmSetting& setting) {
     const auto bytes = alarm_write_bytes(setting);
     for (int i = 0; i < 4; ++i)
-        if (!queue_write_register(link, static_cast<std::uint8_t>(reg::kAlarmSeconds + i), bytes[i]))
+        if (!queue_write_register(queue, static_cast<std::uint8_t>(reg::kAlarmSeconds + i), bytes[i]))
             return false;
     return true;
 }
@@ -46,7 +46,7 @@ CalendarRecord ClockControl::device_record() const {
 }
 
 bool ClockControl::refresh_cycle() {
-    if (registers_.idle()) registers_.queue(link_);
+    if (registers_.idle()) registers_.queue(queue_);
     if (!registers_.done()) return false;
     registers_.set_idle();
     const auto regs = registers_.page();
@@ -54,7 +54,7 @@ bool ClockControl::refresh_cycle() {
     mission_in_progress_ = (status & status::kMissionInProgress) != 0;
     view_.alarm_fired = (status & status::kClockAlarm) != 0;
     if (view_.alarm_fired)
-        queue_status_register(link_, static_cast<std::uint8_t>(status & ~status::kClockAlarm));
+        queue_status_register(queue_, static_cast<std::uint8_t>(status & ~status::kClockAlarm));
 
     view_.device_time = decode_clock(regs);
     const ClockAlarm alarm = decode_alarm(regs);

@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "pages/common/pages_layer.h"
 
@@ -57,7 +57,7 @@ struct AlarmSetting {
 // The bytes for registers 0x07-0x0A: BCD values, bit 7 set in those the mode masks.
 std::array<std::uint8_t, 4> alarm_write_bytes(const AlarmSetting& setting);
 // The four register writes, 0x07 to 0x0A in that order; false when the ring refused one.
-bool queue_alarm_write(Link& link, const AlarmSetting& setting);
+bool queue_alarm_write(CommandQueue& queue, const AlarmSetting& setting);
 
 struct ClockView {
     bool read = false;  // nothing to show before the first decoded read
@@ -70,7 +70,7 @@ struct ClockView {
 
 class ClockControl {
 public:
-    explicit ClockControl(Link& link) : link_(link) {}
+    explicit ClockControl(CommandQueue& queue) : queue_(queue) {}
 
     // The page's cycle, after the engine step of a tick while the page is
     // active and the queue is free. True when it decoded a read, so the view has news.
@@ -81,11 +81,11 @@ public:
     // the starting value of both dialogs.
     CalendarRecord device_record() const;
 
-    bool set_clock(const CalendarRecord& time) { return queue_write_rtc(link_, time); }
-    bool set_alarm(const AlarmSetting& setting) { return queue_alarm_write(link_, setting); }
+    bool set_clock(const CalendarRecord& time) { return queue_write_rtc(queue_, time); }
+    bool set_alarm(const AlarmSetting& setting) { return queue_alarm_write(queue_, setting); }
 
 private:
-    Link& link_;
+    CommandQueue& queue_;
     PageRead registers_{page::kRegisters, page::kRegisters};
     ClockView view_;
     bool mission_in_progress_ = false;

@@ -39,12 +39,12 @@ QLineEdit* readOnly(int id, const QRect& where, const QString& name, QWidget* pa
 }  // namespace
 
 CPageOneDialog::CPageOneDialog(PageContext& context, QWidget* parent)
-    : CTabPageDialog(page_id::kDateTime, 1, parent), m_Context(context), m_Clock(context.link) {}
+    : CTabPageDialog(page_id::kDateTime, 1, parent), m_Context(context), m_Clock(context.queue) {}
 
 void CPageOneDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
-    StartPageTimer(m_Context.link, 100, {.debug = "Page1 tick"});
+    StartPageTimer(m_Context.queue, 100, {.debug = "Page1 tick"});
 }
 
 void CPageOneDialog::buildControls() {
@@ -141,7 +141,7 @@ void CPageOneDialog::OnHourFormat() {
 }
 
 bool CPageOneDialog::refuseWrite(const char* caption) {
-    if (ui::RefuseImageWrite(this, m_Context.link, caption)) return true;
+    if (ui::RefuseImageWrite(this, m_Context.queue, caption)) return true;
     if (!m_Clock.mission_in_progress()) return false;
     ui::prompter().message(this, kMissionInProgressText, caption, QMessageBox::Ok, QMessageBox::Critical);
     return true;

@@ -4,11 +4,11 @@
 
 namespace ui {
 
-bool ReadsImage(const kt43x::Link& link) { return link.route() != kt43x::DataSource::Kind::SerialPort; }
+bool ReadsImage(const kt43x::CommandQueue& queue) { return queue.route() != kt43x::DataSource::Kind::SerialPort; }
 
-bool RefuseImageWrite(QWidget* parent, const kt43x::Link& link, const QString& caption) {
-    if (!ReadsImage(link)) return false;
-    const bool file = link.route() == kt43x::DataSource::Kind::ImageFile;
+bool RefuseImageWrite(QWidget* parent, const kt43x::CommandQueue& queue, const QString& caption) {
+    if (!ReadsImage(queue)) return false;
+    const bool file = queue.route() == kt43x::DataSource::Kind::ImageFile;
     prompter().message(parent,
                        file ? "A memory image file cannot be changed. Nothing was written."
                             : "The built-in memory image cannot be changed. Nothing was written.",

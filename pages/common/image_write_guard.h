@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "pages/common/pages_layer.h"
 
 class QWidget;
@@ -13,9 +13,9 @@ class QWidget;
 namespace ui {
 
 // True when the link reads a memory image rather than a recorder.
-bool ReadsImage(const kt43x::Link& link);
+bool ReadsImage(const kt43x::CommandQueue& queue);
 // On an image: says that it cannot be changed and returns true, so the
 // caller writes nothing. False, silently, for a recorder.
-bool RefuseImageWrite(QWidget* parent, const kt43x::Link& link, const QString& caption);
+bool RefuseImageWrite(QWidget* parent, const kt43x::CommandQueue& queue, const QString& caption);
 
 }  // namespace ui

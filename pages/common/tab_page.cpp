@@ -16,17 +16,17 @@ CTabPageDialog::CTabPageDialog(int dialogId, int pageNumber, QWidget* parent)
 
 void CTabPageDialog::OnInitDialog() { m_bActive = false; }
 
-void CTabPageDialog::StartPageTimer(kt43x::Link& link, int periodMs, PageTickTrace trace) {
-    m_pLink = &link;
+void CTabPageDialog::StartPageTimer(kt43x::CommandQueue& queue, int periodMs, PageTickTrace trace) {
+    m_pQueue = &queue;
     m_Trace = trace;
     m_Timer.start(periodMs);
 }
 
 void CTabPageDialog::OnTimer() {
-    if (!IsActive() || !m_pLink) return;
-    if (m_Trace.debug) m_pLink->debug().print(1, "%s", m_Trace.debug);
+    if (!IsActive() || !m_pQueue) return;
+    if (m_Trace.debug) m_pQueue->debug().print(1, "%s", m_Trace.debug);
     if (!OnActiveTick()) return;
-    if (!m_pLink->engine_tick()) return;
+    if (!m_pQueue->engine_tick()) return;
     RefreshCycle();
     if (m_Trace.output) ui::trace(m_Trace.output);
 }

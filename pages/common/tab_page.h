@@ -7,14 +7,14 @@
 #include <QDialog>
 #include <QTimer>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "pages_layer.h"
 #include "session.h"
 
 // What a page is made with: the link it reaches the recorder through and
 // the session state it shares with the other pages.
 struct PageContext {
-    kt43x::Link& link;
+    kt43x::CommandQueue& queue;
     Session& session;
 };
 
@@ -49,7 +49,7 @@ public:
     QTimer& timer() { return m_Timer; }
 
 protected:
-    void StartPageTimer(kt43x::Link& link, int periodMs, PageTickTrace trace = {});
+    void StartPageTimer(kt43x::CommandQueue& queue, int periodMs, PageTickTrace trace = {});
 
     // Runs first on each active tick, guard flags or not; false ends the tick there.
     virtual bool OnActiveTick() { return true; }
@@ -62,6 +62,6 @@ private:
     int m_nDialogId;
     bool m_bActive = false;
     QTimer m_Timer;
-    kt43x::Link* m_pLink = nullptr;
+    kt43x::CommandQueue* m_pQueue = nullptr;
     PageTickTrace m_Trace;
 };

@@ -16,32 +16,38 @@ ThresholdLines LinesOf(const datalog::DecodedDatalog& d, const MemoryPage& chann
 
 }  // namespace
 
-DatalogControl::DatalogControl(Link& link, bool kt431) : link_(link), kt431_(kt431) {}
+namespace {
+
+std::vector<int> MissionPages(bool kt431) {
+    if (kt431) return {page::kRegisters, page::kAnalog, page::kUserMemory, page::kSerial};
+    return {page::kRegisters, page::kUserMemory, page::kSerial};
+}
+
+}  // namespace
+
+DatalogControl::DatalogControl(CommandQueue& queue, bool kt431)
+    : queue_(queue), kt431_(kt431), mission_(MissionPages(kt431)) {}
 
 void DatalogControl::request_save(std::string path) {
     save_path_ = std::move(path);
     save_ = refresh_ = true;
 }
 
-bool DatalogControl::queue_mission_reads() {
-    bool queued = registers_.queue(link_);
-    if (kt431_) queued = channels_.queue(link_) && queued;
-    queued = user_.queue(link_) && queued;
-    // Only the last read carries the completion the cycle waits for.
-    if (!serial_.queue(link_)) return false;
+bool DatalogControl::queue_mission_read() {
+    if (!mission_.queue(queue_)) return false;
     phase_ = Phase::Mission;
-    return queued;
+    return true;
 }
 
 bool DatalogControl::queue_log_read() {
     datalog_ = PageRead(page::kDatalogFirst, page::kDatalogFirst + logPages_ - 1);
-    return datalog_.queue(link_);
+    return datalog_.queue(queue_);
 }
 
 bool DatalogControl::refresh_cycle() {
-    if (refresh_ && phase_ == Phase::Idle && queue_mission_reads()) refresh_ = false;
-    if (phase_ == Phase::Mission && serial_.done()) {
-        logPages_ = datalog::HeldPages(registers_.page(), kt431_ ? channel_enables() : 0, kt431_);
+    if (refresh_ && phase_ == Phase::Idle && queue_mission_read()) refresh_ = false;
+    if (phase_ == Phase::Mission && mission_.done()) {
+        logPages_ = datalog::HeldPages(mission_.numbered(page::kRegisters), kt431_ ? channel_enables() : 0, kt431_);
         if (logPages_ == 0) {
             decode();
             return true;
@@ -56,7 +62,7 @@ bool DatalogControl::refresh_cycle() {
 
 void DatalogControl::decode() {
     phase_ = Phase::Idle;
-    for (PageRead* read : {&registers_, &channels_, &user_, &serial_, &datalog_}) read->set_idle();
+    for (PageRead* read : {&mission_, &datalog_}) read->set_idle();
     const auto memory_now = memory();
     if (kt431_) {
         if (auto d = datalog::DecodeKT431(memory_now, unit, channel)) {
@@ -78,7 +84,9 @@ int DatalogControl::progress() const {
     return datalog_.last_arrived() - page::kDatalogFirst + 1;
 }
 
-std::uint8_t DatalogControl::channel_enables() const { return kt43x::channel_enables(channels_.page()); }
+std::uint8_t DatalogControl::channel_enables() const {
+    return kt43x::channel_enables(mission_.numbered(page::kAnalog));
+}
 
 std::optional<std::string> DatalogControl::take_save() {
     if (!save_due_) return std::nullopt;
@@ -88,10 +96,10 @@ std::optional<std::string> DatalogControl::take_save() {
 
 datalog::DatalogMemory DatalogControl::memory() const {
     datalog::DatalogMemory m;
-    std::ranges::copy(registers_.page(), m.registers.begin());
-    std::ranges::copy(channels_.page(), m.channels.begin());
-    std::ranges::copy(user_.page(), m.user.begin());
-    std::ranges::copy(serial_.page(), m.serial.begin());
+    std::ranges::copy(mission_.numbered(page::kRegisters), m.registers.begin());
+    if (kt431_) std::ranges::copy(mission_.numbered(page::kAnalog), m.channels.begin());
+    std::ranges::copy(mission_.numbered(page::kUserMemory), m.user.begin());
+    std::ranges::copy(mission_.numbered(page::kSerial), m.serial.begin());
     std::ranges::copy(datalog_.bytes().first(static_cast<std::size_t>(logPages_) * kPageSize), m.log.begin());
     return m;
 }

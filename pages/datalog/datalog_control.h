@@ -8,7 +8,7 @@
 #include <string>
 
 #include "datalog_decoder.h"
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "pages/common/pages_layer.h"
 
@@ -33,7 +33,7 @@ struct ThresholdLines {
 
 class DatalogControl {
 public:
-    DatalogControl(Link& link, bool kt431);
+    DatalogControl(CommandQueue& queue, bool kt431);
 
     char unit = 'F';
     datalog::Channel channel = datalog::Channel::Temperature;
@@ -67,13 +67,14 @@ private:
     // Idle, then the mission pages on their way, then the datalog pages.
     enum class Phase { Idle, Mission, Log };
 
-    bool queue_mission_reads();
+    // Queues the mission pages as one read; false when the ring refused it.
+    bool queue_mission_read();
     // Queues the datalog pages the mission holds; false when the ring refused them.
     bool queue_log_read();
     void decode();
     datalog::DatalogMemory memory() const;
 
-    Link& link_;
+    CommandQueue& queue_;
     bool kt431_;
     Phase phase_ = Phase::Idle;
     int logPages_ = page::kDatalogLast - page::kDatalogFirst + 1;
@@ -81,10 +82,9 @@ private:
     bool save_ = false;
     bool save_due_ = false;
     std::string save_path_;
-    PageRead registers_{page::kRegisters, page::kRegisters};
-    PageRead channels_{page::kAnalog, page::kAnalog};
-    PageRead user_{page::kUserMemory, page::kUserMemory};
-    PageRead serial_{page::kSerial, page::kSerial};
+    // Registers, the analog page of a KT431, user memory and serial, one
+    // request after the other's answer, with no tick between reads.
+    PageRead mission_;
     PageRead datalog_{page::kDatalogFirst, page::kDatalogFirst};  // sized to the mission at each read
     datalog::DecodedDatalog decoded_;
     ThresholdLines threshold_lines_;

@@ -44,7 +44,7 @@ CDatalogPage::CDatalogPage(int dialogId, int pageNumber, bool kt431, PageContext
     : CTabPageDialog(dialogId, pageNumber, parent),
       m_Context(context),
       m_bKT431(kt431),
-      m_Control(context.link, kt431) {}
+      m_Control(context.queue, kt431) {}
 
 CPageThreeDialog::CPageThreeDialog(PageContext& context, QWidget* parent)
     : CDatalogPage(page_id::kDatalogKT430, 3, false, context, parent) {}
@@ -64,7 +64,7 @@ void CDatalogPage::OnInitDialog() {
     m_pGraph->SetPlotColor(Qt::white);
     m_pGraph->SetUnitChar('F');
     m_pProgress->setRange(0, m_Control.log_pages());
-    StartPageTimer(m_Context.link, 10, {.debug = m_bKT431 ? "Page8 tick" : "Page3 tick", .output = nullptr});
+    StartPageTimer(m_Context.queue, 10, {.debug = m_bKT431 ? "Page8 tick" : "Page3 tick", .output = nullptr});
     if (m_bKT431) m_Channels[0]->setChecked(true);
 }
 

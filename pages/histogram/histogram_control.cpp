@@ -107,18 +107,18 @@ std::deque<std::string> histogram_report_lines(const HistogramState& s, const re
     return lines;
 }
 
-bool HistogramReads::queue(Link& link, HistogramSource source, RecorderModel model) {
+bool HistogramReads::queue(CommandQueue& queue, HistogramSource source, RecorderModel model) {
     const bool temperature = source == HistogramSource::Temperature;
     model_ = model;
     alarmLog_ = PageRead(page::kAlarmLogFirst, temperature_alarm_last_page(model));
     histogram_ = PageRead(temperature ? page::kHistogramFirst : page::kAnalogHistogramFirst,
                           temperature ? page::kHistogramLast : page::kAnalogHistogramLast);
-    registers_.queue(link);
-    if (model == RecorderModel::KT431) channels_.queue(link);
-    userMemory_.queue(link);
-    serial_.queue(link);
-    alarmLog_.queue(link);
-    return histogram_.queue(link);
+    registers_.queue(queue);
+    if (model == RecorderModel::KT431) channels_.queue(queue);
+    userMemory_.queue(queue);
+    serial_.queue(queue);
+    alarmLog_.queue(queue);
+    return histogram_.queue(queue);
 }
 
 int HistogramReads::progress() const {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "pages/common/mission_summary.h"
 #include "pages/common/pages_layer.h"
@@ -89,7 +89,7 @@ std::deque<std::string> histogram_report_lines(const HistogramState& state,
 class HistogramReads {
 public:
     // Queues the reads; false when the ring refused the last (nothing is then pending).
-    bool queue(Link& link, HistogramSource source, RecorderModel model);
+    bool queue(CommandQueue& queue, HistogramSource source, RecorderModel model);
     bool idle() const { return histogram_.idle(); }
     bool pending() const { return !histogram_.idle() && !histogram_.done(); }
     bool done() const { return histogram_.done(); }

@@ -71,7 +71,7 @@ void CHistogramPage::OnInitDialog() {
     g.SetPlotColor(QColor(255, 255, 255));
     if (m_bKT431) g.SetHistogramScale(0);
     m_pProgress->setRange(0, 3);
-    StartPageTimer(m_Context.link, 10, {.debug = m_bKT431 ? "Page9 tick" : "Page7 tick"});
+    StartPageTimer(m_Context.queue, 10, {.debug = m_bKT431 ? "Page9 tick" : "Page7 tick"});
 }
 
 void CHistogramPage::buildControls() {
@@ -181,9 +181,10 @@ void CHistogramPage::OnSavePdf() {
 }
 
 void CHistogramPage::printReport(const std::optional<QString>& pdf) {
-    kt43x::Link& link = m_Context.link;
-    link.queue_hold = true;
-    link.debug().print(1, "%s::OnPrint()", m_Name);
+    kt43x::CommandQueue& queue = m_Context.queue;
+    // The page's reads wait while the dialogs and the print run.
+    const auto hold = queue.hold();
+    queue.debug().print(1, "%s::OnPrint()", m_Name);
     if (const auto choices = ui::AskPrintChoices(this, false, !m_bKT431)) {
         m_pGraph->report.title = choices->options.title;
         m_pGraph->printGraph = choices->options.printGraph;
@@ -197,7 +198,6 @@ void CHistogramPage::printReport(const std::optional<QString>& pdf) {
             ui::prompter().message(this, *pdf + " Saved.", kSaveCaption, QMessageBox::Ok,
                                    QMessageBox::Information);
     }
-    link.queue_hold = false;
 }
 
 void CHistogramPage::RefreshCycle() {
@@ -206,7 +206,7 @@ void CHistogramPage::RefreshCycle() {
             m_bKT431 && m_pAdc1->isChecked() ? HistogramSource::Adc1 : HistogramSource::Temperature;
         if (m_bKT431)
             m_pGraph->SetXUnits(m_QueuedSource == HistogramSource::Adc1 ? "Voltage" : "Temperature");
-        m_Reads.queue(m_Context.link, m_QueuedSource, m_bKT431 ? RecorderModel::KT431 : RecorderModel::KT430);
+        m_Reads.queue(m_Context.queue, m_QueuedSource, m_bKT431 ? RecorderModel::KT431 : RecorderModel::KT430);
     }
     if (m_Reads.pending()) m_pProgress->setValue(m_Reads.progress());
     if (m_Reads.done()) showRead();

@@ -33,18 +33,18 @@ std::string number_text(unsigned long value) {
 
 }  // namespace
 
-void queue_alarm_clears(Link& link, std::uint8_t status, bool& clear_low, bool& clear_high) {
-    if (clear_low) queue_status_register(link, status & ~status::kLowAlarm);
-    if (clear_high) queue_status_register(link, status & ~status::kHighAlarm);
+void queue_alarm_clears(CommandQueue& queue, std::uint8_t status, bool& clear_low, bool& clear_high) {
+    if (clear_low) queue_status_register(queue, status & ~status::kLowAlarm);
+    if (clear_high) queue_status_register(queue, status & ~status::kHighAlarm);
     clear_low = clear_high = false;
 }
 
 bool MissionControl::refresh_cycle() {
     // Only the last read carries the flag: the three arrive in order.
     if (registers_.idle()) {
-        serial_.queue(link_);
-        analog_.queue(link_);
-        registers_.queue(link_);
+        serial_.queue(queue_);
+        analog_.queue(queue_);
+        registers_.queue(queue_);
     }
     bool refreshed = false;
     if (registers_.done()) {
@@ -52,7 +52,7 @@ bool MissionControl::refresh_cycle() {
         registers_.set_idle();
         refreshed = true;
     }
-    if (!mission_running_ && registers_.idle()) queue_read_temperature(link_);
+    if (!mission_running_ && registers_.idle()) queue_read_temperature(queue_);
     return refreshed;
 }
 
@@ -114,11 +114,11 @@ void MissionControl::refresh() {
     view_.rollover_lamp = mission_samples > 2048 && (control & control::kRollover);
 
     if (rollover_request_) {
-        link_.debug().print(0, "Flag_RollOver == 1");
+        queue_.debug().print(0, "Flag_RollOver == 1");
         // The register still shows the old state until the write has run.
         view_.rollover_box = *rollover_request_;
         queue_control_register(
-            link_, *rollover_request_ ? control | control::kRollover : control & ~control::kRollover);
+            queue_, *rollover_request_ ? control | control::kRollover : control & ~control::kRollover);
         rollover_request_.reset();
     } else {
         view_.rollover_box = (control & control::kRollover) != 0;
@@ -126,7 +126,7 @@ void MissionControl::refresh() {
     queue_channel_changes();
 
     if (clear_memory_) {
-        queue_clear_memory(link_, control);
+        queue_clear_memory(queue_, control);
         clear_memory_ = external_start_ = false;
         set_enabled(settings, true);
         set_enabled({kStopMission}, false);
@@ -134,12 +134,12 @@ void MissionControl::refresh() {
     if (external_start_) {
         external_start_ = false;
         if (!(control & control::kStartEnable)) {
-            queue_clear_memory(link_, control);
-            queue_sample_delay(link_, decode_sample_delay(r));
-            queue_control_register(link_, control | control::kStartEnable);
+            queue_clear_memory(queue_, control);
+            queue_sample_delay(queue_, decode_sample_delay(r));
+            queue_control_register(queue_, control | control::kStartEnable);
             rate_edited_ = false;
-            queue_begin_mission(link_, sample_rate_);
-            queue_end_mission(link_, &stop_);
+            queue_begin_mission(queue_, sample_rate_);
+            queue_end_mission(queue_, &stop_);
         }
         view_.status = "Waiting for External Start";
         set_enabled(
@@ -148,18 +148,18 @@ void MissionControl::refresh() {
         set_enabled({kClearMemory}, true);
     }
     if (start_now_) {
-        queue_clear_memory(link_, control);
+        queue_clear_memory(queue_, control);
         view_.status = "Memory Cleared";
-        queue_sample_delay(link_, decode_sample_delay(r));
-        queue_control_register(link_, control & ~control::kStartEnable);
+        queue_sample_delay(queue_, decode_sample_delay(r));
+        queue_control_register(queue_, control & ~control::kStartEnable);
         start_now_ = rate_edited_ = false;
-        queue_begin_mission(link_, sample_rate_);
+        queue_begin_mission(queue_, sample_rate_);
         view_.status = "Starting Mission";
     }
     if (stop_.done()) {
         if (!(control & control::kStartEnable)) view_.status = "Mission Stopped";
         stop_.set_idle();
-        if (!(status & status::kMemoryCleared)) queue_clear_start_enable(link_, control);
+        if (!(status & status::kMemoryCleared)) queue_clear_start_enable(queue_, control);
     }
 
     view_.temperature = r[reg::kTemperature];
@@ -170,7 +170,7 @@ void MissionControl::refresh() {
     view_.high_threshold = temperature_text(high_code_);
     view_.low_alarm_lamp = (status & status::kLowAlarm) != 0;
     view_.high_alarm_lamp = (status & status::kHighAlarm) != 0;
-    queue_alarm_clears(link_, status, clear_low_alarm_, clear_high_alarm_);
+    queue_alarm_clears(queue_, status, clear_low_alarm_, clear_high_alarm_);
 }
 
 // Boxes without a change follow the register; all changes of one refresh go
@@ -190,7 +190,7 @@ void MissionControl::queue_channel_changes() {
         changed = true;
     }
     if (!changed) return;
-    queue_write_register(link_, reg::kChannelEnable, wanted);
+    queue_write_register(queue_, reg::kChannelEnable, wanted);
 }
 
 MissionControl::StartCheck MissionControl::check_start() const {
@@ -202,7 +202,7 @@ MissionControl::StartCheck MissionControl::check_start() const {
 
 void MissionControl::stop_mission() {
     view_.status = "Stopping Mission";
-    queue_end_mission(link_, &stop_);
+    queue_end_mission(queue_, &stop_);
 }
 
 void MissionControl::clear_memory() {
@@ -231,7 +231,7 @@ MissionControl::FieldCheck MissionControl::sample_delay_entered(const std::strin
     return FieldCheck::Ok;
 }
 
-void MissionControl::write_sample_delay(std::int32_t minutes) { queue_sample_delay(link_, minutes); }
+void MissionControl::write_sample_delay(std::int32_t minutes) { queue_sample_delay(queue_, minutes); }
 
 std::int32_t MissionControl::delay_for_dialog(const std::string& field_text) const {
     const auto value = leading_integer(field_text);
@@ -241,7 +241,7 @@ std::int32_t MissionControl::delay_for_dialog(const std::string& field_text) con
 void MissionControl::write_threshold(bool high, double celsius) {
     const std::uint8_t code = temperature_code(celsius);
     (high ? high_code_ : low_code_) = code;
-    queue_write_register(link_, high ? reg::kHighThreshold : reg::kLowThreshold, code);
+    queue_write_register(queue_, high ? reg::kHighThreshold : reg::kLowThreshold, code);
 }
 
 }  // namespace kt43x

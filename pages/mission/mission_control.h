@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/session.h"
@@ -35,7 +35,7 @@ inline constexpr std::array<int, 6> kUnused = {1039, kSetDelay, 1078, 1079, 1027
 
 // The alarm "Clr" requests of a refresh: one status write each, each from
 // the status just read with only its own flag cleared. Clears the requests.
-void queue_alarm_clears(Link& link, std::uint8_t status, bool& clear_low, bool& clear_high);
+void queue_alarm_clears(CommandQueue& queue, std::uint8_t status, bool& clear_low, bool& clear_high);
 
 struct MissionView {
     std::string status;
@@ -61,7 +61,7 @@ public:
     enum class StartCheck { Ok, ThresholdsNotOrdered, ZeroRate };
     enum class FieldCheck { Ok, OutOfRange };
 
-    MissionControl(Link& link, Session& session) : link_(link), session_(session) {}
+    MissionControl(CommandQueue& queue, Session& session) : queue_(queue), session_(session) {}
 
     // The page's cycle, after the engine step of a tick while the page is
     // active and the queue is free. True when it refreshed, so the view has news.
@@ -98,7 +98,7 @@ private:
     void queue_requests();
     void set_enabled(std::initializer_list<int> ids, bool on);
 
-    Link& link_;
+    CommandQueue& queue_;
     Session& session_;
     MissionView view_;
 

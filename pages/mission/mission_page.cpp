@@ -49,12 +49,12 @@ QLineEdit* readOnly(int id, const QRect& where, const QString& name, QWidget* pa
 CPageFiveDialog::CPageFiveDialog(PageContext& context, QWidget* parent)
     : CTabPageDialog(page_id::kMissionControl, 5, parent),
       m_Context(context),
-      m_Mission(context.link, context.session) {}
+      m_Mission(context.queue, context.session) {}
 
 void CPageFiveDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
-    StartPageTimer(m_Context.link, 100, {.debug = "Page5 tick", .output = "PAGE 5 REFRESH"});
+    StartPageTimer(m_Context.queue, 100, {.debug = "Page5 tick", .output = "PAGE 5 REFRESH"});
     m_Lamps[kLowAlarmLamp]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
     m_Lamps[kHighAlarmLamp]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
     m_pLowThreshold->SetValue("0");
@@ -304,7 +304,7 @@ bool CPageFiveDialog::refuseWhileRunning(const char* title) {
 }
 
 bool CPageFiveDialog::refuseOnImage(const char* title) {
-    return ui::RefuseImageWrite(this, m_Context.link, title);
+    return ui::RefuseImageWrite(this, m_Context.queue, title);
 }
 
 void CPageFiveDialog::OnRollOver() {
@@ -324,7 +324,7 @@ void CPageFiveDialog::OnSampleRateEdited() {
 
 void CPageFiveDialog::OnSampleDelayEdited() {
     // Passing through the field on an image changes nothing, so it says nothing either.
-    if (ui::ReadsImage(m_Context.link) && !m_Mission.mission_running()) {
+    if (ui::ReadsImage(m_Context.queue) && !m_Mission.mission_running()) {
         if (m_pSampleDelay->text().toStdString() != m_Mission.view().sample_delay)
             refuseOnImage("Set Sample Delay");
         return;

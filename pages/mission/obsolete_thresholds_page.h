@@ -31,7 +31,7 @@ private:
     QString TemperatureText() const;
     QString TemperatureDescription() const;
 
-    kt43x::Link& m_Link;
+    kt43x::CommandQueue& m_Queue;
     QLineEdit* m_pLowThreshold = nullptr;
     QLineEdit* m_pHighThreshold = nullptr;
     CLampCtrl* m_pLowAlarm = nullptr;

@@ -9,8 +9,8 @@
 
 using namespace kt43x::usermem_ctrl;
 
-CEditUserMemory::CEditUserMemory(kt43x::Link& link, QWidget* parent)
-    : CUserMemoryDialog(link, kTimerId, "Edit User Memory", parent) {
+CEditUserMemory::CEditUserMemory(kt43x::CommandQueue& queue, QWidget* parent)
+    : CUserMemoryDialog(queue, kTimerId, "Edit User Memory", parent) {
     m_pText = ui::withCtrlId(new QLineEdit(this), kText);
     m_pText->setMaxLength(static_cast<int>(kt43x::kPageSize));
     // Printable characters only: each is one byte, shown as typed.

@@ -10,7 +10,7 @@ class CEditUserMemory : public CUserMemoryDialog {
     Q_OBJECT
 public:
     static constexpr int kTimerId = 21;
-    explicit CEditUserMemory(kt43x::Link& link, QWidget* parent = nullptr);
+    explicit CEditUserMemory(kt43x::CommandQueue& queue, QWidget* parent = nullptr);
 
 protected:
     void ShowMemory() override;

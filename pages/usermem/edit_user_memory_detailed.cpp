@@ -8,8 +8,8 @@
 
 using namespace kt43x::usermem_ctrl;
 
-CEditUserMemoryDetailed::CEditUserMemoryDetailed(kt43x::Link& link, QWidget* parent)
-    : CUserMemoryDialog(link, kTimerId, "Edit User Memory (Detailed)", parent) {
+CEditUserMemoryDetailed::CEditUserMemoryDetailed(kt43x::CommandQueue& queue, QWidget* parent)
+    : CUserMemoryDialog(queue, kTimerId, "Edit User Memory (Detailed)", parent) {
     m_pHexEdit = ui::withCtrlId(new CHexEditCtrl(this), kHexEdit);
     m_pHexEdit->setAccessibleName("User memory bytes");
     m_pHexEdit->setFixedSize(m_pHexEdit->SizeForRows(static_cast<int>(kt43x::kPageSize) / 8));

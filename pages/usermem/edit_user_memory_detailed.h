@@ -11,7 +11,7 @@ class CEditUserMemoryDetailed : public CUserMemoryDialog {
     Q_OBJECT
 public:
     static constexpr int kTimerId = 20;
-    explicit CEditUserMemoryDetailed(kt43x::Link& link, QWidget* parent = nullptr);
+    explicit CEditUserMemoryDetailed(kt43x::CommandQueue& queue, QWidget* parent = nullptr);
 
 protected:
     void ShowMemory() override;

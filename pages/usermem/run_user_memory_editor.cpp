@@ -13,9 +13,9 @@ void RunUserMemoryEditor(PageContext& context, QWidget* parent) {
     for (;;) {
         std::unique_ptr<CUserMemoryDialog> editor;
         if (detailed)
-            editor = std::make_unique<CEditUserMemoryDetailed>(context.link, parent);
+            editor = std::make_unique<CEditUserMemoryDetailed>(context.queue, parent);
         else
-            editor = std::make_unique<CEditUserMemory>(context.link, parent);
+            editor = std::make_unique<CEditUserMemory>(context.queue, parent);
         if (prompter().runDialog(*editor) != CUserMemoryDialog::kOtherEditorResult) return;
         detailed = !detailed;  // and the next opening starts there too
     }

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <utility>
 
 #include "pages/common/image_write_guard.h"
 #include "pages/common/prompter.h"
@@ -15,8 +16,9 @@ namespace {
 constexpr const char* kCaption = "Edit User Memory";
 }
 
-CUserMemoryDialog::CUserMemoryDialog(kt43x::Link& link, int timerId, const QString& title, QWidget* parent)
-    : QDialog(parent), m_Editor(link), m_nTimerId(timerId) {
+CUserMemoryDialog::CUserMemoryDialog(kt43x::CommandQueue& queue, int timerId, const QString& title,
+                                     QWidget* parent)
+    : QDialog(parent), m_Editor(queue), m_nTimerId(timerId) {
     setWindowTitle(title);
     setWindowIcon(kt43xIcon(128));
     connect(&m_Timer, &QTimer::timeout, this, &CUserMemoryDialog::OnTimer);
@@ -61,9 +63,16 @@ void CUserMemoryDialog::BuildLayout(QLayout* editorPart, const QString& otherEdi
 }
 
 void CUserMemoryDialog::OnTimer() {
-    if (!m_Editor.tick()) return;
+    const bool arrived = m_Editor.tick();
+    if (m_nLeaving && m_Editor.queue().closing()) {
+        end(QDialog::Rejected);
+        return;
+    }
+    if (!arrived) return;
     ShowMemory();
     tellSaveCheck();
+    // A Save meanwhile asks for its read back, which the leave waits for too.
+    if (m_nLeaving && !m_Editor.read_requested()) finishLeave(*std::exchange(m_nLeaving, std::nullopt));
 }
 
 void CUserMemoryDialog::OnRead() { m_Editor.request_read(); }
@@ -74,7 +83,7 @@ void CUserMemoryDialog::OnSave() {
 }
 
 void CUserMemoryDialog::saveEdits() {
-    if (!ui::RefuseImageWrite(this, m_Editor.link(), kCaption)) m_Editor.save();
+    if (!ui::RefuseImageWrite(this, m_Editor.queue(), kCaption)) m_Editor.save();
 }
 
 // The Save is confirmed by what the recorder gives back, not by the writes leaving.
@@ -96,19 +105,26 @@ void CUserMemoryDialog::accept() { leave(QDialog::Accepted); }
 
 void CUserMemoryDialog::OnOtherEditor() { leave(kOtherEditorResult); }
 
+// The window never waits for the recorder: with a read on its way the leave
+// is remembered and OnTimer finishes it once the read has been shown.
 void CUserMemoryDialog::leave(int result) {
-    switch (m_Editor.finish_read()) {
-        case kt43x::UserMemoryEditor::Finish::Leaving: end(QDialog::Rejected); return;
-        case kt43x::UserMemoryEditor::Finish::Arrived:
-            ShowMemory();
-            tellSaveCheck();
-            break;
-        case kt43x::UserMemoryEditor::Finish::NothingAsked: break;
+    if (m_nLeaving) return;  // already leaving with the first choice
+    if (!m_Editor.read_requested()) {
+        finishLeave(result);
+        return;
     }
+    if (m_Editor.queue().closing()) {
+        end(QDialog::Rejected);
+        return;
+    }
+    m_nLeaving = result;
+}
+
+void CUserMemoryDialog::finishLeave(int result) {
     FillFromControl();
     // On an image the question would only lead to the refusal, so the refusal comes at once.
     if (m_Editor.edited() &&
-        (ui::ReadsImage(m_Editor.link()) ||
+        (ui::ReadsImage(m_Editor.queue()) ||
          ui::prompter().message(this, "Save Data?", kCaption, QMessageBox::Yes | QMessageBox::No,
                                 QMessageBox::Question) == QMessageBox::Yes))
         saveEdits();
@@ -118,6 +134,7 @@ void CUserMemoryDialog::leave(int result) {
 void CUserMemoryDialog::reject() { end(QDialog::Rejected); }
 
 void CUserMemoryDialog::end(int result) {
+    m_nLeaving.reset();
     m_Editor.release();
     m_Timer.stop();
     QDialog::done(result);

@@ -14,17 +14,17 @@ std::size_t text_length(const UserMemoryBytes& bytes) {
 
 }  // namespace
 
-UserMemoryEditor::UserMemoryEditor(Link& link) : link_(link) { link_.queue_hold = true; }
+UserMemoryEditor::UserMemoryEditor(CommandQueue& queue) : queue_(queue), hold_(queue.hold()) {}
 
 bool UserMemoryEditor::tick() {
-    link_.debug().print(0, "CEditUserMemory tick");
-    if (link_.device_not_found) return false;
+    queue_.debug().print(0, "CEditUserMemory tick");
+    if (queue_.device_not_found()) return false;
     return poll();
 }
 
 bool UserMemoryEditor::poll() {
-    if (!link_.engine_tick(true)) return false;
-    if (read_request_ && read_.idle()) read_.queue(link_);
+    if (!queue_.engine_tick(hold_)) return false;
+    if (read_request_ && read_.idle()) read_.queue(queue_);
     if (!read_.done()) return false;
     read_.set_idle();
     std::copy_n(read_.page().begin(), kPageSize, edit_.begin());
@@ -40,19 +40,11 @@ bool UserMemoryEditor::poll() {
 }
 
 void UserMemoryEditor::save() {
-    if (!queue_write_user_memory(link_, edit_))
-        link_.debug().print(1, "CEditUserMemory: queue full, write lost");
+    if (!queue_write_user_memory(queue_, edit_))
+        queue_.debug().print(1, "CEditUserMemory: queue full, write lost");
     saved_ = edit_;
     read_again_ = !read_.idle();
     read_request_ = true;
-}
-
-UserMemoryEditor::Finish UserMemoryEditor::finish_read() {
-    if (!read_request_) return Finish::NothingAsked;
-    // A short pause between polls, so waiting for a serial answer does not spin.
-    while (read_request_ && !link_.closing)
-        if (!poll()) link_.clock().pause(1);
-    return link_.closing ? Finish::Leaving : Finish::Arrived;
 }
 
 bool UserMemoryEditor::edited() const {

@@ -10,7 +10,7 @@
 #include <string>
 #include <utility>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "pages/common/pages_layer.h"
 
@@ -28,10 +28,8 @@ using UserMemoryBytes = std::array<std::uint8_t, kPageSize>;
 
 class UserMemoryEditor {
 public:
-    // Opening: holds the queue and asks for a read.
-    explicit UserMemoryEditor(Link& link);
-    // Every way out lets the queue go.
-    ~UserMemoryEditor() { release(); }
+    // Opening: holds the queue until release() or its end, and asks for a read.
+    explicit UserMemoryEditor(CommandQueue& queue);
     UserMemoryEditor(const UserMemoryEditor&) = delete;
     UserMemoryEditor& operator=(const UserMemoryEditor&) = delete;
 
@@ -55,17 +53,14 @@ public:
     // what was written. Told once; None otherwise.
     SaveCheck take_save_check() { return std::exchange(save_check_, SaveCheck::None); }
 
-    enum class Finish { NothingAsked, Arrived, Leaving };
-    // Close: runs polls until the asked-for read has arrived (edit() holds
-    // it), or the user chose to leave the program meanwhile.
-    Finish finish_read();
     // edit() against the last read as zero-terminated text, as the "Save Data?" question asks.
     bool edited() const;
-    void release() { link_.queue_hold = false; }
-    Link& link() { return link_; }
+    void release() { hold_.release(); }
+    CommandQueue& queue() { return queue_; }
 
 private:
-    Link& link_;
+    CommandQueue& queue_;
+    CommandQueue::Hold hold_;
     PageRead read_{page::kUserMemory, page::kUserMemory};
     bool read_request_ = true;
     bool read_again_ = false;

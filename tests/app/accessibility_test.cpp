@@ -74,7 +74,7 @@ TEST(Accessibility, EveryControlOfTheDialogsIsNamed) {
               "Serial ports");
     CDeviceNotFoundDlg notFound;
     EXPECT_EQ(unnamedControls(notFound), std::vector<std::string>{});
-    CMemoryToFile dump(rig.link);
+    CMemoryToFile dump(rig.link.queue);
     EXPECT_EQ(unnamedControls(dump), std::vector<std::string>{});
     CAboutDlg about;
     EXPECT_EQ(unnamedControls(about), std::vector<std::string>{});

@@ -17,6 +17,7 @@
 #include "app/select_source_dialog.h"
 #include "pages/common/save_file_dialog.h"
 #include "shell_rig.h"
+#include "link/link_requests.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
 
@@ -139,7 +140,7 @@ TEST(SelectSource, WrongSizedFilesAreRefusedAndTheDialogStays) {
         EXPECT_EQ(rig.prompter.messages[0].caption, "Using Data file as source");
         EXPECT_EQ(rig.prompter.messages[0].icon, QMessageBox::Warning);
         EXPECT_FALSE(rig.window->pollTimer().isActive());  // the pages stay
-        EXPECT_EQ(rig.link.file_image(), test::kt430_mission_image());
+        EXPECT_EQ(rig.link.transport.file_image(), test::kt430_mission_image());
     }
 }
 
@@ -149,8 +150,8 @@ TEST(SelectSource, ImageFileBecomesTheSourceAndAsksForANewRead) {
     const QString path = QString::fromStdString((rig.folder.path / "other.hex").string());
     rig.prompter.dialogAnswers = {test::selectSource(true, path, true)};
     rig.window->OnSelectSource();
-    EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
-    EXPECT_EQ(rig.link.file_image(), test::kt431_mission_image());
+    EXPECT_EQ(rig.link.transport.route(), DataSource::Kind::ImageFile);
+    EXPECT_EQ(rig.link.transport.file_image(), test::kt431_mission_image());
     EXPECT_EQ(rig.window->lastImageFile(), path);
     EXPECT_TRUE(rig.window->pollTimer().isActive());  // the model is found again
     ShellRig::detect(*rig.window);
@@ -192,7 +193,7 @@ TEST(SelectSource, DeviceWithoutAPortAsksForOneAndCancelKeepsTheImage) {
     rig.prompter.dialogAnswers = {test::selectSource(false, "", false), test::cancelInterface()};
     rig.window->OnSelectSource();
     EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
-    EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
+    EXPECT_EQ(rig.link.transport.route(), DataSource::Kind::ImageFile);
     EXPECT_TRUE(rig.window->autoPoll());
     EXPECT_TRUE(rig.window->pollTimer().isActive());
 }
@@ -217,41 +218,39 @@ TEST(DeviceNotFound, RetryExitProgramAndEscape) {
 
 TEST(DeviceNotFound, SilentRecorderBringsTheQuestionAndExitClosesTheProgram) {
     ShellRig rig;
-    rig.link.route_to(DataSource::Kind::SerialPort);  // no port attached: every frame is lost
-    rig.link.set_device_not_found_handler(askDeviceNotFound);
+    rig.link.transport.route_to(DataSource::Kind::SerialPort);  // no port attached: every frame is lost
+    rig.link.queue.set_device_not_found_handler(askDeviceNotFound);
     int closeRequests = 0;
-    rig.link.set_close_request_handler([&] { ++closeRequests; });
+    rig.link.queue.set_close_request_handler([&] { ++closeRequests; });
     bool flagWhileAsked = false;
     rig.prompter.dialogAnswers = {[&](QDialog& dialog) {
-        flagWhileAsked = rig.link.device_not_found;
+        flagWhileAsked = rig.link.queue.device_not_found();
         ctrl<QPushButton>(dialog, 1013)->click();
         return dialog.result();
     }};
-    MemoryPage page{};
-    std::uint8_t number = 1;
-    std::int32_t flag = kCompletionIdle;
-    rig.link.Cmd_Insert(CMD_READ_PAGE, page.data(), &number, &number, nullptr, &flag);
+    PageRead read(1, 1);
+    read.queue(rig.link.queue);
     for (int i = 0; i < 40 && closeRequests == 0; ++i) {
-        rig.link.Cmd_Process();
+        rig.link.queue.Cmd_Process();
         rig.clock.advance(100);
     }
     EXPECT_EQ(closeRequests, 1);
     EXPECT_TRUE(flagWhileAsked);
-    EXPECT_FALSE(rig.link.device_not_found);
+    EXPECT_FALSE(rig.link.queue.device_not_found());
 }
 
 struct DumpRig : ShellRig {
     test::AnsweringPort line;
     DumpRig() {
-        link.route_to(DataSource::Kind::ImageFile);
-        link.file_image() = test::patterned_image();
+        link.transport.route_to(DataSource::Kind::ImageFile);
+        link.transport.file_image() = test::patterned_image();
     }
     // The same memory behind a line, where a read takes a step per state, not one step in all.
     void over_a_line() {
         line.image = test::patterned_image();
-        line.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&line);
+        line.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&line);
     }
     std::string path(const char* name) { return (folder.path / name).string(); }
 };
@@ -260,8 +259,8 @@ TEST(MemoryDumpDialog, DumpsTheRecorderByteForByteAndSaysSaved) {
     DumpRig rig;
     rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
     rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump"))};
-    CMemoryToFile dialog(rig.link);
-    EXPECT_TRUE(rig.link.queue_hold);
+    CMemoryToFile dialog(rig.link.queue);
+    EXPECT_TRUE(rig.link.queue.held());
     EXPECT_EQ(dialog.timer().interval(), 10);
     ctrl<QPushButton>(dialog, 1058)->click();
     EXPECT_FALSE(ctrl(dialog, 2)->isEnabled());
@@ -273,7 +272,7 @@ TEST(MemoryDumpDialog, DumpsTheRecorderByteForByteAndSaysSaved) {
     }
     EXPECT_EQ(lastBar, 190);
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_FALSE(rig.link.queue.held());
     DeviceMemoryImage dumped{};
     ASSERT_EQ(load_image_file(rig.path("dump.hex"), dumped), 0);
     EXPECT_EQ(dumped, test::patterned_image());
@@ -292,7 +291,7 @@ TEST(MemoryDumpDialog, EscapeAndTheCloseBoxDoNothingWhileReading) {
     rig.over_a_line();
     rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
     rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
-    CMemoryToFile dialog(rig.link);
+    CMemoryToFile dialog(rig.link.queue);
     dialog.show();
     ctrl<QPushButton>(dialog, 1058)->click();
     for (int i = 0; i < 20; ++i) dialog.OnTimer();
@@ -300,7 +299,7 @@ TEST(MemoryDumpDialog, EscapeAndTheCloseBoxDoNothingWhileReading) {
     QCoreApplication::sendEvent(&dialog, &escape);
     EXPECT_FALSE(dialog.close());
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_TRUE(rig.link.queue_hold);
+    EXPECT_TRUE(rig.link.queue.held());
     for (int i = 0; i < 1000 && dialog.timer().isActive(); ++i) dialog.OnTimer();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     DeviceMemoryImage dumped{};
@@ -314,27 +313,27 @@ TEST(MemoryDumpDialog, AReadLeftInTheQueueOutlivesTheDialog) {
     rig.prompter.messageAnswers = {QMessageBox::Ok};
     rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
     {
-        CMemoryToFile dialog(rig.link);
+        CMemoryToFile dialog(rig.link.queue);
         ctrl<QPushButton>(dialog, 1058)->click();
         for (int i = 0; i < 20; ++i) dialog.OnTimer();
     }
     // Another page drives the engine on: the rest of the read lands in storage the queue keeps.
-    ASSERT_GT(rig.link.pending_commands(), 0u);
-    for (int i = 0; i < 2000 && rig.link.pending_commands() > 0; ++i) rig.link.Cmd_Process();
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    ASSERT_GT(rig.link.queue.pending_commands(), 0u);
+    for (int i = 0; i < 2000 && rig.link.queue.pending_commands() > 0; ++i) rig.link.queue.Cmd_Process();
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     EXPECT_FALSE(std::filesystem::exists(rig.path("dump.hex")));
 }
 
 TEST(MemoryDumpDialog, ExitProgramDuringADumpWritesNoFileAndStopsTheEngine) {
     DumpRig rig;
-    rig.link.route_to(DataSource::Kind::SerialPort);  // no port attached: the recorder never answers
-    rig.link.set_device_not_found_handler(askDeviceNotFound);
+    rig.link.transport.route_to(DataSource::Kind::SerialPort);  // no port attached: the recorder never answers
+    rig.link.queue.set_device_not_found_handler(askDeviceNotFound);
     int closeRequests = 0;
-    rig.link.set_close_request_handler([&] { ++closeRequests; });
+    rig.link.queue.set_close_request_handler([&] { ++closeRequests; });
     rig.prompter.messageAnswers = {QMessageBox::Ok};
     rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
     rig.prompter.dialogAnswers = {test::click({1013})};
-    CMemoryToFile dialog(rig.link);
+    CMemoryToFile dialog(rig.link.queue);
     ctrl<QPushButton>(dialog, 1058)->click();
     for (int i = 0; i < 400; ++i) {
         dialog.OnTimer();
@@ -342,7 +341,7 @@ TEST(MemoryDumpDialog, ExitProgramDuringADumpWritesNoFileAndStopsTheEngine) {
     }
     EXPECT_EQ(closeRequests, 1);
     EXPECT_EQ(rig.prompter.dialogTitles, std::vector<QString>{"Device Not Found"});  // asked once, not again
-    EXPECT_TRUE(rig.link.closing);
+    EXPECT_TRUE(rig.link.queue.closing());
     EXPECT_FALSE(std::filesystem::exists(rig.path("dump.hex")));
 }
 
@@ -351,11 +350,11 @@ TEST(MemoryDumpDialog, CancellingTheWarningOrTheFileSendsNothing) {
         DumpRig rig;
         rig.prompter.messageAnswers = {atWarning ? QMessageBox::Cancel : QMessageBox::Ok};
         rig.prompter.fileAnswers = {std::nullopt};
-        CMemoryToFile dialog(rig.link);
+        CMemoryToFile dialog(rig.link.queue);
         ctrl<QPushButton>(dialog, 1058)->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
-        EXPECT_EQ(rig.link.pending_commands(), 0u);
-        EXPECT_FALSE(rig.link.queue_hold);
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
+        EXPECT_FALSE(rig.link.queue.held());
         EXPECT_EQ(rig.prompter.fileRequests.size(), atWarning ? 0u : 1u);
     }
 }
@@ -377,7 +376,7 @@ TEST(MemoryDumpDialog, KeysThatAreNotAPressOfSaveStartNothing) {
         DumpRig rig;
         rig.prompter.messageAnswers = {QMessageBox::Ok};
         rig.prompter.fileAnswers = {QString::fromStdString(rig.path("dump.hex"))};
-        CMemoryToFile dialog(rig.link);
+        CMemoryToFile dialog(rig.link.queue);
         dialog.show();
         QApplication::setActiveWindow(&dialog);
         QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
@@ -387,7 +386,7 @@ TEST(MemoryDumpDialog, KeysThatAreNotAPressOfSaveStartNothing) {
         QCoreApplication::sendEvent(focus, &release);
         EXPECT_TRUE(rig.prompter.messages.empty()) << c.key;
         EXPECT_TRUE(ctrl(dialog, 1058)->isEnabled()) << c.key;
-        EXPECT_EQ(rig.link.pending_commands(), 0u) << c.key;
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << c.key;
     }
 }
 
@@ -395,13 +394,13 @@ TEST(MemoryDumpDialog, AFileThatCannotBeWrittenIsReported) {
     DumpRig rig;
     rig.prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
     rig.prompter.fileAnswers = {QString::fromStdString(rig.path("missing-folder/x.hex"))};
-    CMemoryToFile dialog(rig.link);
+    CMemoryToFile dialog(rig.link.queue);
     ctrl<QPushButton>(dialog, 1058)->click();
     for (int i = 0; i < 1000 && dialog.timer().isActive(); ++i) dialog.OnTimer();
     ASSERT_EQ(rig.prompter.messages.size(), 2u);
     EXPECT_TRUE(rig.prompter.messages[1].text.startsWith("Could not write"));
     EXPECT_EQ(rig.prompter.messages[1].icon, QMessageBox::Critical);
-    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_FALSE(rig.link.queue.held());
 }
 
 TEST(SaveFile, DefaultExtensionAndCancel) {

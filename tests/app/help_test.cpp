@@ -102,7 +102,7 @@ TEST(Help, EveryPageButtonOpensItsOwnText) {
 
 TEST(Help, TheMemoryDumpButtonOpensItsText) {
     ShellRig rig;
-    CMemoryToFile dump(rig.link);
+    CMemoryToFile dump(rig.link.queue);
     auto* help = ui::findCtrl<QPushButton>(&dump, ui::kHelpButtonId);
     ASSERT_NE(help, nullptr);
     HelpShown shown;
@@ -110,7 +110,7 @@ TEST(Help, TheMemoryDumpButtonOpensItsText) {
     help->click();
     expectHelp(shown, "Save Memory Image to File Help", "reads the whole memory of the recorder");
     EXPECT_TRUE(rig.prompter.messages.empty());
-    EXPECT_EQ(rig.link.pending_commands(), 0u);  // help reads nothing from the recorder
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);  // help reads nothing from the recorder
 }
 
 }  // namespace

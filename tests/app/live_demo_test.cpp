@@ -58,7 +58,7 @@ TEST(LiveDemo, StartsTheEmulatorReadsItAndEndsItWithTheProgram) {
             pid = window.liveDemo().processId();
             EXPECT_TRUE(processAlive(pid));
             EXPECT_TRUE(window.portOpen());
-            EXPECT_EQ(rig.link.route(), DataSource::Kind::SerialPort);
+            EXPECT_EQ(rig.link.transport.route(), DataSource::Kind::SerialPort);
             EXPECT_TRUE(window.liveDemo().terminal().startsWith("/dev/pts/"));
             detectOnTheLine(window);
             EXPECT_EQ(window.windowTitle(), c.title);
@@ -94,7 +94,7 @@ TEST(LiveDemo, AnotherSourceEndsTheEmulator) {
     EXPECT_FALSE(processAlive(first));
     EXPECT_TRUE(processAlive(second));
     EXPECT_TRUE(window.portOpen());
-    EXPECT_EQ(rig.link.route(), DataSource::Kind::SerialPort);
+    EXPECT_EQ(rig.link.transport.route(), DataSource::Kind::SerialPort);
     // The other model's window and pages.
     detectOnTheLine(window);
     EXPECT_EQ(window.windowTitle(), "KT431 Demo Software");
@@ -108,7 +108,7 @@ TEST(LiveDemo, AnotherSourceEndsTheEmulator) {
     EXPECT_FALSE(window.liveDemo().running());
     EXPECT_FALSE(processAlive(second));
     EXPECT_FALSE(window.portOpen());
-    EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
+    EXPECT_EQ(rig.link.transport.route(), DataSource::Kind::ImageFile);
     EXPECT_TRUE(rig.prompter.messages.empty());
 }
 
@@ -163,7 +163,7 @@ TEST(LiveDemo, FailedDemoFromSelectSourceAsksForTheDevice) {
     EXPECT_EQ(rig.prompter.dialogTitles.back(), "Select KT430/31 Interface");
     EXPECT_TRUE(rig.prompter.dialogAnswers.empty());
     EXPECT_FALSE(window.portOpen());
-    EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
+    EXPECT_EQ(rig.link.transport.route(), DataSource::Kind::ImageFile);
     EXPECT_TRUE(window.autoPoll());
     EXPECT_EQ(rig.prompter.unexpected, 0);
 }

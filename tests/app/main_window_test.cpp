@@ -54,7 +54,7 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         rig.prompter.dialogAnswers = {c.choice};
         CKT43xDlg window(rig.link);
         ASSERT_TRUE(window.OnInitDialog());
-        EXPECT_EQ(rig.link.route(), DataSource::Kind::ImageFile);
+        EXPECT_EQ(rig.link.transport.route(), DataSource::Kind::ImageFile);
         EXPECT_TRUE(window.autoPoll());
         EXPECT_TRUE(window.pollTimer().isActive());
         EXPECT_EQ(window.pollTimer().interval(), 100);
@@ -73,7 +73,7 @@ TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
         ASSERT_EQ(window.pageList()->count(), 5);
         EXPECT_EQ(window.pageList()->itemText(4), "Temperature Alarm Log");
         EXPECT_EQ(window.pageList()->currentIndex(), 0);
-        EXPECT_EQ(rig.link.builtin_image()[reg::kHighThreshold], 0xFA);  // filled once the pages exist
+        EXPECT_EQ(rig.link.transport.builtin_image()[reg::kHighThreshold], 0xFA);  // filled once the pages exist
         EXPECT_TRUE(rig.prompter.messages.empty());
         EXPECT_EQ(rig.prompter.unexpected, 0);
     }
@@ -108,7 +108,7 @@ TEST(StartUp, CancelEndsTheProgramWithoutAnyRead) {
     CKT43xDlg window(rig.link);
     EXPECT_FALSE(window.OnInitDialog());
     EXPECT_FALSE(window.pollTimer().isActive());
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     EXPECT_FALSE(window.session().model.has_value());
 }
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 
 #include "shell_rig.h"
+#include "link/link_requests.h"
 #include "support/image_fixtures.h"
 #include "support/pty_pair.h"
 
@@ -27,7 +28,7 @@ struct PortShell {
         const auto frame = recorder.receive(3);
         if (frame.size() == 3 && frame[0] == 0x33)
             recorder.send(test::page_answer(memory, (frame[1] * 256 + frame[2]) / 32));
-        test::eventually([&] { return rig.link.com_in_queued() == 34; });
+        test::eventually([&] { return rig.link.transport.com_in_queued() == 34; });
         step();
         return frame;
     }
@@ -41,7 +42,7 @@ TEST(SerialSource, ComPortDetectsTheRecorderAndIsRemembered) {
     EXPECT_TRUE(shell.window.portOpen());
     EXPECT_EQ(shell.rig.profileValue("Port").toInt(), 1);
     EXPECT_EQ(shell.rig.clock.pauses, std::vector<std::uint32_t>{2000});
-    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::SerialPort);
+    EXPECT_EQ(shell.rig.link.transport.route(), DataSource::Kind::SerialPort);
 
     shell.window.OnPollTimer();  // queue the detection read
     shell.window.OnPollTimer();  // and prepare it
@@ -100,39 +101,37 @@ TEST(SerialSource, BackFromAnImageFileToTheDeviceAndToTheBuiltInImage) {
     shell.rig.prompter.dialogAnswers = {test::selectSource(true, file, true),
                                         test::selectSource(false, file, true),
                                         test::selectSource(false, file, false)};
-    MemoryPage page{};
-    std::uint8_t number = 5;
-    std::int32_t flag = kCompletionIdle;
+    PageRead read(5, 5);
     auto readPage5 = [&] {
-        flag = kCompletionIdle;
-        shell.rig.link.Cmd_Insert(CMD_READ_PAGE, page.data(), &number, &number, nullptr, &flag);
-        shell.rig.link.Cmd_Process();
+        read = PageRead(5, 5);
+        read.queue(shell.rig.link.queue);
+        shell.rig.link.queue.Cmd_Process();
     };
 
     shell.window.OnSelectSource();  // the image file answers
-    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::ImageFile);
+    EXPECT_EQ(shell.rig.link.transport.route(), DataSource::Kind::ImageFile);
     readPage5();
-    shell.rig.link.Cmd_Process();
-    shell.rig.link.Cmd_Process();
-    EXPECT_EQ(flag, kCompletionDone);
-    EXPECT_TRUE(std::equal(page.begin(), page.end(), test::patterned_image().begin() + 5 * 32));
+    shell.rig.link.queue.Cmd_Process();
+    shell.rig.link.queue.Cmd_Process();
+    EXPECT_TRUE(read.done());
+    EXPECT_TRUE(std::equal(read.page().begin(), read.page().end(), test::patterned_image().begin() + 5 * 32));
 
     shell.window.OnSelectSource();  // the recorder on the port again, no question asked
-    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::SerialPort);
+    EXPECT_EQ(shell.rig.link.transport.route(), DataSource::Kind::SerialPort);
     EXPECT_EQ(shell.rig.prompter.dialogTitles.size(), 3u);
     readPage5();
-    EXPECT_EQ(shell.serveOnePage([&] { shell.rig.link.Cmd_Process(); }),
+    EXPECT_EQ(shell.serveOnePage([&] { shell.rig.link.queue.Cmd_Process(); }),
               (std::vector<std::uint8_t>{0x33, 0x00, 0xA0}));
-    EXPECT_EQ(flag, kCompletionDone);
-    EXPECT_TRUE(std::equal(page.begin(), page.end(), shell.memory.begin() + 5 * 32));
+    EXPECT_TRUE(read.done());
+    EXPECT_TRUE(std::equal(read.page().begin(), read.page().end(), shell.memory.begin() + 5 * 32));
 
     shell.window.OnSelectSource();  // auto poll off: the built-in image answers
-    EXPECT_EQ(shell.rig.link.route(), DataSource::Kind::BuiltinImage);
+    EXPECT_EQ(shell.rig.link.transport.route(), DataSource::Kind::BuiltinImage);
     readPage5();
-    shell.rig.link.Cmd_Process();
-    shell.rig.link.Cmd_Process();
-    EXPECT_EQ(flag, kCompletionDone);
-    EXPECT_TRUE(std::equal(page.begin(), page.end(), shell.rig.link.builtin_image().begin() + 5 * 32));
+    shell.rig.link.queue.Cmd_Process();
+    shell.rig.link.queue.Cmd_Process();
+    EXPECT_TRUE(read.done());
+    EXPECT_TRUE(std::equal(read.page().begin(), read.page().end(), shell.rig.link.transport.builtin_image().begin() + 5 * 32));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ struct ShellRig {
     ScriptedPrompter prompter;
 
     ShellRig() {
-        fail_on_device_not_found(link);
+        fail_on_device_not_found(link.queue);
         std::filesystem::current_path(folder.path);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString(folder.path.string()));

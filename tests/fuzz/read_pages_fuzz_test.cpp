@@ -11,6 +11,7 @@
 
 #include "fuzz_random.h"
 #include "link/link.h"
+#include "link/protocol_senders.h"
 #include "support/image_fixtures.h"
 #include "tools/kt43xctl/page_reader.h"
 
@@ -87,7 +88,7 @@ private:
         // resting at exactly 34 no check could tell it from a good answer, and
         // its tail arriving after the next request would belong to that one.
         const int size = static_cast<int>(bytes.size());
-        const int last_cut = std::min(size, static_cast<int>(Link::kAnswerSize)) - 1;
+        const int last_cut = std::min(size, static_cast<int>(kAnswerSize)) - 1;
         std::vector<int> cuts = {0, size};
         for (int n = random_.between(0, 5); n > 0 && last_cut >= 1; --n)
             cuts.push_back(random_.between(1, last_cut));
@@ -120,7 +121,7 @@ int questions_owed(const ScriptedRecorder& recorder) {
     for (std::size_t k = 0; k < recorder.outcomes.size(); ++k) {
         if (recorder.outcomes[k] == Spoil::None) {
             run = 0;
-        } else if (++run == Link::kRetriesBeforeQuestion) {
+        } else if (++run == CommandQueue::kRetriesBeforeQuestion) {
             ++owed;
             run = 0;
         }
@@ -143,11 +144,11 @@ TEST(FuzzReadPages, SpoiledAnswersEndInTheExactImage) {
 
         ScriptedRecorder recorder(random, image);
         Link link(recorder, quiet);
-        recorder.attach(link.receive_ring());
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&recorder);
+        recorder.attach(link.transport.receive_ring());
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&recorder);
         int questions = 0;
-        link.set_device_not_found_handler([&] {
+        link.queue.set_device_not_found_handler([&] {
             if (++questions > kMostQuestions) {
                 ADD_FAILURE() << "asked " << questions << " times: no answer gets through";
                 return DeviceNotFoundAnswer::ExitProgram;
@@ -155,7 +156,7 @@ TEST(FuzzReadPages, SpoiledAnswersEndInTheExactImage) {
             return exits ? DeviceNotFoundAnswer::ExitProgram : DeviceNotFoundAnswer::Retry;
         });
 
-        const auto pages = ctl::read_pages(link, first, last, kTickMs);
+        const auto pages = ctl::read_pages(link.queue, first, last, kTickMs);
 
         EXPECT_EQ(questions, questions_owed(recorder));
         // Pages are asked for in order, each until its good answer.
@@ -172,7 +173,7 @@ TEST(FuzzReadPages, SpoiledAnswersEndInTheExactImage) {
         EXPECT_EQ(expected_page, last + 1);
         EXPECT_TRUE(std::equal(pages->begin(), pages->end(), image.begin() + first * kPageSize,
                                image.begin() + (last + 1) * kPageSize));
-        EXPECT_EQ(link.pending_commands(), 0u);
+        EXPECT_EQ(link.queue.pending_commands(), 0u);
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "link/link_requests.h"
+#include "link/protocol_senders.h"
 #include "support/image_fixtures.h"
 #include "support/link_rig.h"
 
@@ -16,40 +18,42 @@ struct EngineRig : test::LinkRig {
     bool flag_raised_while_asked = false;
 
     EngineRig() {
-        link.route_to(DataSource::Kind::ImageFile);
-        link.file_image() = test::patterned_image();
-        link.set_device_not_found_handler([this] {
+        link.transport.route_to(DataSource::Kind::ImageFile);
+        link.transport.file_image() = test::patterned_image();
+        link.queue.set_device_not_found_handler([this] {
             ++questions;
-            flag_raised_while_asked = link.device_not_found;
+            flag_raised_while_asked = link.queue.device_not_found();
             auto a = answers.empty() ? DeviceNotFoundAnswer::Retry : answers.front();
             if (!answers.empty()) answers.pop_front();
             return a;
         });
-        link.set_close_request_handler([this] { ++close_requests; });
+        link.queue.set_close_request_handler([this] { ++close_requests; });
     }
     void steps(int n) {
-        for (int i = 0; i < n; ++i) link.Cmd_Process();
+        for (int i = 0; i < n; ++i) link.queue.Cmd_Process();
     }
 };
 
-struct PageRead {
-    std::vector<std::uint8_t> buffer;
-    std::uint8_t first, last;
-    std::int32_t progress = -1;
-    std::int32_t flag = kCompletionIdle;
-    PageRead(std::uint8_t f, std::uint8_t l) : buffer((l - f + 1) * kPageSize), first(f), last(l) {}
-    bool queue(Link& link) {
-        return link.Cmd_Insert(CMD_READ_PAGE, buffer.data(), &first, &last, &progress, &flag);
-    }
-    bool matches(const DeviceMemoryImage& image) const {
-        return std::equal(buffer.begin(), buffer.end(), image.begin() + first * kPageSize);
-    }
-};
+// Queued and not yet done.
+template <typename Flag>
+bool pending(const Flag& flag) {
+    return !flag.idle() && !flag.done();
+}
+
+// A read of consecutive pages holds exactly the image's bytes from its first page on.
+bool matches(const PageRead& read, const DeviceMemoryImage& image) {
+    return std::equal(read.bytes().begin(), read.bytes().end(), image.begin() + read.first() * kPageSize);
+}
+
+bool holds_page(const PageRead& read, int page, const DeviceMemoryImage& image) {
+    const auto bytes = read.numbered(page);
+    return std::equal(bytes.begin(), bytes.end(), image.begin() + page * kPageSize);
+}
 
 TEST(Engine, EmptyQueueDoesNothing) {
     EngineRig rig;
-    rig.link.Cmd_Process();
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    rig.link.queue.Cmd_Process();
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     EXPECT_TRUE(rig.trace.events.empty());
 }
 
@@ -57,23 +61,25 @@ TEST(Engine, MultiPageReadReportsProgressAndCompletesOnLastPage) {
     EngineRig rig;
     rig.to_port();  // a line: one state change a step
     PageRead read(17, 19);
-    read.queue(rig.link);
-    EXPECT_EQ(read.flag, kCompletionPending);
+    read.queue(rig.link.queue);
+    EXPECT_TRUE(pending(read));
     std::vector<std::int32_t> progress;
     // prepare, then send and receive for each page
     for (int step = 0; step < 7; ++step) {
-        rig.link.Cmd_Process();
+        rig.link.queue.Cmd_Process();
         if (step % 2 == 1)
-            rig.link.receive_ring().append(test::page_answer(rig.link.file_image(), 17 + step / 2));
-        if (progress.empty() || progress.back() != read.progress) progress.push_back(read.progress);
+            rig.link.transport.receive_ring().append(
+                test::page_answer(rig.link.transport.file_image(), 17 + step / 2));
+        if (progress.empty() || progress.back() != read.last_arrived())
+            progress.push_back(read.last_arrived());
         if (step < 6) {
-            EXPECT_EQ(read.flag, kCompletionPending) << step;
+            EXPECT_TRUE(pending(read)) << step;
         }
     }
     EXPECT_EQ(progress, (std::vector<std::int32_t>{-1, 17, 18, 19}));
-    EXPECT_EQ(read.flag, kCompletionDone);
-    EXPECT_TRUE(read.matches(rig.link.file_image()));
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_TRUE(read.done());
+    EXPECT_TRUE(matches(read, rig.link.transport.file_image()));
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
 }
 
 // An image has no line to wait for: everything queued, reads and writes,
@@ -81,50 +87,87 @@ TEST(Engine, MultiPageReadReportsProgressAndCompletesOnLastPage) {
 TEST(Engine, ImageCompletesEveryQueuedCommandInOneStep) {
     for (const auto kind : {DataSource::Kind::ImageFile, DataSource::Kind::BuiltinImage}) {
         EngineRig rig;
-        rig.link.route_to(kind);
-        const DeviceMemoryImage& image =
-            kind == DataSource::Kind::ImageFile ? rig.link.file_image() : rig.link.builtin_image();
-        std::uint8_t control = 0x00, address = 0x0B, value = 0x64;
-        std::int32_t end_flag = kCompletionIdle;
+        rig.link.transport.route_to(kind);
+        const DeviceMemoryImage& image = kind == DataSource::Kind::ImageFile
+                                             ? rig.link.transport.file_image()
+                                             : rig.link.transport.builtin_image();
+        Completion end;
         PageRead registers(0, 2), whole(0, kPageCount - 1), last(191, 191);
-        rig.link.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &end_flag);
-        registers.queue(rig.link);
-        rig.link.Cmd_Insert(CMD_CLEAR_MEMORY, &control, nullptr, nullptr, nullptr, nullptr);
-        whole.queue(rig.link);
-        rig.link.Cmd_Insert(CMD_WRITE_REGISTER, &address, &value, nullptr, nullptr, nullptr);
-        last.queue(rig.link);
-        rig.link.Cmd_Process();
-        EXPECT_EQ(rig.link.pending_commands(), 0u);
-        EXPECT_EQ(end_flag, kCompletionDone);
-        for (const PageRead* read : {&registers, &whole, &last}) {
-            EXPECT_EQ(read->flag, kCompletionDone);
-            EXPECT_EQ(read->progress, read->last);
-            EXPECT_TRUE(read->matches(image));
+        queue_end_mission(rig.link.queue, &end);
+        registers.queue(rig.link.queue);
+        queue_clear_memory(rig.link.queue, 0x00);
+        whole.queue(rig.link.queue);
+        queue_write_register(rig.link.queue, 0x0B, 0x64);
+        last.queue(rig.link.queue);
+        rig.link.queue.Cmd_Process();
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
+        EXPECT_TRUE(end.done());
+        const std::pair<const PageRead*, int> reads[] = {
+            {&registers, 2}, {&whole, kPageCount - 1}, {&last, 191}};
+        for (const auto& [read, last_page] : reads) {
+            EXPECT_TRUE(read->done());
+            EXPECT_EQ(read->last_arrived(), last_page);
+            EXPECT_TRUE(matches(*read, image));
         }
         EXPECT_TRUE(rig.trace.events.empty());  // nothing on a line, no pause
         EXPECT_EQ(rig.questions, 0);
     }
 }
 
+// Listed pages are asked for exactly and in their order, over a line one step
+// at a time and from an image in the one step.
+TEST(Engine, ListedPagesAreReadInTheirOrder) {
+    EngineRig rig;
+    rig.to_port();
+    const DeviceMemoryImage& image = rig.link.transport.file_image();
+    PageRead read({0, 2, 16});
+    ASSERT_TRUE(read.queue(rig.link.queue));
+    std::vector<int> arrived{read.last_arrived()};
+    rig.link.queue.Cmd_Process();  // prepare
+    for (int page : {0, 2, 16}) {
+        rig.link.queue.Cmd_Process();  // send
+        EXPECT_TRUE(pending(read)) << page;
+        rig.link.transport.receive_ring().append(test::page_answer(image, page));
+        rig.link.queue.Cmd_Process();  // receive
+        if (arrived.back() != read.last_arrived()) arrived.push_back(read.last_arrived());
+    }
+    EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"33 00 00", "33 00 40", "33 02 00"}));
+    EXPECT_EQ(arrived, (std::vector<int>{-1, 0, 2, 16}));
+    EXPECT_TRUE(read.done());
+    for (int page : {0, 2, 16}) EXPECT_TRUE(holds_page(read, page, image)) << page;
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
+
+    EngineRig from_image;
+    PageRead again({0, 2, 16});
+    ASSERT_TRUE(again.queue(from_image.link.queue));
+    from_image.link.queue.Cmd_Process();
+    EXPECT_TRUE(again.done());
+    EXPECT_EQ(again.last_arrived(), 16);
+    for (int page : {0, 2, 16})
+        EXPECT_TRUE(holds_page(again, page, from_image.link.transport.file_image())) << page;
+    EXPECT_EQ(from_image.link.queue.pending_commands(), 0u);
+    EXPECT_TRUE(from_image.trace.events.empty());
+}
+
 TEST(Engine, SinglePageReadCompletesAfterOneGoodAnswer) {
     EngineRig rig;
     PageRead read(191, 191);
-    read.queue(rig.link);
+    read.queue(rig.link.queue);
     rig.steps(1);
-    EXPECT_EQ(read.flag, kCompletionDone);
-    EXPECT_EQ(read.progress, 191);
-    EXPECT_TRUE(read.matches(rig.link.file_image()));
+    EXPECT_TRUE(read.done());
+    EXPECT_EQ(read.last_arrived(), 191);
+    EXPECT_TRUE(matches(read, rig.link.transport.file_image()));
 }
 
 TEST(Engine, BadCheckValueRetriesOnlyThatPage) {
     EngineRig rig;
     rig.to_port();  // answers now come only from the test
     PageRead read(4, 5);
-    read.queue(rig.link);
+    read.queue(rig.link.queue);
     auto answer = [&](int page, bool spoil) {
-        auto a = test::page_answer(rig.link.file_image(), page);
+        auto a = test::page_answer(rig.link.transport.file_image(), page);
         if (spoil) a.back() ^= 1;
-        rig.link.receive_ring().append(a);
+        rig.link.transport.receive_ring().append(a);
     };
     rig.steps(2);  // prepare, send page 4
     answer(4, false);
@@ -134,18 +177,18 @@ TEST(Engine, BadCheckValueRetriesOnlyThatPage) {
     answer(5, false);
     rig.steps(1);
     EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"33 00 80", "33 00 A0", "33 00 A0"}));
-    EXPECT_EQ(read.flag, kCompletionDone);
-    EXPECT_TRUE(read.matches(rig.link.file_image()));
+    EXPECT_TRUE(read.done());
+    EXPECT_TRUE(matches(read, rig.link.transport.file_image()));
 }
 
 TEST(Engine, DeadlineIsEightHundredMilliseconds) {
     EngineRig rig;
     rig.to_port();
     PageRead read(0, 0);
-    read.queue(rig.link);
+    read.queue(rig.link.queue);
     rig.steps(2);
     rig.trace.now += 800;
-    rig.link.Cmd_Process();  // exactly at the deadline: still waiting
+    rig.link.queue.Cmd_Process();  // exactly at the deadline: still waiting
     EXPECT_EQ(rig.trace.events.size(), 1u);
     rig.trace.now += 1;
     rig.steps(2);  // past it: one retry, the page is sent again
@@ -157,16 +200,16 @@ TEST(Engine, TickCountWrapDoesNotExpireADeadline) {
     rig.to_port();
     rig.trace.now = 0xFFFFFF00u;
     PageRead read(0, 0);
-    read.queue(rig.link);
+    read.queue(rig.link.queue);
     rig.steps(2);
     for (int i = 0; i < 50; ++i) {  // 500 ms, across the wrap
         rig.trace.now += 10;
-        rig.link.Cmd_Process();
+        rig.link.queue.Cmd_Process();
     }
     EXPECT_EQ(rig.trace.events.size(), 1u);
     rig.trace.now += 301;
-    rig.link.Cmd_Process();
-    rig.link.Cmd_Process();
+    rig.link.queue.Cmd_Process();
+    rig.link.queue.Cmd_Process();
     EXPECT_EQ(rig.trace.events.size(), 2u);
 }
 
@@ -174,12 +217,12 @@ TEST(Engine, ThreeSilencesAskOnceAndRetryRestartsTheCount) {
     EngineRig rig;
     rig.to_port();
     PageRead read(2, 2);
-    read.queue(rig.link);
-    rig.link.Cmd_Process();  // prepare
+    read.queue(rig.link.queue);
+    rig.link.queue.Cmd_Process();  // prepare
     auto silent_attempt = [&] {
-        rig.link.Cmd_Process();  // send
+        rig.link.queue.Cmd_Process();  // send
         rig.trace.now += 801;
-        rig.link.Cmd_Process();  // deadline passed
+        rig.link.queue.Cmd_Process();  // deadline passed
     };
     silent_attempt();
     silent_attempt();
@@ -187,7 +230,7 @@ TEST(Engine, ThreeSilencesAskOnceAndRetryRestartsTheCount) {
     silent_attempt();
     EXPECT_EQ(rig.questions, 1);
     EXPECT_TRUE(rig.flag_raised_while_asked);
-    EXPECT_FALSE(rig.link.device_not_found);
+    EXPECT_FALSE(rig.link.queue.device_not_found());
     silent_attempt();
     silent_attempt();
     EXPECT_EQ(rig.questions, 1);
@@ -196,33 +239,34 @@ TEST(Engine, ThreeSilencesAskOnceAndRetryRestartsTheCount) {
     EXPECT_EQ(rig.close_requests, 0);
 
     // Retry sends the same page again, and an answer then completes the read.
-    rig.link.Cmd_Process();
+    rig.link.queue.Cmd_Process();
     EXPECT_EQ(rig.trace.events.back(), "33 00 40");
-    rig.link.route_to(DataSource::Kind::ImageFile);
-    rig.link.Read_Page_CMD(2);
-    rig.link.Cmd_Process();
-    EXPECT_EQ(read.flag, kCompletionDone);
+    rig.link.transport.route_to(DataSource::Kind::ImageFile);
+    Read_Page_CMD(rig.link.transport, 2);
+    rig.link.queue.Cmd_Process();
+    EXPECT_TRUE(read.done());
 }
 
 TEST(Engine, FailuresOnDifferentPagesDoNotAddUp) {
     EngineRig rig;
     rig.to_port();
     PageRead read(0, 3);
-    read.queue(rig.link);
-    rig.link.Cmd_Process();  // prepare
+    read.queue(rig.link.queue);
+    rig.link.queue.Cmd_Process();  // prepare
     for (int page = 0; page <= 3; ++page) {
         for (int attempt = 0; attempt < 2; ++attempt) {  // two silences at every page
-            rig.link.Cmd_Process();
+            rig.link.queue.Cmd_Process();
             rig.trace.now += 801;
-            rig.link.Cmd_Process();
+            rig.link.queue.Cmd_Process();
         }
-        rig.link.Cmd_Process();  // send again, then answer
-        SimulatedRecorder(rig.link.file_image(), rig.link.receive_ring()).receive_frame(0x33, 0, page * 32);
-        rig.link.Cmd_Process();
+        rig.link.queue.Cmd_Process();  // send again, then answer
+        SimulatedRecorder(rig.link.transport.file_image(), rig.link.transport.receive_ring())
+            .receive_frame(0x33, 0, page * 32);
+        rig.link.queue.Cmd_Process();
     }
     EXPECT_EQ(rig.questions, 0);
-    EXPECT_EQ(read.flag, kCompletionDone);
-    EXPECT_TRUE(read.matches(rig.link.file_image()));
+    EXPECT_TRUE(read.done());
+    EXPECT_TRUE(matches(read, rig.link.transport.file_image()));
 }
 
 TEST(Engine, ExitProgramAsksTheApplicationToClose) {
@@ -230,53 +274,58 @@ TEST(Engine, ExitProgramAsksTheApplicationToClose) {
     rig.to_port();
     rig.answers = {DeviceNotFoundAnswer::ExitProgram};
     PageRead read(0, 0);
-    read.queue(rig.link);
-    rig.link.Cmd_Process();
+    read.queue(rig.link.queue);
+    rig.link.queue.Cmd_Process();
     for (int i = 0; i < 3; ++i) {
-        rig.link.Cmd_Process();
+        rig.link.queue.Cmd_Process();
         rig.trace.now += 801;
-        rig.link.Cmd_Process();
+        rig.link.queue.Cmd_Process();
     }
     EXPECT_EQ(rig.questions, 1);
     EXPECT_EQ(rig.close_requests, 1);
-    EXPECT_FALSE(rig.link.device_not_found);
+    EXPECT_FALSE(rig.link.queue.device_not_found());
 }
 
 TEST(Engine, CompletionFlagsOfEndMissionAndOtherCommands) {
     EngineRig rig;
-    std::int32_t end_flag = kCompletionIdle;
-    std::int32_t write_flag = kCompletionIdle;
-    std::uint8_t address = 0x0B, value = 0x64;
-    rig.link.Cmd_Insert(CMD_END_MISSION, nullptr, nullptr, nullptr, nullptr, &end_flag);
-    EXPECT_EQ(end_flag, kCompletionPending);
-    rig.link.Cmd_Insert(CMD_WRITE_REGISTER, &address, &value, nullptr, nullptr, nullptr);
-    rig.link.Cmd_Process();
-    EXPECT_EQ(end_flag, kCompletionDone);
-    rig.link.Cmd_Process();
-    EXPECT_EQ(write_flag, kCompletionIdle);
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    Completion end;
+    queue_end_mission(rig.link.queue, &end);
+    EXPECT_TRUE(pending(end));
+    queue_write_register(rig.link.queue, 0x0B, 0x64);
+    rig.link.queue.Cmd_Process();
+    EXPECT_TRUE(end.done());
+    rig.link.queue.Cmd_Process();
+    EXPECT_TRUE(end.done());  // the write after it leaves the flag alone
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
 }
 
-TEST(Engine, ArgumentsAreReadWhenTheCommandRuns) {
+// A request copies its values when queued: the caller's variables may change,
+// and its read may go away, before the command runs.
+TEST(Engine, RequestsKeepTheirValuesUntilTheCommandRuns) {
     EngineRig rig;
     rig.to_port();
-    std::uint8_t rate = 1;
-    rig.link.Cmd_Insert(CMD_BEGIN_MISSION_SOFTWARE, &rate, nullptr, nullptr, nullptr, nullptr);
-    rate = 15;
-    rig.link.Cmd_Process();
-    EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"22 0D 0F"}));
+    {
+        std::uint8_t rate = 1;
+        queue_begin_mission(rig.link.queue, rate);
+        rate = 15;
+        PageRead read(9, 9);
+        read.queue(rig.link.queue);
+    }
+    rig.steps(3);  // begin mission, prepare, send
+    EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"22 0D 01", "33 01 20"}));
+    rig.link.transport.receive_ring().append(test::page_answer(rig.link.transport.file_image(), 9));
+    rig.link.queue.Cmd_Process();
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.transport.com_in_queued(), 0);
 }
 
 TEST(Engine, CommandsRunInOrderAcrossTheRingWrap) {
     EngineRig rig;
     rig.to_port();
-    std::uint8_t values[256];
-    for (int i = 0; i < 256; ++i) values[i] = static_cast<std::uint8_t>(i);
     for (int round = 0; round < 3; ++round) {
         rig.trace.events.clear();
         for (int i = 0; i < 150; ++i)
-            ASSERT_TRUE(
-                rig.link.Cmd_Insert(CMD_STATUS_REGISTER, &values[i], nullptr, nullptr, nullptr, nullptr));
+            ASSERT_TRUE(queue_status_register(rig.link.queue, static_cast<std::uint8_t>(i)));
         rig.steps(150);
         ASSERT_EQ(rig.trace.events.size(), 150u);
         for (int i = 0; i < 150; ++i) {
@@ -287,25 +336,17 @@ TEST(Engine, CommandsRunInOrderAcrossTheRingWrap) {
     }
 }
 
-TEST(Engine, FullRingAndUnknownCodesAreRefusedWithoutOverwriting) {
+TEST(Engine, FullRingIsRefusedWithoutOverwriting) {
     EngineRig rig;
     rig.to_port();
-    std::uint8_t v = 7;
-    for (std::size_t i = 0; i < Link::kRingSize - 1; ++i)
-        ASSERT_TRUE(rig.link.Cmd_Insert(CMD_CONTROL_REGISTER, &v, nullptr, nullptr, nullptr, nullptr));
+    for (std::size_t i = 0; i < CommandQueue::kRingSize - 1; ++i)
+        ASSERT_TRUE(queue_control_register(rig.link.queue, 7));
     PageRead read(0, 0);
-    EXPECT_FALSE(read.queue(rig.link));
-    EXPECT_EQ(read.flag, kCompletionIdle);  // the caller will ask again
-    EXPECT_EQ(rig.link.pending_commands(), Link::kRingSize - 1);
-    rig.link.Cmd_Process();
-    EXPECT_TRUE(read.queue(rig.link));
-
-    EngineRig other;
-    std::int32_t flag = kCompletionIdle;
-    for (std::int32_t code : {0, 2, 6, 14, -1})
-        EXPECT_FALSE(other.link.Cmd_Insert(code, &v, nullptr, nullptr, nullptr, &flag)) << code;
-    EXPECT_EQ(flag, kCompletionIdle);
-    EXPECT_EQ(other.link.pending_commands(), 0u);
+    EXPECT_FALSE(read.queue(rig.link.queue));
+    EXPECT_TRUE(read.idle());  // the caller will ask again
+    EXPECT_EQ(rig.link.queue.pending_commands(), CommandQueue::kRingSize - 1);
+    rig.link.queue.Cmd_Process();
+    EXPECT_TRUE(read.queue(rig.link.queue));
 }
 
 // More than an answer waiting can never check out: it is a failed attempt at
@@ -324,20 +365,20 @@ TEST(Engine, MoreThanAnAnswerWaitingFailsAtOnceAndIsFlushedByTheRetry) {
         EngineRig rig;
         rig.to_port();
         PageRead read(9, 9);
-        read.queue(rig.link);
+        read.queue(rig.link.queue);
         rig.steps(2);  // prepare, send
         auto spoiled = c.before;
-        const auto answer = test::page_answer(rig.link.file_image(), 9);
+        const auto answer = test::page_answer(rig.link.transport.file_image(), 9);
         spoiled.insert(spoiled.end(), answer.begin(), answer.end());
         spoiled.insert(spoiled.end(), c.after.begin(), c.after.end());
-        rig.link.receive_ring().append(spoiled);
+        rig.link.transport.receive_ring().append(spoiled);
         rig.steps(2);  // fails without time passing, then sends again
         EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"33 01 20", "33 01 20"})) << c.name;
-        EXPECT_EQ(rig.link.com_in_queued(), 0) << c.name;
-        rig.link.receive_ring().append(answer);
-        rig.link.Cmd_Process();
-        EXPECT_EQ(read.flag, kCompletionDone) << c.name;
-        EXPECT_TRUE(read.matches(rig.link.file_image())) << c.name;
+        EXPECT_EQ(rig.link.transport.com_in_queued(), 0) << c.name;
+        rig.link.transport.receive_ring().append(answer);
+        rig.link.queue.Cmd_Process();
+        EXPECT_TRUE(read.done()) << c.name;
+        EXPECT_TRUE(matches(read, rig.link.transport.file_image())) << c.name;
         EXPECT_EQ(rig.questions, 0) << c.name;
     }
 }
@@ -346,14 +387,14 @@ TEST(Engine, ThreeOverlongAnswersInARowAskDeviceNotFound) {
     EngineRig rig;
     rig.to_port();
     PageRead read(3, 3);
-    read.queue(rig.link);
-    rig.link.Cmd_Process();  // prepare
+    read.queue(rig.link.queue);
+    rig.link.queue.Cmd_Process();  // prepare
     auto overlong_attempt = [&] {
-        rig.link.Cmd_Process();  // send
-        auto answer = test::page_answer(rig.link.file_image(), 3);
+        rig.link.queue.Cmd_Process();  // send
+        auto answer = test::page_answer(rig.link.transport.file_image(), 3);
         answer.insert(answer.begin(), 0xFF);
-        rig.link.receive_ring().append(answer);
-        rig.link.Cmd_Process();  // 35 bytes waiting
+        rig.link.transport.receive_ring().append(answer);
+        rig.link.queue.Cmd_Process();  // 35 bytes waiting
     };
     overlong_attempt();
     overlong_attempt();
@@ -363,7 +404,7 @@ TEST(Engine, ThreeOverlongAnswersInARowAskDeviceNotFound) {
     EXPECT_TRUE(rig.flag_raised_while_asked);
     EXPECT_EQ(rig.trace.now, 5000u);  // no deadline was waited for
     EXPECT_EQ(rig.trace.events.size(), 3u);
-    EXPECT_EQ(read.flag, kCompletionPending);
+    EXPECT_TRUE(pending(read));
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "link/crc16.h"
 #include "link/link.h"
+#include "link/link_requests.h"
+#include "link/protocol_senders.h"
 #include "support/image_fixtures.h"
 #include "support/link_rig.h"
 
@@ -12,9 +14,9 @@ namespace {
 
 using test::LinkRig;
 
-std::vector<std::uint8_t> drain(Link& link) {
+std::vector<std::uint8_t> drain(LinkTransport& transport) {
     std::vector<std::uint8_t> out;
-    while (link.com_in_queued() > 0) out.push_back(static_cast<std::uint8_t>(link.com_getchar()));
+    while (transport.com_in_queued() > 0) out.push_back(static_cast<std::uint8_t>(transport.com_getchar()));
     return out;
 }
 
@@ -27,16 +29,16 @@ TEST(Crc16, PublishedCheckValueAndZeroPage) {
 
 TEST(SimulatedRecorder, AnswersPageWithDataAndCheckBytesLowFirst) {
     LinkRig rig;
-    rig.link.Read_Page_CMD(0);
-    const auto answer = drain(rig.link);
+    Read_Page_CMD(rig.link.transport, 0);
+    const auto answer = drain(rig.link.transport);
     ASSERT_EQ(answer.size(), 34u);
-    EXPECT_TRUE(std::equal(answer.begin(), answer.begin() + 32, rig.link.builtin_image().begin()));
+    EXPECT_TRUE(std::equal(answer.begin(), answer.begin() + 32, rig.link.transport.builtin_image().begin()));
     EXPECT_EQ(answer[32], 0xDB);
     EXPECT_EQ(answer[33], 0x04);
 
-    rig.link.builtin_image().fill(0);
-    rig.link.Read_Page_CMD(5);
-    const auto zero_answer = drain(rig.link);
+    rig.link.transport.builtin_image().fill(0);
+    Read_Page_CMD(rig.link.transport, 5);
+    const auto zero_answer = drain(rig.link.transport);
     ASSERT_EQ(zero_answer.size(), 34u);
     EXPECT_EQ(zero_answer[32], 0xFF);
     EXPECT_EQ(zero_answer[33], 0xFF);
@@ -44,53 +46,52 @@ TEST(SimulatedRecorder, AnswersPageWithDataAndCheckBytesLowFirst) {
 
 TEST(SimulatedRecorder, IgnoresEveryOtherFrameAndNeverChangesItsImage) {
     LinkRig rig;
-    rig.link.route_to(DataSource::Kind::ImageFile);
-    rig.link.file_image() = test::patterned_image();
-    const auto before = rig.link.file_image();
-    std::uint8_t address = 0x0D, value = 10, control = 0x00;
-    rig.link.Cmd_Insert(CMD_WRITE_REGISTER, &address, &value, nullptr, nullptr, nullptr);
-    rig.link.Cmd_Insert(CMD_CLEAR_MEMORY, &control, nullptr, nullptr, nullptr, nullptr);
-    rig.link.Cmd_Insert(CMD_READ_TEMPERATURE, nullptr, nullptr, nullptr, nullptr, nullptr);
-    rig.link.Cmd_Process();
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
-    EXPECT_EQ(rig.link.com_in_queued(), 0);
-    EXPECT_EQ(rig.link.file_image(), before);
+    rig.link.transport.route_to(DataSource::Kind::ImageFile);
+    rig.link.transport.file_image() = test::patterned_image();
+    const auto before = rig.link.transport.file_image();
+    queue_write_register(rig.link.queue, 0x0D, 10);
+    queue_clear_memory(rig.link.queue, 0x00);
+    queue_read_temperature(rig.link.queue);
+    rig.link.queue.Cmd_Process();
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.transport.com_in_queued(), 0);
+    EXPECT_EQ(rig.link.transport.file_image(), before);
 }
 
 TEST(ReadPage, GoodAnswerSwappedCheckBytesAndDataCopiedEitherWay) {
     LinkRig rig;
     std::uint8_t page[32] = {};
-    rig.link.Read_Page_CMD(0);
-    EXPECT_EQ(rig.link.Read_Page(page), 1);
-    EXPECT_TRUE(std::equal(page, page + 32, rig.link.builtin_image().begin()));
+    Read_Page_CMD(rig.link.transport, 0);
+    EXPECT_EQ(Read_Page(rig.link.transport, page), 1);
+    EXPECT_TRUE(std::equal(page, page + 32, rig.link.transport.builtin_image().begin()));
 
-    std::vector<std::uint8_t> swapped(rig.link.builtin_image().begin(),
-                                      rig.link.builtin_image().begin() + 32);
+    std::vector<std::uint8_t> swapped(rig.link.transport.builtin_image().begin(),
+                                      rig.link.transport.builtin_image().begin() + 32);
     swapped.push_back(0x04);
     swapped.push_back(0xDB);
     std::uint8_t copy[32] = {};
-    rig.link.receive_ring().append(swapped);
-    EXPECT_EQ(rig.link.Read_Page(copy), -1);
-    EXPECT_TRUE(std::equal(copy, copy + 32, rig.link.builtin_image().begin()));
-    EXPECT_EQ(rig.link.com_in_queued(), 0);
+    rig.link.transport.receive_ring().append(swapped);
+    EXPECT_EQ(Read_Page(rig.link.transport, copy), -1);
+    EXPECT_TRUE(std::equal(copy, copy + 32, rig.link.transport.builtin_image().begin()));
+    EXPECT_EQ(rig.link.transport.com_in_queued(), 0);
 }
 
 TEST(ReadPage, AnswerSplitAtEveryOffsetAndAcrossTheWrap) {
     LinkRig rig;
-    rig.link.route_to(DataSource::Kind::ImageFile);
-    rig.link.file_image() = test::patterned_image();
-    rig.link.Read_Page_CMD(77);
-    const auto answer = drain(rig.link);
+    rig.link.transport.route_to(DataSource::Kind::ImageFile);
+    rig.link.transport.file_image() = test::patterned_image();
+    Read_Page_CMD(rig.link.transport, 77);
+    const auto answer = drain(rig.link.transport);
     ASSERT_EQ(answer.size(), 34u);
     for (std::size_t split = 0; split <= answer.size(); ++split) {
-        rig.link.receive_ring().reset(1010, 1010);  // the answer crosses index 1023 -> 0
-        rig.link.receive_ring().append(std::span(answer).first(split));
-        EXPECT_EQ(rig.link.com_in_queued(), static_cast<int>(split));
-        rig.link.receive_ring().append(std::span(answer).subspan(split));
-        ASSERT_EQ(rig.link.com_in_queued(), 34);
+        rig.link.transport.receive_ring().reset(1010, 1010);  // the answer crosses index 1023 -> 0
+        rig.link.transport.receive_ring().append(std::span(answer).first(split));
+        EXPECT_EQ(rig.link.transport.com_in_queued(), static_cast<int>(split));
+        rig.link.transport.receive_ring().append(std::span(answer).subspan(split));
+        ASSERT_EQ(rig.link.transport.com_in_queued(), 34);
         std::uint8_t page[32];
-        EXPECT_EQ(rig.link.Read_Page(page), 1) << "split at " << split;
-        EXPECT_TRUE(std::equal(page, page + 32, rig.link.file_image().begin() + 77 * 32));
+        EXPECT_EQ(Read_Page(rig.link.transport, page), 1) << "split at " << split;
+        EXPECT_TRUE(std::equal(page, page + 32, rig.link.transport.file_image().begin() + 77 * 32));
     }
 }
 
@@ -119,9 +120,9 @@ TEST(ReceiveRing, NeverOverrunsUnreadBytes) {
 TEST(Routing, PageReadFramesToTheFrameSink) {
     LinkRig rig;
     rig.to_port();
-    for (int page : {191, 8, 1, 0}) rig.link.Read_Page_CMD(page);
+    for (int page : {191, 8, 1, 0}) Read_Page_CMD(rig.link.transport, page);
     EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"33 17 E0", "33 01 00", "33 00 20", "33 00 00"}));
-    EXPECT_EQ(rig.link.com_in_queued(), 0);
+    EXPECT_EQ(rig.link.transport.com_in_queued(), 0);
 }
 
 TEST(Routing, ByTheKindOfSource) {
@@ -136,25 +137,25 @@ TEST(Routing, ByTheKindOfSource) {
     };
     for (const auto& c : cases) {
         LinkRig rig;
-        rig.link.file_image() = test::patterned_image();
-        rig.link.attach_serial(&rig.trace);  // a port is open in every case
-        rig.link.route_to(c.route);
+        rig.link.transport.file_image() = test::patterned_image();
+        rig.link.transport.attach_serial(&rig.trace);  // a port is open in every case
+        rig.link.transport.route_to(c.route);
 
-        const auto file_before = rig.link.file_image();
-        const auto builtin_before = rig.link.builtin_image();
+        const auto file_before = rig.link.transport.file_image();
+        const auto builtin_before = rig.link.transport.builtin_image();
 
-        rig.link.com_putchar3(0x22, 0x0D, 0x05);
-        rig.link.com_putchar(0xA5);
-        rig.link.com_putchar(0x55);
-        rig.link.Read_Page_CMD(3);
-        const auto answer = drain(rig.link);
+        rig.link.transport.com_putchar3(0x22, 0x0D, 0x05);
+        rig.link.transport.com_putchar(0xA5);
+        rig.link.transport.com_putchar(0x55);
+        Read_Page_CMD(rig.link.transport, 3);
+        const auto answer = drain(rig.link.transport);
         if (c.to_port) {
             EXPECT_EQ(rig.trace.events, (std::vector<std::string>{"22 0D 05", "A5", "55", "33 00 60"}));
         } else {
             EXPECT_TRUE(rig.trace.events.empty());
         }
-        EXPECT_EQ(rig.link.file_image(), file_before);
-        EXPECT_EQ(rig.link.builtin_image(), builtin_before);
+        EXPECT_EQ(rig.link.transport.file_image(), file_before);
+        EXPECT_EQ(rig.link.transport.builtin_image(), builtin_before);
         if (!c.answered_by) {
             EXPECT_TRUE(answer.empty());
             continue;
@@ -167,10 +168,10 @@ TEST(Routing, ByTheKindOfSource) {
 
 TEST(Routing, FramesForANonOpenPortAreDropped) {
     LinkRig rig;
-    rig.link.route_to(DataSource::Kind::SerialPort);
-    EXPECT_EQ(rig.link.com_putchar3(0x22, 0x0E, 0x00), 1);
-    EXPECT_EQ(rig.link.com_putchar(0x55), 1);
-    EXPECT_EQ(rig.link.com_in_queued(), 0);
+    rig.link.transport.route_to(DataSource::Kind::SerialPort);
+    EXPECT_EQ(rig.link.transport.com_putchar3(0x22, 0x0E, 0x00), 1);
+    EXPECT_EQ(rig.link.transport.com_putchar(0x55), 1);
+    EXPECT_EQ(rig.link.transport.com_in_queued(), 0);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
+#include "link/link_requests.h"
 #include "support/link_rig.h"
 #include "support/pty_pair.h"
 
@@ -10,47 +12,56 @@ namespace {
 
 using Events = std::vector<std::string>;
 
-struct Command {
-    std::int32_t code;
-    void* arg1;
-    void* arg2;
-};
+constexpr std::uint8_t kByte = 0x9A;
+constexpr std::uint8_t kAddress = 0x29;
+constexpr std::int32_t kDelay = 0x12345;  // only the low 16 bits leave
+constexpr CalendarRecord kWhen{2026, 12, 2, 22, 13, 5, 9, 750};
 
-std::uint8_t byte = 0x9A;
-std::uint8_t address = 0x29;
-std::int32_t delay = 0x12345;  // only the low 16 bits leave
-CalendarRecord when{2026, 12, 2, 22, 13, 5, 9, 750};
+// Queues a case's commands; end mission reports to the completion.
+using Queueing = std::function<void(CommandQueue&, const Completion&)>;
 
 const struct {
     const char* name;
-    std::vector<Command> commands;
+    Queueing queue;
     Events wire;  // frames with the pauses that must pass after them, as the tools' runner waits them
+    bool ends_mission = false;
 } kCases[] = {
-    {"begin mission", {{CMD_BEGIN_MISSION_SOFTWARE, &byte, nullptr}}, {"22 0D 9A"}},
-    {"end mission", {{CMD_END_MISSION, nullptr, nullptr}}, {"22 14 00"}},
-    {"clear memory", {{CMD_CLEAR_MEMORY, &byte, nullptr}}, {"22 0E CA", "pause 40", "A5", "pause 100"}},
-    {"clear start enable", {{CMD_CLEAR_STENABLE, &byte, nullptr}}, {"22 0E 8A"}},
-    {"sample delay", {{CMD_SAMPLE_DELAY, &delay, nullptr}}, {"22 12 45", "pause 40", "22 13 23"}},
-    {"control", {{CMD_CONTROL_REGISTER, &byte, nullptr}}, {"22 0E 9A"}},
-    {"status", {{CMD_STATUS_REGISTER, &byte, nullptr}}, {"22 14 9A"}},
-    {"write register", {{CMD_WRITE_REGISTER, &address, &byte}}, {"22 29 9A", "pause 10"}},
-    {"read temperature", {{CMD_READ_TEMPERATURE, nullptr, nullptr}}, {"55", "pause 20"}},
+    {"begin mission",
+     [](CommandQueue& q, const Completion&) { queue_begin_mission(q, kByte); },
+     {"22 0D 9A"}},
+    {"end mission",
+     [](CommandQueue& q, const Completion& done) { queue_end_mission(q, &done); },
+     {"22 14 00"},
+     true},
+    {"clear memory",
+     [](CommandQueue& q, const Completion&) { queue_clear_memory(q, kByte); },
+     {"22 0E CA", "pause 40", "A5", "pause 100"}},
+    {"clear start enable",
+     [](CommandQueue& q, const Completion&) { queue_clear_start_enable(q, kByte); },
+     {"22 0E 8A"}},
+    {"sample delay",
+     [](CommandQueue& q, const Completion&) { queue_sample_delay(q, kDelay); },
+     {"22 12 45", "pause 40", "22 13 23"}},
+    {"control", [](CommandQueue& q, const Completion&) { queue_control_register(q, kByte); }, {"22 0E 9A"}},
+    {"status", [](CommandQueue& q, const Completion&) { queue_status_register(q, kByte); }, {"22 14 9A"}},
+    {"write register",
+     [](CommandQueue& q, const Completion&) { queue_write_register(q, kAddress, kByte); },
+     {"22 29 9A", "pause 10"}},
+    {"read temperature",
+     [](CommandQueue& q, const Completion&) { queue_read_temperature(q); },
+     {"55", "pause 20"}},
     {"clock",
-     {{CMD_WRITE_RTC, &when, nullptr}},
+     [](CommandQueue& q, const Completion&) { queue_write_rtc(q, kWhen); },
      {"22 00 09", "pause 50", "22 01 05", "pause 50", "22 02 13", "pause 50", "22 03 02", "pause 50",
       "22 04 22", "pause 50", "22 05 12", "pause 50", "22 06 26"}},
     {"a write's pause holds the next command back",
-     {{CMD_WRITE_REGISTER, &address, &byte},
-      {CMD_CLEAR_MEMORY, &byte, nullptr},
-      {CMD_CONTROL_REGISTER, &byte, nullptr}},
+     [](CommandQueue& q, const Completion&) {
+         queue_write_register(q, kAddress, kByte);
+         queue_clear_memory(q, kByte);
+         queue_control_register(q, kByte);
+     },
      {"22 29 9A", "pause 10", "22 0E CA", "pause 40", "A5", "pause 100", "22 0E 9A"}},
 };
-
-void insert(test::LinkRig& rig, const std::vector<Command>& commands, std::int32_t* flag) {
-    for (const auto& c : commands)
-        rig.link.Cmd_Insert(c.code, c.arg1, c.arg2, nullptr, nullptr,
-                            c.code == CMD_END_MISSION ? flag : nullptr);
-}
 
 // Each command with its frames and the pauses after them in order, as the
 // window's steps leave them (the deadlines) and as the tools' runner waits.
@@ -59,14 +70,14 @@ TEST(Senders, FramesAndPausesOfEveryCommand) {
         for (const auto& c : kCases) {
             test::LinkRig rig;
             rig.to_port();
-            std::int32_t flag = kCompletionIdle;
-            insert(rig, c.commands, &flag);
+            Completion flag;
+            c.queue(rig.link.queue, flag);
             if (tools)
-                EXPECT_TRUE(rig.link.run_queue_blocking()) << c.name;
+                EXPECT_TRUE(rig.link.queue.run_queue_blocking()) << c.name;
             else
-                EXPECT_TRUE(test::run_queue_dry(rig.link, 50)) << c.name;
+                EXPECT_TRUE(test::run_queue_dry(rig.link.queue, 50)) << c.name;
             EXPECT_EQ(rig.trace.events, c.wire) << c.name << (tools ? " (tools)" : " (window)");
-            EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;
+            EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << c.name;
         }
     }
 }
@@ -79,14 +90,14 @@ TEST(Senders, StepsNeverPauseAndFramesLeaveAtTheirDeadlines) {
             test::LinkRig rig;
             rig.trace.time_held = true;
             rig.to_port();
-            std::int32_t flag = kCompletionIdle;
-            insert(rig, c.commands, &flag);
+            Completion flag;
+            c.queue(rig.link.queue, flag);
             const std::uint32_t start = rig.trace.now;
             Events frames;
             std::vector<std::uint32_t> sent_at;
-            for (int step = 0; step < 1000 && rig.link.pending_commands() > 0; ++step) {
+            for (int step = 0; step < 1000 && rig.link.queue.pending_commands() > 0; ++step) {
                 const std::size_t before = rig.trace.events.size();
-                rig.link.Cmd_Process();
+                rig.link.queue.Cmd_Process();
                 for (std::size_t i = before; i < rig.trace.events.size(); ++i) {
                     frames.push_back(rig.trace.events[i]);
                     sent_at.push_back(rig.trace.now - start);
@@ -103,7 +114,7 @@ TEST(Senders, StepsNeverPauseAndFramesLeaveAtTheirDeadlines) {
                     wire.push_back(e);
             }
             EXPECT_EQ(frames, wire) << c.name << " tick " << tick;  // no "pause" among them
-            EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;
+            EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << c.name;
             // Every gap at least the pause, and less than a tick beyond it.
             std::uint32_t earliest = 0;
             std::size_t frame = 0;
@@ -118,8 +129,8 @@ TEST(Senders, StepsNeverPauseAndFramesLeaveAtTheirDeadlines) {
                     << c.name << " frame " << frame << " tick " << tick;
                 ++frame;
             }
-            if (c.commands.front().code == CMD_END_MISSION) {
-                EXPECT_EQ(flag, kCompletionDone);
+            if (c.ends_mission) {
+                EXPECT_TRUE(flag.done()) << c.name;
             }
         }
     }
@@ -128,10 +139,10 @@ TEST(Senders, StepsNeverPauseAndFramesLeaveAtTheirDeadlines) {
 TEST(Senders, EachFlushesStaleBytesFirst) {
     test::LinkRig rig;
     rig.to_port();
-    rig.link.receive_ring().append(0x42);
-    rig.link.Cmd_Insert(CMD_CONTROL_REGISTER, &byte, nullptr, nullptr, nullptr, nullptr);
-    rig.link.Cmd_Process();
-    EXPECT_EQ(rig.link.com_in_queued(), 0);
+    rig.link.transport.receive_ring().append(0x42);
+    queue_control_register(rig.link.queue, kByte);
+    rig.link.queue.Cmd_Process();
+    EXPECT_EQ(rig.link.transport.com_in_queued(), 0);
 }
 
 TEST(Senders, ClearMemoryForcesEnableBitAndDropsStartEnable) {
@@ -142,9 +153,8 @@ TEST(Senders, ClearMemoryForcesEnableBitAndDropsStartEnable) {
     for (const auto& c : cases) {
         test::LinkRig rig;
         rig.to_port();
-        std::uint8_t control = c.control;
-        rig.link.Cmd_Insert(CMD_CLEAR_MEMORY, &control, nullptr, nullptr, nullptr, nullptr);
-        rig.link.Cmd_Process();
+        queue_clear_memory(rig.link.queue, c.control);
+        rig.link.queue.Cmd_Process();
         EXPECT_EQ(rig.trace.events.front(), c.frame);
     }
 }
@@ -162,26 +172,26 @@ TEST(Senders, FirstFrameWaitsForThePortToSettle) {
         ASSERT_FALSE(pty.path.empty());
         test::LinkRig rig;
         rig.trace.time_held = true;
-        if (c.settle_ms) rig.link.set_port_settle_ms(*c.settle_ms);
-        ASSERT_EQ(rig.link.InitComPort(pty.path), 1) << c.name;
-        rig.link.route_to(DataSource::Kind::SerialPort);
+        if (c.settle_ms) rig.link.transport.set_port_settle_ms(*c.settle_ms);
+        ASSERT_EQ(rig.link.transport.InitComPort(pty.path), 1) << c.name;
+        rig.link.transport.route_to(DataSource::Kind::SerialPort);
         EXPECT_TRUE(rig.trace.events.empty()) << c.name;  // no pause on the opening thread
-        std::uint8_t value = 0x5A;
-        rig.link.Cmd_Insert(CMD_CONTROL_REGISTER, &value, nullptr, nullptr, nullptr, nullptr);
-        EXPECT_EQ(rig.link.settling(), c.waited_ms > 0) << c.name;
-        EXPECT_EQ(rig.link.engine_wait_ms(), c.waited_ms) << c.name;
+        queue_control_register(rig.link.queue, 0x5A);
+        EXPECT_EQ(rig.link.transport.settling(), c.waited_ms > 0) << c.name;
+        EXPECT_EQ(rig.link.queue.engine_wait_ms(), c.waited_ms) << c.name;
         if (c.waited_ms > 0) {
             rig.trace.now += c.waited_ms - 1;
-            rig.link.Cmd_Process();
-            EXPECT_EQ(rig.link.pending_commands(), 1u) << c.name << ": a frame left before the settle ended";
+            rig.link.queue.Cmd_Process();
+            EXPECT_EQ(rig.link.queue.pending_commands(), 1u)
+                << c.name << ": a frame left before the settle ended";
             rig.trace.now += 1;
         }
-        EXPECT_FALSE(rig.link.settling()) << c.name;
-        rig.link.Cmd_Process();
-        EXPECT_EQ(rig.link.pending_commands(), 0u) << c.name;
+        EXPECT_FALSE(rig.link.transport.settling()) << c.name;
+        rig.link.queue.Cmd_Process();
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << c.name;
         EXPECT_EQ(pty.receive(3), (std::vector<std::uint8_t>{0x22, reg::kControl, 0x5A})) << c.name;
         EXPECT_TRUE(rig.trace.events.empty()) << c.name;
-        rig.link.close_port();
+        rig.link.transport.close_port();
     }
 }
 

@@ -114,11 +114,11 @@ void refusals() {
     PageRig rig(kt43x::test::kt430_mission_image(), kt43x::RecorderModel::KT430);
     CPageFiveDialog page(rig.context);
     start(page, 15);
-    rig.link.route_to(kt43x::DataSource::Kind::ImageFile);
+    rig.link.transport.route_to(kt43x::DataSource::Kind::ImageFile);
     ShotPrompter prompter;
     prompter.names = {"image-file-start-now-refused"};
     page.OnStartNow();
-    rig.link.route_to(kt43x::DataSource::Kind::BuiltinImage);
+    rig.link.transport.route_to(kt43x::DataSource::Kind::BuiltinImage);
     prompter.names = {"builtin-image-set-threshold-refused"};
     ui::findCtrl<QAbstractButton>(&page, kt43x::mission_ctrl::kSetHigh)->click();
 }
@@ -126,7 +126,7 @@ void refusals() {
 void userMemoryEditorChoice() {
     PageRig rig(kt43x::test::kt430_mission_image(), kt43x::RecorderModel::KT430);
     {
-        CEditUserMemory text(rig.link);
+        CEditUserMemory text(rig.link.queue);
         for (int i = 0; i < 10; ++i) text.OnTimer();
         text.show();
         text.activateWindow();
@@ -137,7 +137,7 @@ void userMemoryEditorChoice() {
         ui::findCtrl<QAbstractButton>(&text, kt43x::usermem_ctrl::kSave)->click();
         for (int i = 0; i < 60 && text.ReadRequested(); ++i) text.OnTimer();
     }
-    CEditUserMemoryDetailed detailed(rig.link);
+    CEditUserMemoryDetailed detailed(rig.link.queue);
     for (int i = 0; i < 10; ++i) detailed.OnTimer();
     Save(detailed, "edit-user-memory-detailed-edit-as-text");
 }

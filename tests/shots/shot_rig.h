@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "link/image_file.h"
+#include "link/link.h"
 #include "pages/common/tab_page.h"
 #include "support/answering_port.h"
 #include "support/manual_clock.h"
@@ -37,13 +38,13 @@ struct PageRig {
     Link link{clock, quiet};
     test::AnsweringPort port;
     Session session;
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
 
     PageRig(const DeviceMemoryImage& image, RecorderModel model) {
         port.image = image;
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
         session.model = model;
         session.channel_states = {true, true, true, false};
     }

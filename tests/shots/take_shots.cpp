@@ -85,11 +85,11 @@ void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt
                                                       : kt43x::test::kt430_mission_image();
     port.image[kt43x::reg::kControl] = control;
     port.image[kt43x::reg::kStatus] = status;
-    port.ring = &link.receive_ring();
-    link.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.attach_serial(&port);
+    port.ring = &link.transport.receive_ring();
+    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.transport.attach_serial(&port);
     Session session{.model = model};
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     CPageFiveDialog page(context);
     page.OnInitDialog();
     page.setEnabled(true);
@@ -106,11 +106,11 @@ void clockPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, cons
     const std::uint8_t registers[] = {0x09, 0x05, 0x13, 0x04, 0x15, 0x03, 0x01, 0x00, 0x85, 0x87, 0x84};
     std::copy(std::begin(registers), std::end(registers), port.image.begin());
     port.image[kt43x::reg::kStatus] = kt43x::status::kClockAlarm;
-    port.ring = &link.receive_ring();
-    link.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.attach_serial(&port);
+    port.ring = &link.transport.receive_ring();
+    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.transport.attach_serial(&port);
     Session session{.model = kt43x::RecorderModel::KT430};
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     CPageOneDialog page(context);
     page.OnInitDialog();
     page.setEnabled(true);
@@ -126,15 +126,15 @@ void userMemoryEditors(kt43x::test::ManualClock& clock, kt43x::DebugChannel& qui
     kt43x::Link link(clock, quiet);
     kt43x::test::AnsweringPort port;
     port.image = kt43x::test::kt430_mission_image();
-    port.ring = &link.receive_ring();
-    link.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.attach_serial(&port);
+    port.ring = &link.transport.receive_ring();
+    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.transport.attach_serial(&port);
     {
-        CEditUserMemory text(link);
+        CEditUserMemory text(link.queue);
         for (int i = 0; i < 10; ++i) text.OnTimer();
         save(text, "edit-user-memory");
     }
-    CEditUserMemoryDetailed detailed(link);
+    CEditUserMemoryDetailed detailed(link.queue);
     for (int i = 0; i < 10; ++i) detailed.OnTimer();
     auto* hex = ui::findCtrl<CHexEditCtrl>(&detailed, 1007);
     detailed.show();
@@ -154,11 +154,11 @@ void adcPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet) {
     port.image = kt43x::test::kt431_mission_image();
     const std::uint8_t analog[11] = {125, 201, 38, 50, 200, 0, 255, 63, 188, 0x70, 0x20 | 0x04};
     std::copy_n(analog, 11, port.image.begin() + kt43x::reg::kAnalogReading1);
-    port.ring = &link.receive_ring();
-    link.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.attach_serial(&port);
+    port.ring = &link.transport.receive_ring();
+    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.transport.attach_serial(&port);
     Session session{.model = kt43x::RecorderModel::KT431};
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     CPageTenDialog page(context);
     page.OnInitDialog();
     page.setEnabled(true);
@@ -205,11 +205,11 @@ void histogramPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, 
     kt43x::Link link(clock, quiet);
     kt43x::test::AnsweringPort port;
     port.image = defaultImage(model);
-    port.ring = &link.receive_ring();
-    link.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.attach_serial(&port);
+    port.ring = &link.transport.receive_ring();
+    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.transport.attach_serial(&port);
     Session session{.model = model};
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CHistogramPage> page;
     if (model == kt43x::RecorderModel::KT431)
         page = std::make_unique<CPageNineDialog>(context);
@@ -240,11 +240,11 @@ void alarmLogPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, k
     kt43x::Link link(clock, quiet);
     kt43x::test::AnsweringPort port;
     port.image = defaultImage(model);
-    port.ring = &link.receive_ring();
-    link.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.attach_serial(&port);
+    port.ring = &link.transport.receive_ring();
+    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
+    link.transport.attach_serial(&port);
     Session session{.model = model};
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CAlarmLogPage> page;
     if (model == kt43x::RecorderModel::KT431)
         page = std::make_unique<CPageElevenDialog>(context);
@@ -315,11 +315,11 @@ int main(int argc, char** argv) {
     }
     {
         kt43x::Link link(clock, quiet);
-        link.route_to(kt43x::DataSource::Kind::ImageFile);
+        link.transport.route_to(kt43x::DataSource::Kind::ImageFile);
         kt43x::test::ScriptedPrompter prompter;
         prompter.messageAnswers = {QMessageBox::Ok, QMessageBox::Ok};
         prompter.fileAnswers = {out_dir + "/datadump.hex"};
-        CMemoryToFile dump(link);
+        CMemoryToFile dump(link.queue);
         save(dump, "memory-dump");
         ui::findCtrl<QPushButton>(&dump, 1058)->click();
         for (int i = 0; i < 200; ++i) dump.OnTimer();

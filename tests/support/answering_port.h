@@ -15,6 +15,7 @@ struct AnsweringPort final : FrameSink {
     DeviceMemoryImage image{};
     std::vector<std::string> frames;
     ReceiveRing* ring = nullptr;
+    bool silent = false;  // takes the frames and never answers
 
     bool queue_byte(std::uint8_t b) override {
         frames.push_back(frame_text({b}));
@@ -22,7 +23,7 @@ struct AnsweringPort final : FrameSink {
     }
     bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
         frames.push_back(frame_text({b0, b1, b2}));
-        SimulatedRecorder(image, *ring).receive_frame(b0, b1, b2);
+        if (!silent) SimulatedRecorder(image, *ring).receive_frame(b0, b1, b2);
         return true;
     }
     // The pages asked for ("33 08 00" asks for page 64), in order.

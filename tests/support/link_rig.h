@@ -12,14 +12,14 @@ struct LinkRig {
     DebugChannel quiet{"/nonexistent/kt43x-test"};
     Link link{trace, quiet};
     LinkRig() {
-        fill_builtin_image(link.builtin_image());
-        fail_on_device_not_found(link);
+        fill_builtin_image(link.transport.builtin_image());
+        fail_on_device_not_found(link.queue);
     }
 
     // Frames go to the trace, as to an open serial port.
     void to_port() {
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&trace);
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&trace);
     }
 };
 

@@ -20,16 +20,16 @@ struct AlarmRead {
     AlarmLists lists;
 };
 
-std::optional<AlarmRead> read_alarms(Link& link, const OutputRequest& request, int& code) {
+std::optional<AlarmRead> read_alarms(CommandQueue& queue, const OutputRequest& request, int& code) {
     code = 1;
     if (!request.channel.empty() || !request.source.empty()) {
         fail(std::string(request.channel.empty() ? "--source" : "--channel") +
              " does not apply to the alarm log, which lists every threshold");
         return std::nullopt;
     }
-    const auto mission = read_mission_pages(link);
+    const auto mission = read_mission_pages(queue);
     if (!mission) return std::nullopt;
-    const auto log = read_pages(link, page::kAlarmLogFirst, page::kAlarmLogLast, kTickMs);
+    const auto log = read_pages(queue, page::kAlarmLogFirst, page::kAlarmLogLast, kTickMs);
     if (!log) return std::nullopt;
     code = 0;
     auto lists = alarm_lists(*log, mission->model, mission->summary);
@@ -38,22 +38,22 @@ std::optional<AlarmRead> read_alarms(Link& link, const OutputRequest& request, i
 
 }  // namespace
 
-int export_alarms(Link& link, const OutputRequest& request) {
+int export_alarms(CommandQueue& queue, const OutputRequest& request) {
     int code = 0;
-    const auto read = read_alarms(link, request, code);
+    const auto read = read_alarms(queue, request, code);
     if (!read) return code;
     return write_export(
         request, request.csv ? alarm_csv_lines(read->lists) : alarm_export_lines(read->summary, read->lists));
 }
 
-int report_alarms(Link& link, const OutputRequest& request) {
+int report_alarms(CommandQueue& queue, const OutputRequest& request) {
     // Before the HACCP texts: they are checked against the report fonts.
     ReportApplication application;
     std::string why;
     const auto haccp = report_haccp(request, &why);
     if (!why.empty()) return fail(why);
     int code = 0;
-    const auto read = read_alarms(link, request, code);
+    const auto read = read_alarms(queue, request, code);
     if (!read) return code;
     const report::ReportOptions options = report_options(request);
     CTextPrintJob job;

@@ -16,6 +16,7 @@
 #include "link/image_file.h"
 #include "link/link_requests.h"
 #include "link/memory_dump.h"
+#include "link/protocol_senders.h"
 #include "link/utf8_text.h"
 #include "page_reader.h"
 #include "pages/adc/adc_thresholds.h"
@@ -53,13 +54,13 @@ bool clock_kept(const CalendarRecord& set, const DeviceDateTime& read) {
     return wanted && kept && std::abs(*kept - *wanted) <= 2;
 }
 
-bool line_behind(Link& link) { return link.route() == DataSource::Kind::SerialPort; }
+bool line_behind(CommandQueue& queue) { return queue.route() == DataSource::Kind::SerialPort; }
 
 // Whether a setting may go out: a recorder on a port that is not on a mission.
 // An image takes no writes, so setting one would only pretend to work.
-int check_settable(Link& link, const std::string& command) {
-    if (!line_behind(link)) return fail(command + " writes to a recorder: choose one with --port");
-    const auto registers = read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
+int check_settable(CommandQueue& queue, const std::string& command) {
+    if (!line_behind(queue)) return fail(command + " writes to a recorder: choose one with --port");
+    const auto registers = read_pages(queue, page::kRegisters, page::kRegisters, kTickMs);
     if (!registers) return 1;
     if ((*registers)[reg::kStatus] & status::kMissionInProgress) return fail(kMissionInProgressText);
     return 0;
@@ -68,9 +69,9 @@ int check_settable(Link& link, const std::string& command) {
 // Runs the queued writes, then reads the register page back. The read goes
 // out behind the writes, so once it is answered the recorder has them all;
 // without it the writer thread could still hold the last frame as the tool ends.
-std::optional<std::vector<std::uint8_t>> send_queued(Link& link) {
-    if (!link.run_queue_blocking()) return std::nullopt;
-    return read_pages(link, page::kRegisters, page::kRegisters, kTickMs);
+std::optional<std::vector<std::uint8_t>> send_queued(CommandQueue& queue) {
+    if (!queue.run_queue_blocking()) return std::nullopt;
+    return read_pages(queue, page::kRegisters, page::kRegisters, kTickMs);
 }
 
 constexpr double kAdcHighestVolts = 2.040;
@@ -125,9 +126,9 @@ AdcThresholdsRead adc_thresholds_of(const std::string& text) {
 
 }  // namespace
 
-int run_info(Link& link, bool json) {
-    const auto registers = read_pages(link, page::kRegisters, page::kUserMemory, kTickMs);
-    const auto serial = registers ? read_pages(link, page::kSerial, page::kSerial, kTickMs) : std::nullopt;
+int run_info(CommandQueue& queue, bool json) {
+    const auto registers = read_pages(queue, page::kRegisters, page::kUserMemory, kTickMs);
+    const auto serial = registers ? read_pages(queue, page::kSerial, page::kSerial, kTickMs) : std::nullopt;
     if (!registers || !serial) return 1;
     InfoPages pages;
     std::copy_n(registers->begin(), kPageSize, pages.registers.begin());
@@ -141,9 +142,9 @@ int run_info(Link& link, bool json) {
     return 0;
 }
 
-int run_read_pages(Link& link, int first, int last) {
+int run_read_pages(CommandQueue& queue, int first, int last) {
     if (first > last) return fail("FIRST must not be greater than LAST");
-    const auto bytes = read_pages(link, first, last, kTickMs);
+    const auto bytes = read_pages(queue, first, last, kTickMs);
     if (!bytes) return 1;
     for (std::size_t i = 0; i < bytes->size(); i += kPageSize)
         std::cout << hex_line(std::span(*bytes).subspan(i, kPageSize)) << "\n";
@@ -152,35 +153,35 @@ int run_read_pages(Link& link, int first, int last) {
 
 // The answer's bytes as they reach the receive ring, then whether it has its
 // length and its check value holds.
-int run_raw_read(Link& link, int page) {
+int run_raw_read(LinkTransport& transport, int page) {
     // Past the engine, so the settle of the port is waited for here.
-    if (const std::uint32_t settle = link.engine_wait_ms()) link.clock().pause(settle);
-    link.com_flush();
-    link.Read_Page_CMD(page);
-    const std::uint32_t deadline = link.clock().tick_count() + Link::kAnswerDeadlineMs;
+    if (const std::uint32_t settle = transport.settle_wait_ms()) transport.clock().pause(settle);
+    transport.com_flush();
+    Read_Page_CMD(transport, page);
+    const std::uint32_t deadline = transport.clock().tick_count() + CommandQueue::kAnswerDeadlineMs;
     std::vector<std::uint8_t> answer;
     const auto take_arrived = [&] {
-        while (link.com_in_queued() > 0) {
-            answer.push_back(static_cast<std::uint8_t>(link.com_getchar()));
+        while (transport.com_in_queued() > 0) {
+            answer.push_back(static_cast<std::uint8_t>(transport.com_getchar()));
             std::printf(answer.size() == 1 ? "%02X" : " %02X", answer.back());
         }
         std::fflush(stdout);
     };
-    while (answer.size() < Link::kAnswerSize) {
+    while (answer.size() < kAnswerSize) {
         take_arrived();
-        if (answer.size() >= Link::kAnswerSize) break;
-        if (static_cast<std::int32_t>(link.clock().tick_count() - deadline) > 0) break;
-        link.clock().pause(1);
+        if (answer.size() >= kAnswerSize) break;
+        if (static_cast<std::int32_t>(transport.clock().tick_count() - deadline) > 0) break;
+        transport.clock().pause(1);
     }
     // Bytes right behind a complete answer (a stray byte) make it overlong, as the engine counts it.
-    if (answer.size() >= Link::kAnswerSize) {
-        link.clock().pause(kOverlongWaitMs);
+    if (answer.size() >= kAnswerSize) {
+        transport.clock().pause(kOverlongWaitMs);
         take_arrived();
     }
     std::printf("\n");
-    if (answer.size() < Link::kAnswerSize)
+    if (answer.size() < kAnswerSize)
         return fail("answer incomplete: " + std::to_string(answer.size()) + " of 34 bytes");
-    if (answer.size() > Link::kAnswerSize)
+    if (answer.size() > kAnswerSize)
         return fail("answer overlong: " + std::to_string(answer.size()) + " bytes instead of 34");
     const std::uint16_t expected = crc16_check_value(std::span(answer).first(kPageSize));
     if (answer[32] != (expected & 0xFF) || answer[33] != (expected >> 8)) return fail("bad check value");
@@ -188,21 +189,21 @@ int run_raw_read(Link& link, int page) {
 }
 
 // The thresholds dialog's writes, refused during a mission as the page refuses them.
-int run_set_adc_thresholds(Link& link, const std::string& volts) {
+int run_set_adc_thresholds(CommandQueue& queue, const std::string& volts) {
     const auto [values, why] = adc_thresholds_of(volts);
     if (!values) return fail(why);
-    if (!line_behind(link))
+    if (!line_behind(queue))
         return fail("set-adc-thresholds needs a recorder on --port: an image takes no writes");
-    const auto pages = read_pages(link, page::kRegisters, page::kAnalog, kTickMs);
+    const auto pages = read_pages(queue, page::kRegisters, page::kAnalog, kTickMs);
     if (!pages) return 1;
     const auto registers = std::span(*pages).first<kPageSize>();
     if (detect_model(std::span(*pages).subspan<kPageSize, kPageSize>()) != RecorderModel::KT431)
         return fail("the recorder is a KT430, which has no analog thresholds");
     if (registers[reg::kStatus] & status::kMissionInProgress) return fail(kAdcMissionInProgress);
-    queue_adc_threshold_writes(link, *values);
-    if (!link.run_queue_blocking()) return 1;
+    queue_adc_threshold_writes(queue, *values);
+    if (!queue.run_queue_blocking()) return 1;
     // Read back what the recorder keeps.
-    const auto analog = read_pages(link, page::kAnalog, page::kAnalog, kTickMs);
+    const auto analog = read_pages(queue, page::kAnalog, page::kAnalog, kTickMs);
     if (!analog) return 1;
     MemoryPage kept{};
     std::copy(analog->begin(), analog->end(), kept.begin());
@@ -214,31 +215,31 @@ int run_set_adc_thresholds(Link& link, const std::string& volts) {
 }
 
 // The dump dialog's sequence on its 10 ms tick, with a progress line on standard error.
-int run_dump(Link& link, const std::string& path) {
-    MemoryDump dump(link);
+int run_dump(CommandQueue& queue, const std::string& path) {
+    MemoryDump dump(queue);
     dump.begin();
     // A simulated recorder has always answered already: no need to wait between ticks.
-    const std::uint32_t tick = line_behind(link) ? kTickMs : 0;
-    run_memory_dump(dump, link, tick, show_progress);
+    const std::uint32_t tick = line_behind(queue) ? kTickMs : 0;
+    run_memory_dump(dump, queue, tick, show_progress);
     end_progress();
     // The clean-up command leaves before the file is written.
-    if (!link.run_queue_blocking()) return 1;
+    if (!queue.run_queue_blocking()) return 1;
     std::string why;
     if (save_image_file(path, dump.image(), &why) != 0) return fail("cannot write " + path + ": " + why);
     std::cout << path << " Saved.\n";
     return 0;
 }
 
-int run_set_clock(Link& link, const std::string& when) {
+int run_set_clock(CommandQueue& queue, const std::string& when) {
     const bool now = when == "now";
     const auto parsed = now ? std::nullopt : parse_clock_time(when);
     if (!now && !parsed) return fail("the time must be now or YYYY-MM-DD HH:MM:SS of 2000-2099, not " + when);
-    if (const int refused = check_settable(link, "set-clock")) return refused;
+    if (const int refused = check_settable(queue, "set-clock")) return refused;
     // "now" is the moment of the write, after the port has opened and the status was read.
     const auto time = now ? host_clock_now() : parsed;
     if (!time) return fail("the host's clock is not in 2000-2099, the years the recorder keeps");
-    if (!queue_write_rtc(link, *time)) return 1;
-    const auto registers = send_queued(link);
+    if (!queue_write_rtc(queue, *time)) return 1;
+    const auto registers = send_queued(queue);
     if (!registers) return 1;
     const DeviceDateTime read = decode_clock(std::span(*registers).first<kPageSize>());
     if (!clock_kept(*time, read)) {
@@ -252,13 +253,13 @@ int run_set_clock(Link& link, const std::string& when) {
     return 0;
 }
 
-int run_set_alarm(Link& link, const std::string& time, const std::string& weekday, const std::string& mode) {
+int run_set_alarm(CommandQueue& queue, const std::string& time, const std::string& weekday, const std::string& mode) {
     std::string why;
     const auto setting = parse_alarm(time, weekday, mode, &why);
     if (!setting) return fail(why);
-    if (const int refused = check_settable(link, "set-alarm")) return refused;
-    if (!queue_alarm_write(link, *setting)) return 1;
-    const auto registers = send_queued(link);
+    if (const int refused = check_settable(queue, "set-alarm")) return refused;
+    if (!queue_alarm_write(queue, *setting)) return 1;
+    const auto registers = send_queued(queue);
     if (!registers) return 1;
     const auto bytes = alarm_write_bytes(*setting);
     if (!std::equal(bytes.begin(), bytes.end(), registers->begin() + reg::kAlarmSeconds))
@@ -267,8 +268,8 @@ int run_set_alarm(Link& link, const std::string& time, const std::string& weekda
     return 0;
 }
 
-int run_usermem_read(Link& link, bool hex) {
-    const auto bytes = read_pages(link, page::kUserMemory, page::kUserMemory, kTickMs);
+int run_usermem_read(CommandQueue& queue, bool hex) {
+    const auto bytes = read_pages(queue, page::kUserMemory, page::kUserMemory, kTickMs);
     if (!bytes) return 1;
     MemoryPage user{};
     std::copy_n(bytes->begin(), kPageSize, user.begin());
@@ -276,18 +277,18 @@ int run_usermem_read(Link& link, bool hex) {
     return 0;
 }
 
-int run_usermem_write(Link& link, const std::string& text) {
+int run_usermem_write(CommandQueue& queue, const std::string& text) {
     const auto latin1 = utf8_to_latin1(text);
     if (!latin1) return fail("TEXT has a character the user memory cannot hold: only Latin-1 characters fit");
     if (latin1->size() > kPageSize)
         return fail("TEXT has " + std::to_string(latin1->size()) +
                     " characters; the user memory holds at most 32");
-    if (!line_behind(link)) return fail("a memory image takes no writes: usermem write needs --port");
+    if (!line_behind(queue)) return fail("a memory image takes no writes: usermem write needs --port");
     MemoryPage wanted{};
     std::copy(latin1->begin(), latin1->end(), wanted.begin());
-    if (!queue_write_user_memory(link, wanted)) return fail("the command queue is full");
+    if (!queue_write_user_memory(queue, wanted)) return fail("the command queue is full");
     // The read queues behind the writes, so it reads what they left.
-    const auto bytes = read_pages(link, page::kUserMemory, page::kUserMemory, kTickMs);
+    const auto bytes = read_pages(queue, page::kUserMemory, page::kUserMemory, kTickMs);
     if (!bytes) return 1;
     MemoryPage user{};
     std::copy_n(bytes->begin(), kPageSize, user.begin());

@@ -22,8 +22,8 @@ namespace {
 
 using datalog::Channel;
 
-std::optional<MemoryPage> read_page(Link& link, int page) {
-    const auto bytes = read_pages(link, page, page, kTickMs);
+std::optional<MemoryPage> read_page(CommandQueue& queue, int page) {
+    const auto bytes = read_pages(queue, page, page, kTickMs);
     if (!bytes) return std::nullopt;
     MemoryPage p{};
     std::copy_n(bytes->begin(), kPageSize, p.begin());
@@ -31,22 +31,22 @@ std::optional<MemoryPage> read_page(Link& link, int page) {
 }
 
 // The datalog pages that hold the mission's records, as the page reads them; false when the user gave up.
-bool read_held_log(Link& link, datalog::DatalogMemory& m, bool kt431) {
+bool read_held_log(CommandQueue& queue, datalog::DatalogMemory& m, bool kt431) {
     const int pages = datalog::HeldPages(m.registers, kt431 ? channel_enables(m.channels) : 0, kt431);
     if (pages == 0) return true;
-    const auto log = read_pages(link, page::kDatalogFirst, page::kDatalogFirst + pages - 1, kTickMs);
+    const auto log = read_pages(queue, page::kDatalogFirst, page::kDatalogFirst + pages - 1, kTickMs);
     if (!log) return false;
     std::copy(log->begin(), log->end(), m.log.begin());
     return true;
 }
 
 // The pages the datalog page reads, decoded as it decodes them; a message when that cannot be.
-std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequest& request) {
+std::optional<datalog::DecodedDatalog> read_datalog(CommandQueue& queue, const OutputRequest& request) {
     datalog::DatalogMemory m;
-    const auto registers = read_page(link, page::kRegisters);
-    const auto channels = registers ? read_page(link, page::kAnalog) : std::nullopt;
-    const auto user = channels ? read_page(link, page::kUserMemory) : std::nullopt;
-    const auto serial = user ? read_page(link, page::kSerial) : std::nullopt;
+    const auto registers = read_page(queue, page::kRegisters);
+    const auto channels = registers ? read_page(queue, page::kAnalog) : std::nullopt;
+    const auto user = channels ? read_page(queue, page::kUserMemory) : std::nullopt;
+    const auto serial = user ? read_page(queue, page::kSerial) : std::nullopt;
     if (!serial) return std::nullopt;
     m.registers = *registers;
     m.channels = *channels;
@@ -62,7 +62,7 @@ std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequ
             fail("--channel is for a KT431; this recorder is a KT430");
             return std::nullopt;
         }
-        if (!read_held_log(link, m, false)) return std::nullopt;
+        if (!read_held_log(queue, m, false)) return std::nullopt;
         return datalog::DecodeKT430(m, request.unit);
     }
     static const std::pair<const char*, Channel> kChannels[] = {{"temp", Channel::Temperature},
@@ -77,22 +77,22 @@ std::optional<datalog::DecodedDatalog> read_datalog(Link& link, const OutputRequ
              (request.channel.empty() ? std::string("temp") : request.channel) + " in its last mission");
         return std::nullopt;
     }
-    if (!read_held_log(link, m, true)) return std::nullopt;
+    if (!read_held_log(queue, m, true)) return std::nullopt;
     return datalog::DecodeKT431(m, request.unit, chosen);
 }
 
 }  // namespace
 
-int export_datalog(Link& link, const OutputRequest& request) {
-    const auto d = read_datalog(link, request);
+int export_datalog(CommandQueue& queue, const OutputRequest& request) {
+    const auto d = read_datalog(queue, request);
     if (!d) return 1;
     const auto lines = request.csv ? datalog::CsvLines(*d) : datalog::ExportLines(*d);
     if (lines.empty()) return fail("No Data to Save.");
     return write_export(request, lines);
 }
 
-int run_stats(Link& link, const OutputRequest& request, bool json) {
-    const auto d = read_datalog(link, request);
+int run_stats(CommandQueue& queue, const OutputRequest& request, bool json) {
+    const auto d = read_datalog(queue, request);
     if (!d) return 1;
     const auto s = datalog::ShownStatistics(*d, 0, static_cast<int>(d->values.size()) - 1);
     if (!s) return fail("the recorder holds no samples");
@@ -125,13 +125,13 @@ int run_stats(Link& link, const OutputRequest& request, bool json) {
     return 0;
 }
 
-int report_datalog(Link& link, const OutputRequest& request) {
+int report_datalog(CommandQueue& queue, const OutputRequest& request) {
     // Before the HACCP texts: they are checked against the report fonts.
     ReportApplication application;
     std::string why;
     const auto haccp = report_haccp(request, &why);
     if (!why.empty()) return fail(why);
-    const auto d = read_datalog(link, request);
+    const auto d = read_datalog(queue, request);
     if (!d) return 1;
 
     oscope::sharedView() = {};

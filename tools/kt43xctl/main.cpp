@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "link/link.h"
 #include "console.h"
 #include "output_commands.h"
 #include "port_names.h"
@@ -52,7 +53,7 @@ int run_command(int argc, char** argv) {
     auto* port_option = sources->add_option(
         "--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
     sources->require_option(1);
-    std::uint32_t settle_ms = Link::kPortSettleMs;
+    std::uint32_t settle_ms = LinkTransport::kPortSettleMs;
     app.add_option("--settle", settle_ms,
                    "milliseconds a port settles after it opens before the first frame (default 2000; "
                    "0 for an adapter that needs none)")
@@ -167,7 +168,7 @@ int run_command(int argc, char** argv) {
     if (app.get_subcommands().empty()) return ctl::fail(std::string("a command is required: ") + kCommands);
 
     Link& link = Link::instance();
-    link.set_device_not_found_handler(ask_device_not_found);
+    link.queue.set_device_not_found_handler(ask_device_not_found);
     DataSource source = DataSource::image_file(image_path);
     if (builtin) {
         source = DataSource::builtin_image();
@@ -175,29 +176,29 @@ int run_command(int argc, char** argv) {
         if (port.empty())
             return ctl::fail("--port needs a port: COM1, COM2 or a device path, not an empty name");
         source = DataSource::serial_port(ctl::port_device(port));
-        link.set_serial_failure_hook(ctl::report_serial_failure);
-        link.set_port_settle_ms(settle_ms);
+        link.transport.set_serial_failure_hook(ctl::report_serial_failure);
+        link.transport.set_port_settle_ms(settle_ms);
     }
     std::string why;
-    if (open_data_source(link, source, &why) != 1)
+    if (open_data_source(link.transport, source, &why) != 1)
         return ctl::fail((source.kind == DataSource::Kind::SerialPort ? "cannot open port " + port
                                                                       : "cannot use " + image_path) +
                          ": " + why);
 
-    if (*info) return ctl::run_info(link, json);
-    if (*read_pages) return ctl::run_read_pages(link, first, last);
-    if (*raw_read) return ctl::run_raw_read(link, raw_page);
-    if (*set_clock) return ctl::run_set_clock(link, when);
-    if (*set_alarm) return ctl::run_set_alarm(link, alarm_time, alarm_weekday, alarm_mode);
-    if (*usermem_read) return ctl::run_usermem_read(link, usermem_hex);
-    if (*usermem_write) return ctl::run_usermem_write(link, usermem_text);
-    if (*set_adc) return ctl::run_set_adc_thresholds(link, adc_volts);
+    if (*info) return ctl::run_info(link.queue, json);
+    if (*read_pages) return ctl::run_read_pages(link.queue, first, last);
+    if (*raw_read) return ctl::run_raw_read(link.transport, raw_page);
+    if (*set_clock) return ctl::run_set_clock(link.queue, when);
+    if (*set_alarm) return ctl::run_set_alarm(link.queue, alarm_time, alarm_weekday, alarm_mode);
+    if (*usermem_read) return ctl::run_usermem_read(link.queue, usermem_hex);
+    if (*usermem_write) return ctl::run_usermem_write(link.queue, usermem_text);
+    if (*set_adc) return ctl::run_set_adc_thresholds(link.queue, adc_volts);
     output.unit = unit.front();
     output.csv = format == "csv";
-    if (*stats) return ctl::run_stats(link, output, stats_json);
-    if (*export_file) return ctl::run_export(link, output);
-    if (*print_report) return ctl::run_report(link, output);
-    return ctl::run_dump(link, dump_path);
+    if (*stats) return ctl::run_stats(link.queue, output, stats_json);
+    if (*export_file) return ctl::run_export(link.queue, output);
+    if (*print_report) return ctl::run_report(link.queue, output);
+    return ctl::run_dump(link.queue, dump_path);
 }
 
 }  // namespace

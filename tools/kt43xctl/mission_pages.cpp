@@ -5,10 +5,10 @@
 
 namespace kt43x::ctl {
 
-std::optional<MissionPages> read_mission_pages(Link& link) {
-    const auto first = read_pages(link, page::kRegisters, page::kUserMemory, kTickMs);
+std::optional<MissionPages> read_mission_pages(CommandQueue& queue) {
+    const auto first = read_pages(queue, page::kRegisters, page::kUserMemory, kTickMs);
     if (!first) return std::nullopt;
-    const auto serial = read_pages(link, page::kSerial, page::kSerial, kTickMs);
+    const auto serial = read_pages(queue, page::kSerial, page::kSerial, kTickMs);
     if (!serial) return std::nullopt;
     const std::span<const std::uint8_t> pages(*first);
     MissionPages read;

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "pages/common/mission_summary.h"
 
 namespace kt43x::ctl {
@@ -15,6 +15,6 @@ struct MissionPages {
 };
 
 // Nothing when the user gave up on a silent recorder.
-std::optional<MissionPages> read_mission_pages(Link& link);
+std::optional<MissionPages> read_mission_pages(CommandQueue& queue);
 
 }  // namespace kt43x::ctl

@@ -45,8 +45,8 @@ std::optional<std::string> field_problem(const HaccpKey& k, const std::string& t
 
 struct Kind {
     const char* name;
-    int (*exporter)(Link&, const OutputRequest&);
-    int (*reporter)(Link&, const OutputRequest&);
+    int (*exporter)(CommandQueue&, const OutputRequest&);
+    int (*reporter)(CommandQueue&, const OutputRequest&);
 };
 
 const std::vector<Kind> kKinds = {
@@ -70,16 +70,16 @@ std::string kind_names() {
 
 }  // namespace
 
-int run_export(Link& link, const OutputRequest& request) {
+int run_export(CommandQueue& queue, const OutputRequest& request) {
     const Kind* kind = find_kind(request.kind);
     if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names());
-    return kind->exporter(link, request);
+    return kind->exporter(queue, request);
 }
 
-int run_report(Link& link, const OutputRequest& request) {
+int run_report(CommandQueue& queue, const OutputRequest& request) {
     const Kind* kind = find_kind(request.kind);
     if (!kind) return fail("unknown report " + request.kind + ": the reports are " + kind_names());
-    return kind->reporter(link, request);
+    return kind->reporter(queue, request);
 }
 
 int write_export(const OutputRequest& request, const std::vector<std::string>& lines) {

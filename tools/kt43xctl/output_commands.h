@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 #include "report/report_skeleton.h"
 
 namespace kt43x::ctl {
@@ -32,8 +32,8 @@ struct HaccpKey {
 extern const HaccpKey kHaccpKeys[5];
 std::string haccp_keys_help();
 
-int run_export(Link& link, const OutputRequest& request);
-int run_report(Link& link, const OutputRequest& request);
+int run_export(CommandQueue& queue, const OutputRequest& request);
+int run_report(CommandQueue& queue, const OutputRequest& request);
 
 // For the kinds: the lines to standard output or the file, or a message.
 int write_export(const OutputRequest& request, const std::vector<std::string>& lines);
@@ -45,13 +45,13 @@ report::ReportOptions report_options(const OutputRequest& request);
 std::optional<report::HaccpInfo> report_haccp(const OutputRequest& request, std::string* why);
 
 // One function per kind, in its own file, listed in output_commands.cpp.
-int export_datalog(Link& link, const OutputRequest& request);
-int report_datalog(Link& link, const OutputRequest& request);
+int export_datalog(CommandQueue& queue, const OutputRequest& request);
+int report_datalog(CommandQueue& queue, const OutputRequest& request);
 // `stats`: the statistics of the whole datalog, as lines or one JSON object.
-int run_stats(Link& link, const OutputRequest& request, bool json);
-int export_histogram(Link& link, const OutputRequest& request);
-int report_histogram(Link& link, const OutputRequest& request);
-int export_alarms(Link& link, const OutputRequest& request);
-int report_alarms(Link& link, const OutputRequest& request);
+int run_stats(CommandQueue& queue, const OutputRequest& request, bool json);
+int export_histogram(CommandQueue& queue, const OutputRequest& request);
+int report_histogram(CommandQueue& queue, const OutputRequest& request);
+int export_alarms(CommandQueue& queue, const OutputRequest& request);
+int report_alarms(CommandQueue& queue, const OutputRequest& request);
 
 }  // namespace kt43x::ctl

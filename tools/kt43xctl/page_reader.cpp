@@ -4,17 +4,17 @@
 
 namespace kt43x::ctl {
 
-std::optional<std::vector<std::uint8_t>> read_pages(Link& link, int first, int last, std::uint32_t tick_ms) {
+std::optional<std::vector<std::uint8_t>> read_pages(CommandQueue& queue, int first, int last, std::uint32_t tick_ms) {
     PageRead read(first, last);
-    read.queue(link);
+    read.queue(queue);
     // An image completes the read in the first step; a line is paced by the
     // tick, and sleeps through the settle of a port just opened.
-    while (!read.done() && link.engine_tick()) {
+    while (!read.done() && queue.engine_tick()) {
         if (read.done()) break;
-        if (const std::uint32_t wait = link.engine_wait_ms())
-            link.clock().pause(wait);
-        else if (link.com_in_queued() == 0 && tick_ms > 0)
-            link.clock().pause(tick_ms);
+        if (const std::uint32_t wait = queue.engine_wait_ms())
+            queue.clock().pause(wait);
+        else if (!queue.answer_waiting() && tick_ms > 0)
+            queue.clock().pause(tick_ms);
     }
     // The engine stops for good once the user chose to leave.
     if (!read.done()) return std::nullopt;

@@ -5,11 +5,11 @@
 #include <optional>
 #include <vector>
 
-#include "link/link.h"
+#include "link/command_queue.h"
 
 namespace kt43x::ctl {
 
 // The pages' bytes, or nothing when the user gave up on a silent recorder.
-std::optional<std::vector<std::uint8_t>> read_pages(Link& link, int first, int last, std::uint32_t tick_ms);
+std::optional<std::vector<std::uint8_t>> read_pages(CommandQueue& queue, int first, int last, std::uint32_t tick_ms);
 
 }  // namespace kt43x::ctl

@@ -31,14 +31,14 @@ struct EmulatedAdc {
     std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
     test::ScriptedPrompter prompter;
     Session session{.model = RecorderModel::KT431};
-    PageContext context{*link, session};
+    PageContext context{link->queue, session};
     std::unique_ptr<CPageTenDialog> page;
 
     EmulatedAdc() {
-        test::fail_on_device_not_found(*link);
-        link->route_to(DataSource::Kind::SerialPort);
+        test::fail_on_device_not_found(link->queue);
+        link->transport.route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
-        if (port.empty() || link->InitComPort(port) != 1) return;
+        if (port.empty() || link->transport.InitComPort(port) != 1) return;
         page = std::make_unique<CPageTenDialog>(context);
         page->OnInitDialog();
         page->setEnabled(true);
@@ -53,7 +53,7 @@ struct EmulatedAdc {
     // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
     bool tickUntil(const std::function<bool()>& done) {
         return test::ticks_until(
-            *link, [&] { page->OnTimer(); }, done);
+            link->queue, [&] { page->OnTimer(); }, done);
     }
     QString reading() {
         for (auto* label : page->findChildren<QLabel*>())
@@ -98,14 +98,14 @@ TEST(AdcOverSerial, ReadingsMoveKnobsSetThresholdsAlarmsLightAndClear) {
     ASSERT_TRUE(m.tickUntil([&] { return m.field(1001) == "1.200 V" && m.field(1002) == "0.800 V"; }))
         << m.field(1001).toStdString() << " " << m.field(1002).toStdString();
 
-    queue_begin_mission(*m.link, 1);
+    queue_begin_mission(m.link->queue, 1);
     ASSERT_TRUE(m.tickUntil([&] { return m.lit(1102) && m.lit(1052); })) << "no alarms in the mission";
     m.prompter.messageAnswers = {QMessageBox::Ok};
     m.click(adc_ctrl::kClearAlarms);
     ASSERT_EQ(m.prompter.messages.size(), 1u);
     EXPECT_EQ(m.prompter.messages[0].caption, "Clear Alarms");
 
-    queue_status_register(*m.link, 0x00);  // the mission ends
+    queue_status_register(m.link->queue, 0x00);  // the mission ends
     ASSERT_TRUE(m.tickUntil([&] { return !m.page->Thresholds().mission_running(); }));
     m.click(adc_ctrl::kClearAlarms);
     EXPECT_TRUE(m.tickUntil([&] { return !m.lit(1102) && !m.lit(1052); })) << "Clr Alarms did not clear";

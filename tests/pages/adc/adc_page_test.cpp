@@ -35,7 +35,7 @@ using Positions = std::array<int, 6>;
 struct PageRig : test::AdcLinkRig {
     test::ScriptedPrompter prompter;
     Session session{.model = RecorderModel::KT431};
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CPageTenDialog> page = std::make_unique<CPageTenDialog>(context);
 
     int polls = 0;
@@ -56,7 +56,7 @@ struct PageRig : test::AdcLinkRig {
     }
     Frames drain() {
         port.frames.clear();
-        EXPECT_TRUE(test::run_queue_dry(link));
+        EXPECT_TRUE(test::run_queue_dry(link.queue));
         return port.writes();
     }
     QString field(int id) { return ui::findCtrl<QLineEdit>(page.get(), id)->text(); }
@@ -88,7 +88,7 @@ void press(QWidget* target, int key, int times = 1) {
 TEST(AdcPage, FirstActiveTickIsSkippedThenItPollsAndShows) {
     PageRig rig;
     rig.page->OnTimer();
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     for (int id : adc_ctrl::kLamps) EXPECT_EQ(rig.lamp(id), lamp::kDark) << id;
     EXPECT_EQ(rig.cycle(), (Frames{"33 00 00", "33 00 20"}));
     EXPECT_EQ(rig.drain(), (Frames{"55"}));  // no mission: a new reading after each poll
@@ -197,7 +197,7 @@ TEST(AdcPage, HiddenPageNeitherReadsNorConverts) {
     const int polls = rig.polls;
     EXPECT_TRUE(rig.cycle().empty());
     EXPECT_EQ(rig.polls, polls);
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
 }
 
 TEST(AdcPage, DialogKnobsByKeyboardAloneAndEscapeCancels) {
@@ -397,7 +397,7 @@ TEST(AdcPage, OnAnImageEditAndClearSayItCannotChangeAndWriteNothing) {
         rig.page->OnTimer();
         rig.cycle();
         rig.drain();
-        rig.link.route_to(s.kind);
+        rig.link.transport.route_to(s.kind);
         rig.click(adc_ctrl::kEditThresholds);
         rig.click(adc_ctrl::kClearAlarms);
         ASSERT_EQ(rig.prompter.messages.size(), 2u) << s.text;
@@ -406,7 +406,7 @@ TEST(AdcPage, OnAnImageEditAndClearSayItCannotChangeAndWriteNothing) {
         EXPECT_EQ(rig.prompter.messages[1].text, s.text);
         EXPECT_EQ(rig.prompter.messages[1].caption, "Clear Alarms");
         EXPECT_TRUE(rig.prompter.dialogTitles.empty());
-        EXPECT_EQ(rig.link.pending_commands(), 0u);
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     }
 }
 

@@ -25,9 +25,9 @@ struct AdcLinkRig : LinkRig {
 
     explicit AdcLinkRig(std::uint8_t status = 0x00) {
         port.image = adc_image(status);
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
     }
 };
 

@@ -15,12 +15,12 @@ using Frames = std::vector<std::string>;
 
 struct AdcRig : test::AdcLinkRig {
     std::vector<std::string> lines;
-    AdcThresholds adc{link, [this](const std::string& line) { lines.push_back(line); }};
+    AdcThresholds adc{link.queue, [this](const std::string& line) { lines.push_back(line); }};
 
     using AdcLinkRig::AdcLinkRig;
     // One active tick: an engine step, then the page's cycle.
     bool step() {
-        link.engine_tick();
+        link.queue.engine_tick();
         return adc.refresh_cycle();
     }
     // Ticks until a poll has been shown; the frames sent meanwhile.
@@ -32,7 +32,7 @@ struct AdcRig : test::AdcLinkRig {
     }
     Frames drain() {
         port.frames.clear();
-        EXPECT_TRUE(test::run_queue_dry(link));
+        EXPECT_TRUE(test::run_queue_dry(link.queue));
         return port.frames;
     }
 };
@@ -62,7 +62,7 @@ TEST(AdcThresholds, VoltsToTheNearestCode) {
 TEST(AdcThresholds, PollReadsBothPagesThenConverts) {
     AdcRig rig;
     EXPECT_EQ(rig.poll(), (Frames{"33 00 00", "33 00 20"}));
-    EXPECT_EQ(rig.link.pending_commands(), 1u);  // the convert
+    EXPECT_EQ(rig.link.queue.pending_commands(), 1u);  // the convert
     EXPECT_EQ(rig.drain(), (Frames{"55"}));
     // The next cycle reads again, and converts after it.
     EXPECT_EQ(rig.poll(), (Frames{"33 00 00", "33 00 20"}));
@@ -77,9 +77,9 @@ TEST(AdcThresholds, NoConvertDuringAMission) {
     AdcRig rig(status::kMissionInProgress);
     EXPECT_EQ(rig.poll(), (Frames{"33 00 00", "33 00 20"}));
     EXPECT_TRUE(rig.adc.mission_running());
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     EXPECT_EQ(rig.poll(), (Frames{"33 00 00", "33 00 20"}));
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     // The mission ends: the converts come back.
     rig.port.image[reg::kStatus] = 0;
     rig.poll();

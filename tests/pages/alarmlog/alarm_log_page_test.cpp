@@ -57,15 +57,15 @@ struct PageRig : test::LinkRig {
     test::ScriptedPrompter prompter;
     test::TempFolder folder;
     Session session;
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CAlarmLogPage> page;
     int reads = 0;
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430) {
         port.image = alarm_image(model);
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
         session.model = model;
         if (model == RecorderModel::KT431)
             page = std::make_unique<CPageElevenDialog>(context);

@@ -14,12 +14,12 @@ using Frames = std::vector<std::string>;
 // The page's logic against a recorder behind the port, stepped tick by tick.
 struct ClockRig : test::LinkRig {
     test::AnsweringPort port;
-    ClockControl clock{link};
+    ClockControl clock{link.queue};
 
     ClockRig() {
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
     }
     // The status and the bytes from 0x00 on.
     void registers(std::uint8_t status, const std::vector<std::uint8_t>& bytes) {
@@ -30,14 +30,14 @@ struct ClockRig : test::LinkRig {
     Frames refresh() {
         port.frames.clear();
         for (int i = 0; i < 20; ++i) {
-            link.engine_tick();
+            link.queue.engine_tick();
             if (clock.refresh_cycle()) break;
         }
         return port.writes();
     }
     Frames drain() {
         port.frames.clear();
-        EXPECT_TRUE(test::run_queue_dry(link));
+        EXPECT_TRUE(test::run_queue_dry(link.queue));
         return port.writes();
     }
 };
@@ -179,10 +179,10 @@ TEST(ClockControl, AReadIsAlwaysOutstandingAndTheFlagClearedOncePerSighting) {
     for (const auto& f : rig.port.frames) reads += f == "33 00 00";
     EXPECT_EQ(reads, 1);
     // The next read is asked for on the first tick after the decode.
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
-    rig.link.engine_tick();
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
+    rig.link.queue.engine_tick();
     EXPECT_FALSE(rig.clock.refresh_cycle());
-    EXPECT_EQ(rig.link.pending_commands(), 1u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 1u);
 }
 
 TEST(ClockControl, DeviceRecordIsAllZeroBeforeTheFirstRead) {

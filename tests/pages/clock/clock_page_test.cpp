@@ -43,12 +43,12 @@ struct PageRig : test::LinkRig {
     test::EmulatedPort port;
     test::ScriptedPrompter prompter;
     Session session{.model = RecorderModel::KT430};
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CPageOneDialog> page;
 
-    explicit PageRig(const DeviceMemoryImage& image = clock_image(0x00)) : port(image, link.receive_ring()) {
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+    explicit PageRig(const DeviceMemoryImage& image = clock_image(0x00)) : port(image, link.transport.receive_ring()) {
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
         page = std::make_unique<CPageOneDialog>(context);
         page->OnInitDialog();
         page->setEnabled(true);  // as the host does when it places the page
@@ -130,7 +130,7 @@ TEST(ClockPage, FirstTickSetsUpTheDisplaysAndQueuesNothing) {
     EXPECT_EQ(rig.calendar(), nullptr);
     EXPECT_EQ(rig.text(kTime), "");
     rig.page->OnTimer();
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
     EXPECT_TRUE(rig.port.frames.empty());
     EXPECT_EQ(rig.text(kTime), "");  // nothing shown before the first read
     EXPECT_EQ(rig.field(kAlarmMode), "");
@@ -289,10 +289,10 @@ TEST(ClockPage, InactivePageLeavesTheQueueAlone) {
     rig.cycle();
     rig.page->Deactivate();
     rig.port.frames.clear();
-    const std::size_t pending = rig.link.pending_commands();
+    const std::size_t pending = rig.link.queue.pending_commands();
     rig.cycle();
     EXPECT_TRUE(rig.port.frames.empty());
-    EXPECT_EQ(rig.link.pending_commands(), pending);
+    EXPECT_EQ(rig.link.queue.pending_commands(), pending);
 }
 
 TEST(ClockPage, TheCalendarShowsTheDeviceDateOfAnyYearTheRecorderHolds) {
@@ -319,7 +319,7 @@ TEST(ClockPage, TheCalendarShowsTheDeviceDateOfAnyYearTheRecorderHolds) {
 TEST(ClockPage, OnAnImageTheSettingsSayItCannotChangeAndWriteNothing) {
     PageRig rig;
     rig.cycle();
-    rig.link.route_to(DataSource::Kind::ImageFile);
+    rig.link.transport.route_to(DataSource::Kind::ImageFile);
     rig.ctrl<QPushButton>(kSetDateTime)->click();
     rig.ctrl<QPushButton>(kSetAlarm)->click();
     ASSERT_EQ(rig.prompter.messages.size(), 2u);
@@ -330,7 +330,7 @@ TEST(ClockPage, OnAnImageTheSettingsSayItCannotChangeAndWriteNothing) {
         EXPECT_EQ(rig.prompter.messages[i].caption, captions[i]);
     }
     EXPECT_TRUE(rig.prompter.dialogTitles.empty());
-    rig.link.route_to(DataSource::Kind::SerialPort);
+    rig.link.transport.route_to(DataSource::Kind::SerialPort);
     EXPECT_TRUE(rig.writesAfterCycle().empty());
 }
 

@@ -26,15 +26,15 @@ struct ReadRig : test::LinkRig {
 
     explicit ReadRig(const DeviceMemoryImage& image) {
         port.image = image;
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
     }
     // Steps the engine and the cycle as the page's tick does, until the decode.
     bool read(DatalogControl& control) {
         control.request_refresh();
         for (int tick = 0; tick < 5000; ++tick) {
-            link.engine_tick();
+            link.queue.engine_tick();
             if (control.refresh_cycle()) return true;
         }
         return false;
@@ -66,7 +66,7 @@ TEST(DatalogRead, FetchesTheHeldPagesAndDecodesAsAFullRead) {
                     const std::string what =
                         name + ", channel " + std::to_string(static_cast<int>(channel)) + " in " + unit;
                     ReadRig rig(image);
-                    DatalogControl control(rig.link, kt431);
+                    DatalogControl control(rig.link.queue, kt431);
                     control.unit = unit;
                     control.channel = channel;
                     ASSERT_TRUE(rig.read(control)) << what;
@@ -91,7 +91,7 @@ TEST(DatalogRead, AKT431WithoutChannelsReadsNoDatalogPageAndKeepsTheDecodeBefore
     Mission mission{300, false, {}};
     DeviceMemoryImage image = MissionImage(kLayouts[2], mission);
     ReadRig rig(image);
-    DatalogControl control(rig.link, true);
+    DatalogControl control(rig.link.queue, true);
     ASSERT_TRUE(rig.read(control));
     const auto before = control.decoded().values;
     ASSERT_FALSE(before.empty());
@@ -108,11 +108,11 @@ TEST(DatalogRead, AKT431WithoutChannelsReadsNoDatalogPageAndKeepsTheDecodeBefore
 TEST(DatalogRead, ProgressRunsOverTheDatalogPagesOfTheRead) {
     // 33 samples of a KT430: pages 128 and 129.
     ReadRig rig(MissionImage(kLayouts[0], {33, false, {}}));
-    DatalogControl control(rig.link, false);
+    DatalogControl control(rig.link.queue, false);
     control.request_refresh();
     std::vector<int> seen;
     for (int tick = 0; tick < 500; ++tick) {
-        rig.link.engine_tick();
+        rig.link.queue.engine_tick();
         if (control.refresh_cycle()) break;
         if (seen.empty() || seen.back() != control.progress()) seen.push_back(control.progress());
     }

@@ -22,21 +22,21 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
     DebugChannel quiet("/nonexistent/kt43x-test");
     {
         Link link(SystemClock::instance(), quiet);
-        test::fail_on_device_not_found(link);
-        link.route_to(DataSource::Kind::SerialPort);
+        test::fail_on_device_not_found(link.queue);
+        link.transport.route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
         ASSERT_FALSE(port.empty());
-        ASSERT_EQ(link.InitComPort(port), 1);
+        ASSERT_EQ(link.transport.InitComPort(port), 1);
         test::ScriptedPrompter prompter;
         Session session{.model = RecorderModel::KT430};
-        PageContext context{link, session};
+        PageContext context{link.queue, session};
         oscope::sharedView() = {};
         CPageThreeDialog page(context);
         page.OnInitDialog();
         page.setEnabled(true);
         page.Activate();
         ASSERT_TRUE(test::ticks_until(
-            link, [&] { page.OnTimer(); }, [&] { return page.control().has_decoded(); }, 1500,
+            link.queue, [&] { page.OnTimer(); }, [&] { return page.control().has_decoded(); }, 1500,
             std::chrono::milliseconds(10)));
 
         datalog::DatalogMemory memory;

@@ -31,7 +31,7 @@ struct PageRig : test::LinkRig {
     test::AnsweringPort port;
     test::ScriptedPrompter prompter;
     Session session;
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CDatalogPage> page;
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40,
@@ -44,9 +44,9 @@ struct PageRig : test::LinkRig {
         port.image[reg::kMissionSamples + 2] = 0;
         for (int i = 0; i < datalog::kDatalogBytes; ++i)
             port.image[page::kDatalogFirst * kPageSize + i] = static_cast<std::uint8_t>(100 + i % 40);
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
         session.model = model;
         session.channel_states = {true, true, (kt431Channels & channel::kAnalog2) != 0, false};
         if (model == RecorderModel::KT431) {

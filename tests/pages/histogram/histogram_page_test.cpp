@@ -53,15 +53,15 @@ struct PageRig : test::LinkRig {
     test::ScriptedPrompter prompter;
     test::TempFolder folder;
     Session session;
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CHistogramPage> page;
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430,
                      std::optional<DeviceMemoryImage> image = {}) {
         port.image = image ? *image : histogram_image(model);
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
         session.model = model;
         if (model == RecorderModel::KT431)
             page = std::make_unique<CPageNineDialog>(context);
@@ -297,7 +297,7 @@ TEST(HistogramPage, SaveSaysWhatWentWrong) {
 // Answers the HACCP dialog with a name, ticks "Print Tabulated Data", and checks the queue is held meanwhile.
 void answer_print(PageRig& rig, const std::string& pdf, bool* held) {
     rig.prompter.dialogAnswers = {[&rig, held](QDialog& d) {
-                                      *held = rig.link.queue_hold;
+                                      *held = rig.link.queue.held();
                                       ui::findCtrl<QLineEdit>(&d, 1075)->setText("Acme Foods");
                                       ui::findCtrl<QPushButton>(&d, 1)->click();
                                       return d.result();
@@ -327,7 +327,7 @@ TEST(HistogramPage, PrintsTheReportWithTheQueueHeld) {
     answer_print(rig, pdf, &held);
     rig.click(kPrint);
     EXPECT_TRUE(held);
-    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_FALSE(rig.link.queue.held());
     EXPECT_EQ(rig.prompter.unexpected, 0);
     const std::string text = pdf_text(pdf);
     for (const char* expected :

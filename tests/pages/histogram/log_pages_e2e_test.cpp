@@ -39,7 +39,7 @@ struct EmulatedMission {
     PageContext context;
 
     EmulatedMission()
-        : link(std::make_unique<Link>(SystemClock::instance(), quiet)), context{*link, session} {
+        : link(std::make_unique<Link>(SystemClock::instance(), quiet)), context{link->queue, session} {
         // A 12-hour sine of 5 +- 9 C against 0 C and 10 C for a day at 10 minutes.
         const auto run =
             test::run_command({KT43X_EMU, "--model", "KT430", "--clock", "2025-06-01T06:00:00", "--profile",
@@ -48,11 +48,11 @@ struct EmulatedMission {
         EXPECT_EQ(run.exit_code, 0) << run.err;
         emulator = std::make_unique<emu::test::EmuProcess>(
             std::vector<std::string>{KT43X_EMU, "--image", image, "--speed", "0", "--baud", "9600"});
-        test::fail_on_device_not_found(*link);
-        link->route_to(DataSource::Kind::SerialPort);
+        test::fail_on_device_not_found(link->queue);
+        link->transport.route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator->first_line();
         EXPECT_FALSE(port.empty());
-        EXPECT_EQ(link->InitComPort(port), 1);
+        EXPECT_EQ(link->transport.InitComPort(port), 1);
     }
     ~EmulatedMission() {
         link.reset();  // the port closes before the emulator goes
@@ -62,7 +62,7 @@ struct EmulatedMission {
     // Ticks the page at its period until the condition holds (or a generous bound).
     bool tickUntil(CTabPageDialog& page, int periodMs, const std::function<bool()>& done) {
         return test::ticks_until(
-            *link, [&] { page.OnTimer(); }, done, 20000 / periodMs, std::chrono::milliseconds(periodMs));
+            link->queue, [&] { page.OnTimer(); }, done, 20000 / periodMs, std::chrono::milliseconds(periodMs));
     }
     std::string tool_export(const std::vector<std::string>& what) {
         std::vector<std::string> args = {KT43XCTL, "--image", image, "export"};

@@ -15,19 +15,19 @@ using Frames = std::vector<std::string>;
 struct MissionRig : test::LinkRig {
     test::AnsweringPort port;
     Session session;
-    MissionControl mission{link, session};
+    MissionControl mission{link.queue, session};
 
     explicit MissionRig(std::uint8_t control = 0x00, std::uint8_t status = 0x00) {
         port.image = test::kt430_mission_image();
         port.image[reg::kControl] = control;
         port.image[reg::kStatus] = status;
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
     }
     // One tick of the page: an engine step, then the page's cycle.
     bool step() {
-        link.engine_tick();
+        link.queue.engine_tick();
         return mission.refresh_cycle();
     }
     // Ticks until a refresh has happened, then returns the writes sent meanwhile.
@@ -40,7 +40,7 @@ struct MissionRig : test::LinkRig {
     // Ticks until the queue has run dry and returns what was written.
     Frames drain() {
         port.frames.clear();
-        EXPECT_TRUE(test::run_queue_dry(link));
+        EXPECT_TRUE(test::run_queue_dry(link.queue));
         return port.writes();
     }
 };
@@ -48,7 +48,7 @@ struct MissionRig : test::LinkRig {
 TEST(MissionControl, CycleReadsThreePagesThenConverts) {
     MissionRig rig;
     rig.step();
-    EXPECT_EQ(rig.link.pending_commands(), 3u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 3u);
     for (int i = 0; i < 20 && !rig.step(); ++i) {
     }
     EXPECT_EQ(rig.port.frames, (Frames{"33 02 00", "33 00 20", "33 00 00"}));

@@ -25,14 +25,14 @@ struct EmulatedMission {
     std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
     test::ScriptedPrompter prompter;
     Session session{.model = RecorderModel::KT430};
-    PageContext context{*link, session};
+    PageContext context{link->queue, session};
     std::unique_ptr<CPageFiveDialog> page;
 
     EmulatedMission() {
-        test::fail_on_device_not_found(*link);
-        link->route_to(DataSource::Kind::SerialPort);
+        test::fail_on_device_not_found(link->queue);
+        link->transport.route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
-        if (port.empty() || link->InitComPort(port) != 1) return;
+        if (port.empty() || link->transport.InitComPort(port) != 1) return;
         page = std::make_unique<CPageFiveDialog>(context);
         page->OnInitDialog();
         page->setEnabled(true);
@@ -49,7 +49,7 @@ struct EmulatedMission {
     // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
     bool tickUntil(const std::function<bool()>& done) {
         return test::ticks_until(
-            *link, [&] { page->OnTimer(); }, done);
+            link->queue, [&] { page->OnTimer(); }, done);
     }
     // The first refresh has shown the recorder's thresholds.
     bool refreshed() { return ui::findCtrl<QLabel>(page.get(), 1047)->text() == "30.0C / 86.0F"; }

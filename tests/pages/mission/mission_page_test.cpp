@@ -30,7 +30,7 @@ struct PageRig : test::LinkRig {
     test::AnsweringPort port;
     test::ScriptedPrompter prompter;
     Session session;
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     std::unique_ptr<CPageFiveDialog> page;
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint8_t status = 0x00) {
@@ -38,9 +38,9 @@ struct PageRig : test::LinkRig {
             model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
         port.image[reg::kControl] = 0x00;
         port.image[reg::kStatus] = status;
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
         session.model = model;
         page = std::make_unique<CPageFiveDialog>(context);
         page->OnInitDialog();
@@ -60,7 +60,7 @@ struct PageRig : test::LinkRig {
         // An inactive page sends nothing, so the ticks run out.
         for (int i = 0; i < 40; ++i) {
             page->OnTimer();
-            if (read_sent() && (port.frames.back() == "55" || link.pending_commands() == 0)) return;
+            if (read_sent() && (port.frames.back() == "55" || link.queue.pending_commands() == 0)) return;
         }
     }
     template <typename W = QWidget>
@@ -128,10 +128,10 @@ TEST(MissionPage, InactivePageLeavesTheQueueAlone) {
     PageRig rig;
     rig.page->Deactivate();
     rig.port.frames.clear();
-    const std::size_t pending = rig.link.pending_commands();
+    const std::size_t pending = rig.link.queue.pending_commands();
     rig.cycle();
     EXPECT_TRUE(rig.port.frames.empty());
-    EXPECT_EQ(rig.link.pending_commands(), pending);
+    EXPECT_EQ(rig.link.queue.pending_commands(), pending);
 }
 
 TEST(MissionPage, StartNowAsksThenStarts) {
@@ -313,7 +313,7 @@ TEST(MissionPage, OnAnImageEveryCommandSaysOnceItCannotChangeAndLeavesNothing) {
         PageRig rig(c.model, c.status);
         const bool rollOver = rig.ctrl<QCheckBox>(1029)->isChecked();
         const bool adc3 = rig.ctrl<QCheckBox>(1018)->isChecked();
-        rig.link.route_to(DataSource::Kind::ImageFile);
+        rig.link.transport.route_to(DataSource::Kind::ImageFile);
         rig.prompter.messageAnswers = {QMessageBox::Yes};  // whatever it asks, the answer is go
         rig.prompter.dialogAnswers = {[](QDialog& d) {
             d.accept();
@@ -329,7 +329,7 @@ TEST(MissionPage, OnAnImageEveryCommandSaysOnceItCannotChangeAndLeavesNothing) {
         EXPECT_EQ(rig.ctrl<QCheckBox>(1029)->isChecked(), rollOver) << c.name;
         EXPECT_EQ(rig.ctrl<QCheckBox>(1018)->isChecked(), adc3) << c.name;
         // Back on the port, no request was left behind for a refresh to send.
-        rig.link.route_to(DataSource::Kind::SerialPort);
+        rig.link.transport.route_to(DataSource::Kind::SerialPort);
         const Frames writes = rig.writesAfterCycle();
         EXPECT_EQ(writes, c.status & status::kMissionInProgress ? Frames{} : Frames{"55"}) << c.name;
     }
@@ -337,7 +337,7 @@ TEST(MissionPage, OnAnImageEveryCommandSaysOnceItCannotChangeAndLeavesNothing) {
 
 TEST(MissionPage, PassingThroughTheDelayFieldOnAnImageSaysNothing) {
     PageRig rig;
-    rig.link.route_to(DataSource::Kind::BuiltinImage);
+    rig.link.transport.route_to(DataSource::Kind::BuiltinImage);
     rig.page->OnSampleDelayEdited();  // the field still shows the recorder's 300
     EXPECT_TRUE(rig.prompter.messages.empty());
     rig.ctrl<QLineEdit>(1044)->setText("301");

@@ -31,12 +31,13 @@ public:
     }
     bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
         frames.push_back(hex(b0) + " " + hex(b1) + " " + hex(b2));
-        recorder_.receive_frame(b0, b1, b2);
+        if (!silent) recorder_.receive_frame(b0, b1, b2);
         return true;
     }
 
     DeviceMemoryImage image{};
     std::vector<std::string> frames;
+    bool silent = false;
 
 private:
     static std::string hex(std::uint8_t b) {
@@ -51,16 +52,16 @@ struct PageSixRig {
     test::ManualClock clock;
     DebugChannel quiet{"/nonexistent/kt43x-test"};
     Link link{clock, quiet};
-    RecorderOnPort port{link.receive_ring()};
+    RecorderOnPort port{link.transport.receive_ring()};
     test::ScriptedPrompter prompter;
     Session session;
-    PageContext context{link, session};
+    PageContext context{link.queue, session};
     CPageSixDialog page{context};
 
     explicit PageSixRig(std::uint8_t status = status::kLowAlarm | status::kHighAlarm) {
-        test::fail_on_device_not_found(link);
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        test::fail_on_device_not_found(link.queue);
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
         port.image[reg::kLowThreshold] = 0x4F;   // -0.5 C
         port.image[reg::kHighThreshold] = 0xFF;  // 87.5 C
         port.image[reg::kTemperature] = 0x7E;    // 23.0 C
@@ -96,27 +97,49 @@ TEST(PageSix, IsTheObsoleteThresholdPage) {
 }
 
 TEST(PageSix, NeverTouchesTheQueueUnlessActiveAndUnguarded) {
-    struct Case {
-        bool active, deviceNotFound, hold;
-    };
-    for (const Case c : {Case{false, false, false}, Case{true, true, false}, Case{true, false, true}}) {
+    for (const bool active : {false, true}) {
         PageSixRig rig;
-        if (c.active) rig.page.Activate();
-        rig.link.device_not_found = c.deviceNotFound;
-        rig.link.queue_hold = c.hold;
+        if (active) rig.page.Activate();
+        // Active, it is kept off by someone else's hold.
+        CommandQueue::Hold other;
+        if (active) other = rig.link.queue.hold();
         rig.ticks(20);
         rig.click(1050);
         rig.ticks(20);
-        EXPECT_EQ(rig.link.pending_commands(), 0u) << c.active << c.deviceNotFound << c.hold;
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << active;
         EXPECT_TRUE(rig.port.frames.empty());
     }
+}
+
+TEST(PageSix, NeverTouchesTheQueueWhileTheDeviceNotFoundQuestionIsOpen) {
+    PageSixRig rig;
+    rig.port.silent = true;
+    PageRead unanswered(page::kRegisters, page::kRegisters);
+    ASSERT_TRUE(unanswered.queue(rig.link.queue));
+    rig.page.Activate();
+    bool asked = false;
+    rig.link.queue.set_device_not_found_handler([&] {
+        asked = true;
+        const std::size_t sent = rig.port.frames.size();
+        rig.ticks(20);
+        rig.click(1050);
+        rig.ticks(20);
+        EXPECT_EQ(rig.link.queue.pending_commands(), 1u);  // the unanswered read alone
+        EXPECT_EQ(rig.port.frames.size(), sent);
+        return DeviceNotFoundAnswer::ExitProgram;
+    });
+    for (int i = 0; i < 20 && !asked; ++i) {
+        rig.link.queue.Cmd_Process();
+        rig.clock.advance(CommandQueue::kAnswerDeadlineMs + 1);
+    }
+    EXPECT_TRUE(asked);
 }
 
 TEST(PageSix, ActiveTickReadsPageZeroThenConverts) {
     PageSixRig rig;
     rig.page.Activate();
     rig.ticks(1);
-    EXPECT_EQ(rig.link.pending_commands(), 1u);  // the read, nothing sent yet
+    EXPECT_EQ(rig.link.queue.pending_commands(), 1u);  // the read, nothing sent yet
     rig.ticks(4);
     EXPECT_EQ(rig.port.frames, (std::vector<std::string>{"33 00 00", "55"}));
     EXPECT_EQ(rig.text(1046), "-1 C");  // 0x4F / 2 - 40 in integers
@@ -193,20 +216,20 @@ TEST(PageSix, SetIsRefusedWhileAMissionRuns) {
     ASSERT_EQ(rig.prompter.messages.size(), 1u);
     EXPECT_EQ(rig.prompter.messages[0].text, "Mission In Progress!  Action Cannot be Completed.");
     EXPECT_EQ(rig.prompter.messages[0].caption, "Set Threshold");
-    EXPECT_EQ(rig.link.pending_commands(), 1u);  // only the next read
+    EXPECT_EQ(rig.link.queue.pending_commands(), 1u);  // only the next read
 }
 
 TEST(PageSix, OnAnImageSetAndClrSayItCannotChangeAndWriteNothing) {
     for (const int button : {1048, 1049, 1050, 1013}) {
         PageSixRig rig;
         rig.firstCycle();
-        rig.link.route_to(DataSource::Kind::ImageFile);
+        rig.link.transport.route_to(DataSource::Kind::ImageFile);
         rig.click(button);
         EXPECT_TRUE(rig.prompter.dialogTitles.empty()) << button;
         ASSERT_EQ(rig.prompter.messages.size(), 1u) << button;
         EXPECT_EQ(rig.prompter.messages[0].text,
                   "A memory image file cannot be changed. Nothing was written.");
-        rig.link.route_to(DataSource::Kind::SerialPort);
+        rig.link.transport.route_to(DataSource::Kind::SerialPort);
         const std::size_t sent = rig.port.frames.size();
         rig.ticks(10);
         for (const auto& frame : rig.framesFrom(sent)) EXPECT_NE(frame.substr(0, 2), "22") << button;

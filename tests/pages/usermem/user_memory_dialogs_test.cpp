@@ -40,7 +40,7 @@ void tickUntilShown(CUserMemoryDialog& dialog, const std::function<bool()>& show
 
 struct TextEditorRig : test::UserMemoryRig {
     test::ScriptedPrompter prompter;
-    CEditUserMemory dialog{link};
+    CEditUserMemory dialog{link.queue};
     QLineEdit* field = ctrl<QLineEdit>(dialog, usermem_ctrl::kText);
 
     explicit TextEditorRig(const char* text = "ABC") : UserMemoryRig(text) {
@@ -62,11 +62,11 @@ TEST(EditUserMemory, ShowsTheTextAndCloseWithoutChangesAsksNothing) {
     EXPECT_EQ(rig.field->text(), "ABC");
     EXPECT_EQ(rig.field->maxLength(), 32);
     EXPECT_FALSE(ctrl(rig.dialog, usermem_ctrl::kCancel)->isVisible());
-    EXPECT_TRUE(rig.link.queue_hold);
+    EXPECT_TRUE(rig.link.queue.held());
     click(rig.dialog, usermem_ctrl::kClose);
     EXPECT_EQ(rig.dialog.result(), QDialog::Accepted);
     EXPECT_TRUE(rig.prompter.messages.empty());
-    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_FALSE(rig.link.queue.held());
     EXPECT_FALSE(rig.dialog.timer().isActive());
     EXPECT_TRUE(rig.port.frames.empty());
 }
@@ -75,7 +75,7 @@ TEST(EditUserMemory, SaveWritesTheTypedTextAndShowsTheReadBack) {
     TextEditorRig rig;
     rig.retype("XYZ");
     click(rig.dialog, usermem_ctrl::kSave);
-    EXPECT_EQ(rig.link.pending_commands(), 32u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 32u);
     rig.port.image[0x40 + 31] = '!';  // the recorder's memory changes between the writes and the read
     tickUntilShown(rig.dialog, [&] { return !rig.dialog.ReadRequested(); });
     EXPECT_EQ(rig.port.frames, test::UserMemoryRig::saveFrames("XYZ"));
@@ -98,10 +98,10 @@ TEST(EditUserMemory, ChangedTextAsksSaveData) {
         EXPECT_EQ(asked.icon, QMessageBox::Question);
         EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_FALSE(rig.dialog.isVisible()) << yes;
-        EXPECT_FALSE(rig.link.queue_hold) << yes;
+        EXPECT_FALSE(rig.link.queue.held()) << yes;
         // Yes leaves the writes queued; the tab pages' ticks send them.
-        EXPECT_EQ(rig.link.pending_commands(), yes ? 32u : 0u);
-        EXPECT_TRUE(test::run_queue_dry(rig.link)) << yes;
+        EXPECT_EQ(rig.link.queue.pending_commands(), yes ? 32u : 0u);
+        EXPECT_TRUE(test::run_queue_dry(rig.link.queue)) << yes;
         EXPECT_EQ(rig.userMemory().substr(0, 10),
                   yes ? std::string("Freezer 2\0", 10) : std::string("ABC\0\0\0\0\0\0\0", 10));
     }
@@ -141,9 +141,9 @@ TEST(EditUserMemory, EscapeClosesWithoutAskingAndThePagesResume) {
     EXPECT_FALSE(rig.dialog.isVisible());
     EXPECT_EQ(rig.dialog.result(), QDialog::Rejected);
     EXPECT_TRUE(rig.prompter.messages.empty());
-    EXPECT_FALSE(rig.link.queue_hold);
-    EXPECT_TRUE(rig.link.engine_tick());
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_FALSE(rig.link.queue.held());
+    EXPECT_TRUE(rig.link.queue.engine_tick());
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
 }
 
 TEST(EditUserMemory, ReadReplacesWhatWasTyped) {
@@ -156,20 +156,138 @@ TEST(EditUserMemory, ReadReplacesWhatWasTyped) {
     EXPECT_EQ(rig.port.frames, (Frames{"33 00 40"}));
 }
 
-TEST(EditUserMemory, CloseRightAfterOpeningWaitsForTheRead) {
-    test::UserMemoryRig rig("Cold chain A7");
-    test::ScriptedPrompter prompter;
-    CEditUserMemory dialog(rig.link);
-    dialog.show();
-    click(dialog, usermem_ctrl::kClose);
-    EXPECT_EQ(rig.port.frames, (Frames{"33 00 40"}));
-    EXPECT_EQ(ctrl<QLineEdit>(dialog, usermem_ctrl::kText)->text(), "Cold chain A7");
-    EXPECT_TRUE(prompter.messages.empty());
+// The text either editor shows: the field, or the detailed one's first text row.
+QString shownText(QWidget& dialog) {
+    if (auto* field = ui::findCtrl<QLineEdit>(&dialog, usermem_ctrl::kText)) return field->text();
+    if (auto* hex = ui::findCtrl<CHexEditCtrl>(&dialog, usermem_ctrl::kHexEdit))
+        return QString::fromStdString(hex->model().TextText(0));
+    return {};
+}
+
+TEST(UserMemoryDialogs, ALeaveWithAReadOnItsWayReturnsAtOnceAndEndsInTheTickTheReadArrives) {
+    using namespace usermem_ctrl;
+    const struct {
+        const char* name;
+        bool detailed;
+        bool saveFirst;  // after the first read: "XYZ" typed and saved, the read back on its way
+        int button;
+        int result;
+        const char* saved;  // the detailed editor types over the bytes
+        const char* shown;
+    } cases[] = {
+        {"Close right after opening", false, false, kClose, QDialog::Accepted, "", "Cold chain A7"},
+        {"Edit as Text right after opening", true, false, kOtherEditor, CUserMemoryDialog::kOtherEditorResult,
+         "", "Cold cha"},
+        {"Close after a Save", false, true, kClose, QDialog::Accepted, "XYZ", "XYZ"},
+        {"Edit as Text after a Save", true, true, kOtherEditor, CUserMemoryDialog::kOtherEditorResult,
+         "XYZd chain A7", "XYZd cha"},
+    };
+    for (const auto& c : cases) {
+        test::UserMemoryRig rig("Cold chain A7");
+        test::ScriptedPrompter prompter;
+        std::unique_ptr<CUserMemoryDialog> dialog;
+        if (c.detailed)
+            dialog = std::make_unique<CEditUserMemoryDetailed>(rig.link.queue);
+        else
+            dialog = std::make_unique<CEditUserMemory>(rig.link.queue);
+        dialog->show();
+        Frames frames{"33 00 40"};
+        if (c.saveFirst) {
+            tickUntilShown(*dialog, [&] { return !dialog->ReadRequested(); });
+            rig.port.frames.clear();
+            if (c.detailed) {
+                auto* hex = ctrl<CHexEditCtrl>(*dialog, kHexEdit);
+                hex->setFocus();
+                test::pressKey(hex, Qt::Key_Tab);  // the text column
+                test::typeText(hex, "XYZ");
+            } else {
+                auto* field = ctrl<QLineEdit>(*dialog, kText);
+                field->selectAll();
+                test::typeText(field, "XYZ");
+            }
+            click(*dialog, kSave);
+            ASSERT_TRUE(dialog->ReadRequested()) << c.name;
+            frames = test::UserMemoryRig::saveFrames(c.saved);
+            prompter.messageAnswers = {QMessageBox::Ok};
+        }
+
+        // The leave, and a second Close and the other editor's button on top:
+        // none of them waits, sends or runs the clock, and the first choice stands.
+        const std::size_t sent = rig.port.frames.size();
+        const std::size_t clockEvents = rig.trace.events.size();
+        click(*dialog, c.button);
+        click(*dialog, kClose);
+        click(*dialog, kOtherEditor);
+        EXPECT_TRUE(dialog->isVisible()) << c.name;
+        EXPECT_TRUE(dialog->LeaveWaiting()) << c.name;
+        EXPECT_TRUE(rig.link.queue.held()) << c.name;
+        EXPECT_EQ(rig.port.frames.size(), sent) << c.name;
+        EXPECT_EQ(rig.trace.events.size(), clockEvents) << c.name;
+
+        // Open with the queue held until the tick in which the read arrives.
+        for (int i = 0; i < 200 && dialog->isVisible(); ++i) {
+            ASSERT_TRUE(rig.link.queue.held()) << c.name;
+            dialog->OnTimer();
+            ASSERT_EQ(dialog->isVisible(), dialog->ReadRequested()) << c.name << ", tick " << i;
+        }
+        EXPECT_FALSE(dialog->isVisible()) << c.name;
+        EXPECT_EQ(dialog->result(), c.result) << c.name;
+        EXPECT_FALSE(dialog->LeaveWaiting()) << c.name;
+        EXPECT_FALSE(rig.link.queue.held()) << c.name;
+        EXPECT_FALSE(dialog->timer().isActive()) << c.name;
+        EXPECT_EQ(shownText(*dialog), c.shown) << c.name;
+        EXPECT_EQ(rig.port.frames, frames) << c.name;
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << c.name;
+        // The read back confirms the Save; what is shown is what was read, so no "Save Data?".
+        ASSERT_EQ(prompter.messages.size(), c.saveFirst ? 1u : 0u) << c.name;
+        if (c.saveFirst) EXPECT_EQ(prompter.messages[0].text, "User Memory Saved.") << c.name;
+        EXPECT_EQ(prompter.unexpected, 0) << c.name;
+    }
+}
+
+TEST(UserMemoryDialogs, LeavingTheProgramEndsAWaitingCloseOrALaterOneRejectedWithoutAsking) {
+    for (const bool closeFirst : {true, false}) {
+        test::UserMemoryRig rig;
+        test::ScriptedPrompter prompter;
+        rig.port.silent = true;
+        int asked = 0;
+        rig.link.queue.set_device_not_found_handler([&] {
+            ++asked;
+            EXPECT_TRUE(rig.link.queue.device_not_found());
+            return asked < 2 ? DeviceNotFoundAnswer::Retry : DeviceNotFoundAnswer::ExitProgram;
+        });
+        CEditUserMemory dialog(rig.link.queue);
+        dialog.show();
+        // A change, which Close would ask about.
+        test::typeText(ctrl<QLineEdit>(dialog, usermem_ctrl::kText), "Freezer 2");
+        if (closeFirst) {
+            click(dialog, usermem_ctrl::kClose);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_TRUE(dialog.LeaveWaiting());
+        }
+        // A waiting Close ends in the tick the user chose to leave; else the dialog stays.
+        for (int i = 0; i < 100 && !rig.link.queue.closing(); ++i) {
+            ASSERT_TRUE(dialog.isVisible()) << closeFirst << ", tick " << i;
+            dialog.OnTimer();
+            rig.trace.now += CommandQueue::kAnswerDeadlineMs + 1;
+        }
+        ASSERT_TRUE(rig.link.queue.closing()) << closeFirst;
+        EXPECT_EQ(asked, 2) << closeFirst;
+        EXPECT_EQ(dialog.isVisible(), !closeFirst);
+        if (!closeFirst) click(dialog, usermem_ctrl::kClose);
+        EXPECT_FALSE(dialog.isVisible()) << closeFirst;
+        EXPECT_EQ(dialog.result(), QDialog::Rejected) << closeFirst;
+        EXPECT_TRUE(prompter.messages.empty()) << closeFirst;
+        EXPECT_EQ(prompter.unexpected, 0) << closeFirst;
+        EXPECT_FALSE(rig.link.queue.held()) << closeFirst;
+        EXPECT_FALSE(dialog.timer().isActive()) << closeFirst;
+        EXPECT_FALSE(rig.link.queue.engine_tick()) << closeFirst;  // nothing drives the engine again
+    }
 }
 
 struct DetailedRig : test::UserMemoryRig {
     test::ScriptedPrompter prompter;
-    CEditUserMemoryDetailed dialog{link};
+    CEditUserMemoryDetailed dialog{link.queue};
     CHexEditCtrl* hex = ctrl<CHexEditCtrl>(dialog, usermem_ctrl::kHexEdit);
 
     DetailedRig() : UserMemoryRig("ABC") {
@@ -205,7 +323,7 @@ TEST(EditUserMemoryDetailed, AChangeAfterTheFirstZeroIsNotAskedAbout) {
     EXPECT_EQ(rig.hex->model().data()[5], 0x41);
     click(rig.dialog, usermem_ctrl::kClose);
     EXPECT_TRUE(rig.prompter.messages.empty());
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
 }
 
 TEST(EditUserMemoryDetailed, EnterClosesAndEscapeCancelsFromTheHexControl) {
@@ -230,7 +348,7 @@ TEST(UserMemoryButton, OpensTheTextEditorOrWithTheOptionTheDetailedOne) {
         rig.prompter.dialogAnswers = {
             test::chooseKT430(), [&](QDialog& dialog) {
                 auto& editor = static_cast<CUserMemoryDialog&>(dialog);
-                EXPECT_TRUE(rig.link.queue_hold);
+                EXPECT_TRUE(rig.link.queue.held());
                 for (int i = 0; i < 20 && editor.ReadRequested(); ++i) editor.OnTimer();
                 if (auto* field = ui::findCtrl<QLineEdit>(&dialog, usermem_ctrl::kText))
                     shown = field->text();
@@ -249,7 +367,7 @@ TEST(UserMemoryButton, OpensTheTextEditorOrWithTheOptionTheDetailedOne) {
         EXPECT_EQ(rig.prompter.dialogTitles[1],
                   detailed ? "Edit User Memory (Detailed)" : "Edit User Memory");
         EXPECT_EQ(shown, detailed ? "Cold cha" : "Cold chain A7");
-        EXPECT_FALSE(rig.link.queue_hold);
+        EXPECT_FALSE(rig.link.queue.held());
         EXPECT_TRUE(window.button(main_ctrl::kMissionButton)->GetState());  // no tab page changed
         EXPECT_EQ(rig.prompter.unexpected, 0);
     }
@@ -298,19 +416,19 @@ TEST(EditUserMemory, OnAnImageSaveAndCloseSayItCannotChangeAndWriteNothing) {
     };
     for (const auto& s : sources) {
         TextEditorRig rig;
-        rig.link.route_to(s.kind);
+        rig.link.transport.route_to(s.kind);
         rig.retype("Freezer 2");
         click(rig.dialog, usermem_ctrl::kSave);
         ASSERT_EQ(rig.prompter.messages.size(), 1u) << s.text;
         EXPECT_EQ(rig.prompter.messages[0].text, s.text);
         EXPECT_EQ(rig.prompter.messages[0].caption, "Edit User Memory");
-        EXPECT_EQ(rig.link.pending_commands(), 0u);
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
         // Closing with the change says so again instead of asking "Save Data?".
         click(rig.dialog, usermem_ctrl::kClose);
         ASSERT_EQ(rig.prompter.messages.size(), 2u) << s.text;
         EXPECT_EQ(rig.prompter.messages[1].text, s.text);
         EXPECT_FALSE(rig.dialog.isVisible());
-        EXPECT_EQ(rig.link.pending_commands(), 0u);
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u);
         EXPECT_EQ(rig.userMemory().substr(0, 4), std::string("ABC\0", 4));
     }
 }
@@ -322,8 +440,8 @@ TEST(UserMemoryButton, EachEditorOffersTheOtherByMouseAndKeyboard) {
         std::function<std::unique_ptr<CUserMemoryDialog>()> make;
         const char* text;
     } cases[] = {
-        {[&] { return std::make_unique<CEditUserMemory>(rig.link); }, "Edit as &Bytes"},
-        {[&] { return std::make_unique<CEditUserMemoryDetailed>(rig.link); }, "Edit as &Text"},
+        {[&] { return std::make_unique<CEditUserMemory>(rig.link.queue); }, "Edit as &Bytes"},
+        {[&] { return std::make_unique<CEditUserMemoryDetailed>(rig.link.queue); }, "Edit as &Text"},
     };
     for (const auto& c : cases) {
         const auto dialog = c.make();
@@ -344,7 +462,7 @@ TEST(UserMemoryButton, EachEditorOffersTheOtherByMouseAndKeyboard) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         EXPECT_FALSE(dialog->isVisible()) << c.text;
         EXPECT_EQ(dialog->result(), CUserMemoryDialog::kOtherEditorResult) << c.text;
-        EXPECT_FALSE(rig.link.queue_hold);
+        EXPECT_FALSE(rig.link.queue.held());
     }
 }
 
@@ -373,7 +491,7 @@ TEST(UserMemoryButton, TheOtherEditorOpensInItsPlaceAndIsTheNextOnesChoice) {
     EXPECT_EQ(rig.prompter.dialogTitles,
               (std::vector<QString>{"Select KT430/31 Interface", "Edit User Memory",
                                     "Edit User Memory (Detailed)", "Edit User Memory", "Edit User Memory"}));
-    EXPECT_FALSE(rig.link.queue_hold);
+    EXPECT_FALSE(rig.link.queue.held());
     EXPECT_EQ(rig.prompter.unexpected, 0);
 }
 
@@ -384,7 +502,7 @@ TEST(UserMemoryButton, SwitchingEditorsAsksAboutAChangeAsCloseDoes) {
     ctrl<QAbstractButton>(rig.dialog, usermem_ctrl::kOtherEditor)->click();
     ASSERT_EQ(rig.prompter.messages.size(), 1u);
     EXPECT_EQ(rig.prompter.messages[0].text, "Save Data?");
-    EXPECT_EQ(rig.link.pending_commands(), 32u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 32u);
     EXPECT_EQ(rig.dialog.result(), CUserMemoryDialog::kOtherEditorResult);
 }
 

@@ -31,15 +31,15 @@ struct EmulatedRecorder {
     bool open = false;
 
     EmulatedRecorder() {
-        test::fail_on_device_not_found(*link);
-        link->route_to(DataSource::Kind::SerialPort);
+        test::fail_on_device_not_found(link->queue);
+        link->transport.route_to(DataSource::Kind::SerialPort);
         const std::string port = emulator.first_line();
-        open = !port.empty() && link->InitComPort(port) == 1;
+        open = !port.empty() && link->transport.InitComPort(port) == 1;
     }
     // Ticks the dialog every 100 ms, as its timer does, until its read has been shown.
     bool tickUntilShown(CUserMemoryDialog& dialog) {
         return test::ticks_until(
-            *link, [&] { dialog.OnTimer(); }, [&] { return !dialog.ReadRequested(); }, 100);
+            link->queue, [&] { dialog.OnTimer(); }, [&] { return !dialog.ReadRequested(); }, 100);
     }
     // The emulator's user memory once it has written its memory out.
     std::string userMemory() {
@@ -56,7 +56,7 @@ TEST(UserMemoryOverSerial, TheTextEditorSavesAndReadsBack) {
     EmulatedRecorder r;
     ASSERT_TRUE(r.open);
     {
-        CEditUserMemory dialog(*r.link);
+        CEditUserMemory dialog(r.link->queue);
         dialog.show();
         ASSERT_TRUE(r.tickUntilShown(dialog));
         auto* field = ui::findCtrl<QLineEdit>(&dialog, usermem_ctrl::kText);
@@ -76,7 +76,7 @@ TEST(UserMemoryOverSerial, TheDetailedEditorsYesToSaveDataWritesAfterItClosed) {
     EmulatedRecorder r;
     ASSERT_TRUE(r.open);
     {
-        CEditUserMemoryDetailed dialog(*r.link);
+        CEditUserMemoryDetailed dialog(r.link->queue);
         dialog.show();
         ASSERT_TRUE(r.tickUntilShown(dialog));
         auto* hex = ui::findCtrl<CHexEditCtrl>(&dialog, usermem_ctrl::kHexEdit);
@@ -89,7 +89,7 @@ TEST(UserMemoryOverSerial, TheDetailedEditorsYesToSaveDataWritesAfterItClosed) {
     }
     // The tab pages' ticks send what the dialog left queued.
     EXPECT_TRUE(test::ticks_until(
-        *r.link, [&] { r.link->engine_tick(); }, [&] { return r.link->pending_commands() == 0; }, 400,
+            r.link->queue, [&] { r.link->queue.engine_tick(); }, [&] { return r.link->queue.pending_commands() == 0; }, 400,
         std::chrono::milliseconds(10)));
     EXPECT_EQ(r.userMemory().substr(0, 7), std::string("Dock 5\0", 7));
 }

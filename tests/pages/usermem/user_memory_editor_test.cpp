@@ -55,9 +55,9 @@ TEST(UserMemoryText, UnprintableBytesShowAsDotsAndSurviveUnlessEdited) {
 TEST(UserMemoryEditor, HoldsTheQueueWhileOpenAndReadsPageTwo) {
     test::UserMemoryRig rig;
     {
-        UserMemoryEditor editor(rig.link);
-        EXPECT_TRUE(rig.link.queue_hold);
-        EXPECT_FALSE(rig.link.engine_tick());  // a tab page's tick does nothing
+        UserMemoryEditor editor(rig.link.queue);
+        EXPECT_TRUE(rig.link.queue.held());
+        EXPECT_FALSE(rig.link.queue.engine_tick());  // a tab page's tick does nothing
         ASSERT_TRUE(ticksUntilRead(editor));
         EXPECT_EQ(rig.port.frames, (std::vector<std::string>{"33 00 40"}));
         EXPECT_EQ(editor.edit(), bytesOf("ABC"));
@@ -66,19 +66,19 @@ TEST(UserMemoryEditor, HoldsTheQueueWhileOpenAndReadsPageTwo) {
         EXPECT_FALSE(editor.edited());
         EXPECT_FALSE(ticksUntilRead(editor));  // one read only
     }
-    EXPECT_FALSE(rig.link.queue_hold);
-    EXPECT_TRUE(rig.link.engine_tick());
+    EXPECT_FALSE(rig.link.queue.held());
+    EXPECT_TRUE(rig.link.queue.engine_tick());
 }
 
 TEST(UserMemoryEditor, SaveWritesThe32BytesInOrderThenReadsThemBack) {
     test::UserMemoryRig rig;
-    UserMemoryEditor editor(rig.link);
+    UserMemoryEditor editor(rig.link.queue);
     ASSERT_TRUE(ticksUntilRead(editor));
     rig.port.frames.clear();
     editor.edit() = bytesOf("XYZ");
     EXPECT_TRUE(editor.edited());
     editor.save();
-    EXPECT_EQ(rig.link.pending_commands(), 32u);
+    EXPECT_EQ(rig.link.queue.pending_commands(), 32u);
     ASSERT_TRUE(ticksUntilRead(editor));
     EXPECT_EQ(rig.port.frames, test::UserMemoryRig::saveFrames("XYZ"));
     EXPECT_EQ(rig.userMemory(), std::string("XYZ") + std::string(29, '\0'));
@@ -88,7 +88,7 @@ TEST(UserMemoryEditor, SaveWritesThe32BytesInOrderThenReadsThemBack) {
 
 TEST(UserMemoryEditor, ASaveWhileAReadIsOnItsWayIsReadBackAfterIt) {
     test::UserMemoryRig rig;
-    UserMemoryEditor editor(rig.link);
+    UserMemoryEditor editor(rig.link.queue);
     editor.poll();  // the first read is queued, not yet sent
     editor.edit() = bytesOf("NEW");
     editor.save();
@@ -102,7 +102,7 @@ TEST(UserMemoryEditor, ASaveWhileAReadIsOnItsWayIsReadBackAfterIt) {
 TEST(UserMemoryEditor, OnlyTheReadBackOfASaveTellsWhetherTheRecorderKeptIt) {
     using Check = UserMemoryEditor::SaveCheck;
     test::UserMemoryRig rig;
-    UserMemoryEditor editor(rig.link);
+    UserMemoryEditor editor(rig.link.queue);
     editor.poll();  // the first read is queued, not yet sent
     editor.edit() = bytesOf("NEW");
     editor.save();
@@ -115,7 +115,7 @@ TEST(UserMemoryEditor, OnlyTheReadBackOfASaveTellsWhetherTheRecorderKeptIt) {
     rig.port.silent = true;  // the recorder takes no more writes
     editor.edit() = bytesOf("LOST");
     editor.save();
-    for (int i = 0; i < 100 && rig.link.pending_commands() > 1; ++i) editor.tick();
+    for (int i = 0; i < 100 && rig.link.queue.pending_commands() > 1; ++i) editor.tick();
     rig.port.silent = false;  // and answers the read back with what it holds
     ASSERT_TRUE(ticksUntilRead(editor));
     EXPECT_EQ(editor.last_read(), bytesOf("NEW"));
@@ -128,7 +128,7 @@ TEST(UserMemoryEditor, OnlyTheReadBackOfASaveTellsWhetherTheRecorderKeptIt) {
 
 TEST(UserMemoryEditor, TheCloseTestEndsAtTheFirstZero) {
     test::UserMemoryRig rig;
-    UserMemoryEditor editor(rig.link);
+    UserMemoryEditor editor(rig.link.queue);
     ASSERT_TRUE(ticksUntilRead(editor));
     editor.edit()[10] = 'Q';  // after the zero that ends "ABC"
     EXPECT_FALSE(editor.edited());
@@ -139,42 +139,27 @@ TEST(UserMemoryEditor, TheCloseTestEndsAtTheFirstZero) {
     EXPECT_TRUE(editor.edited());  // shorter
 }
 
-TEST(UserMemoryEditor, CloseWaitsForTheReadOnItsWay) {
-    test::UserMemoryRig rig;
-    UserMemoryEditor editor(rig.link);
-    EXPECT_EQ(editor.finish_read(), UserMemoryEditor::Finish::Arrived);
-    EXPECT_EQ(editor.edit(), bytesOf("ABC"));
-    EXPECT_EQ(editor.finish_read(), UserMemoryEditor::Finish::NothingAsked);
-    editor.edit() = bytesOf("XYZ");
-    editor.save();
-    EXPECT_EQ(editor.finish_read(), UserMemoryEditor::Finish::Arrived);
-    EXPECT_EQ(editor.edit(), bytesOf("XYZ"));
-    EXPECT_EQ(rig.link.pending_commands(), 0u);
-}
-
-TEST(UserMemoryEditor, ASilentRecorderAsksAndExitProgramEndsTheWait) {
-    test::UserMemoryRig rig;
-    rig.port.silent = true;
-    int asked = 0;
-    rig.link.set_device_not_found_handler([&] {
-        ++asked;
-        EXPECT_TRUE(rig.link.device_not_found);
-        return asked < 2 ? DeviceNotFoundAnswer::Retry : DeviceNotFoundAnswer::ExitProgram;
-    });
-    UserMemoryEditor editor(rig.link);
-    EXPECT_EQ(editor.finish_read(), UserMemoryEditor::Finish::Leaving);
-    EXPECT_EQ(asked, 2);
-    EXPECT_FALSE(editor.tick());
-}
-
 TEST(UserMemoryEditor, NothingRunsWhileTheDeviceNotFoundQuestionIsOpen) {
     test::UserMemoryRig rig;
-    UserMemoryEditor editor(rig.link);
-    rig.link.device_not_found = true;
-    for (int i = 0; i < 10; ++i) EXPECT_FALSE(editor.tick());
-    EXPECT_TRUE(rig.port.frames.empty());
-    rig.link.device_not_found = false;
-    EXPECT_TRUE(ticksUntilRead(editor));
+    rig.port.silent = true;
+    UserMemoryEditor editor(rig.link.queue);
+    int asked = 0;
+    rig.link.queue.set_device_not_found_handler([&] {
+        ++asked;
+        const std::size_t sent = rig.port.frames.size();
+        for (int i = 0; i < 10; ++i) EXPECT_FALSE(editor.tick());
+        EXPECT_EQ(rig.port.frames.size(), sent);
+        rig.port.silent = false;
+        return DeviceNotFoundAnswer::Retry;
+    });
+    bool arrived = false;
+    for (int i = 0; i < 100 && !arrived; ++i) {
+        arrived = editor.tick();
+        rig.trace.now += CommandQueue::kAnswerDeadlineMs + 1;
+    }
+    EXPECT_TRUE(arrived);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(editor.edit(), bytesOf("ABC"));
 }
 
 }  // namespace

@@ -36,9 +36,9 @@ struct UserMemoryRig : LinkRig {
 
     explicit UserMemoryRig(const char* text = "ABC") {
         setUserMemory(text);
-        port.ring = &link.receive_ring();
-        link.route_to(DataSource::Kind::SerialPort);
-        link.attach_serial(&port);
+        port.ring = &link.transport.receive_ring();
+        link.transport.route_to(DataSource::Kind::SerialPort);
+        link.transport.attach_serial(&port);
     }
     void setUserMemory(const char* text) {
         std::memset(port.image.data() + 0x40, 0, kPageSize);

@@ -1,5 +1,7 @@
 // The frames of each device command and the pauses the recorder needs after them.
-#include "link.h"
+#include "protocol_senders.h"
+
+#include "crc16.h"
 
 namespace kt43x {
 
@@ -53,6 +55,25 @@ CommandFrames command_frames(const CommandEntry& entry) {
         case CMD_READ_TEMPERATURE: out.add({0x55}, 20); break;
     }
     return out;
+}
+
+void Read_Page_CMD(LinkTransport& transport, int page) {
+    transport.debug().print(2, "Read_Page_CMD %d", page);
+    const int address = page * static_cast<int>(kPageSize);
+    transport.com_putchar3(0x33, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address & 0xFF));
+}
+
+int Read_Page(LinkTransport& transport, std::uint8_t* destination) {
+    std::uint16_t r = 0;
+    for (std::size_t i = 0; i < kPageSize; ++i) {
+        destination[i] = static_cast<std::uint8_t>(transport.com_getchar());
+        r = crc16_update(r, destination[i]);
+    }
+    const int low = transport.com_getchar() & 0xFF;
+    const int high = transport.com_getchar() & 0xFF;
+    const bool good = high * 256 + low == 0xFFFF - r;
+    transport.debug().print(2, "Read_Page %s", good ? "ok" : "bad crc");
+    return good ? 1 : -1;
 }
 
 }  // namespace kt43x
