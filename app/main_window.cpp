@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 
 #include "about_dialog.h"
 #include "main_window_ids.h"
@@ -17,25 +19,27 @@ using namespace kt43x;
 
 namespace {
 
-struct ButtonPlace {
+struct WindowButton {
     int id;
     const char* name;
     QRect geometry;
 };
 
-// Page buttons in a row, the source and About buttons beside the page list.
-const ButtonPlace kButtons[] = {
-    {main_ctrl::kMissionButton, "Mission Control", {8, 6, 34, 34}},
-    {main_ctrl::kDateTimeButton, "Date/Time", {44, 6, 34, 34}},
-    {main_ctrl::kDatalogButton, "DataLog Graph", {80, 6, 34, 34}},
-    {main_ctrl::kHistogramButton, "Histogram Graph", {116, 6, 34, 34}},
-    {main_ctrl::kAlarmLogButton, "Temperature Alarm Log", {152, 6, 34, 34}},
-    {main_ctrl::kAdcButton, "ADC Thresholds", {188, 6, 34, 34}},
-    {main_ctrl::kUserMemoryButton, "Edit User Memory", {224, 6, 34, 34}},
-    {main_ctrl::kDumpButton, "Save Memory Image to File", {260, 6, 34, 34}},
+// Beside the page list, the window's own buttons: they open no page, exist
+// whatever the source and model, and show pictures the window sets.
+const WindowButton kWindowButtons[] = {
     {main_ctrl::kSourceButton, "Select Source", {212, 42, 40, 42}},
     {main_ctrl::kAboutButton, "About", {260, 54, 38, 20}},
 };
+
+// The page rows with a picture button, left to right along the row of buttons.
+std::vector<const PageRow*> rowsWithButtons() {
+    std::vector<const PageRow*> rows;
+    for (const auto& row : pageTable())
+        if (row.button.id) rows.push_back(&row);
+    std::ranges::stable_sort(rows, {}, [](const PageRow* row) { return row->button.geometry.x(); });
+    return rows;
+}
 
 constexpr QRect kFrame{34, 90, 579, 434};  // 386 x 267 dialog units
 constexpr QSize kWindowSize{648, 532};
@@ -69,14 +73,9 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_L
     banner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     banner->setAccessibleName("KT430 / KT431 Evaluation Software");
 
-    for (const auto& b : kButtons) {
-        auto* button = ui::withCtrlId(new CIconButton(this), b.id);
-        button->setGeometry(b.geometry);
-        button->SetName(b.name);
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, id = b.id] { OnButton(id); });
-        m_Buttons[b.id] = button;
-    }
+    // In the order Tab visits them: the page buttons from left to right, then the window's own.
+    for (const PageRow* row : rowsWithButtons()) addButton(row->button.id, row->name, row->button.geometry);
+    for (const auto& b : kWindowButtons) addButton(b.id, b.name, b.geometry);
     showNoPages();
     showSourcePicture(false);
     m_Buttons[main_ctrl::kAboutButton]->SetBitmap(191, 30, 11, QColor(255, 0, 0));
@@ -86,6 +85,15 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_L
 CKT43xDlg::~CKT43xDlg() {
     m_PollTimer.stop();
     stopDemo();
+}
+
+void CKT43xDlg::addButton(int ctrlId, const char* name, const QRect& geometry) {
+    auto* button = ui::withCtrlId(new CIconButton(this), ctrlId);
+    button->setGeometry(geometry);
+    button->SetName(name);
+    button->setAutoDefault(false);
+    connect(button, &QPushButton::clicked, this, [this, ctrlId] { OnButton(ctrlId); });
+    m_Buttons[ctrlId] = button;
 }
 
 CIconButton* CKT43xDlg::button(int ctrlId) const {
@@ -126,29 +134,31 @@ void CKT43xDlg::showNoPages() {
     m_Session.model.reset();
     m_Session.channel_states = {};
     m_pPageList->clear();
-    for (const auto& [id, button] : m_Buttons) {
-        if (id == main_ctrl::kSourceButton || id == main_ctrl::kAboutButton) continue;
+    for (const auto& row : pageTable()) {
+        if (!row.button.id) continue;
+        CIconButton* button = m_Buttons[row.button.id];
         button->SetState(false);
         button->setEnabled(false);
+        // Shown again once the model is known to have the page.
+        if (row.models != PageModels::Both) button->hide();
     }
-    m_Buttons[main_ctrl::kAdcButton]->hide();
     setWindowTitle("KT43x Demo Software");
 }
 
 void CKT43xDlg::buildPages() {
     const auto model = m_Session.model;
     for (int entry = 0; const PageRow* row = rowOfEntry(entry, model); ++entry)
-        m_pPageList->addItem(row->entryText);
+        m_pPageList->addItem(row->name);
     setWindowTitle(m_Session.kt431() ? "KT431 Demo Software" : "KT430 Demo Software");
 
     for (const auto& row : pageTable())
-        if (!row.dialog && row.existsOn(model)) CreatePage(row.dialogId);
+        if (!row.runsDialog() && row.existsOn(model)) CreatePage(row.pageOn(model).dialogId);
     for (const auto& row : pageTable()) {
-        if (!row.button || !row.existsOn(model)) continue;
-        CIconButton* button = m_Buttons[row.button];
-        button->SetIcon(row.icon, 16, 16);
-        // A button whose page or dialog this version does not have yet stays disabled.
-        button->setEnabled(row.dialog ? row.available() : page(row.dialogId) != nullptr);
+        if (!row.button.id || !row.existsOn(model)) continue;
+        CIconButton* button = m_Buttons[row.button.id];
+        button->SetIcon(row.button.icon, 16, 16);
+        // A button whose page this version does not have yet stays disabled.
+        button->setEnabled(row.runsDialog() || page(row.pageOn(model).dialogId) != nullptr);
         button->show();
     }
 
@@ -162,20 +172,20 @@ void CKT43xDlg::buildPages() {
 
 CTabPageDialog* CKT43xDlg::CreatePageObject(int dialogId) {
     const PageRow* row = rowOfDialog(dialogId);
-    return row && row->makePage ? row->makePage(m_Context) : nullptr;
+    const auto make = row ? row->pageOn(m_Session.model).make : nullptr;
+    return make ? make(m_Context) : nullptr;
 }
 
 void CKT43xDlg::PageNotification(int dialogId, bool shown) {
     if (!shown) {
-        for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kDumpButton; ++id) m_Buttons[id]->update();
+        for (const auto& [id, button] : m_Buttons) button->update();
         return;
     }
-    for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kHistogramButton; ++id)
-        m_Buttons[id]->SetState(false);
+    for (const auto& [id, button] : m_Buttons) button->SetState(false);
     const PageRow* row = rowOfDialog(dialogId);
     if (!row) return;
-    m_pPageList->setCurrentIndex(row->selectedEntry);
-    if (row->pushedButton) m_Buttons[row->pushedButton]->SetState(true);
+    m_pPageList->setCurrentIndex(row->selectedEntry());
+    if (row->pushedButton()) m_Buttons[row->pushedButton()]->SetState(true);
 }
 
 void CKT43xDlg::OnButton(int ctrlId) {
@@ -190,14 +200,15 @@ void CKT43xDlg::OnButton(int ctrlId) {
     }
     const PageRow* row = rowOfButton(ctrlId, m_Session.model);
     if (!row) return;
-    if (!row->dialog)
-        ShowPage(row->dialogId);
-    else if (row->runDialog)
+    if (row->runsDialog())
         row->runDialog(m_Context, this);
+    else
+        ShowPage(row->pageOn(m_Session.model).dialogId);
 }
 
 void CKT43xDlg::OnPageListSelection(int index) {
-    if (const PageRow* row = rowOfEntry(index, m_Session.model)) ShowPage(row->dialogId);
+    if (const PageRow* row = rowOfEntry(index, m_Session.model))
+        ShowPage(row->pageOn(m_Session.model).dialogId);
 }
 
 void CKT43xDlg::keyPressEvent(QKeyEvent* event) {

@@ -64,6 +64,7 @@ private:
     void showNoPages();
     void buildPages();
     void showSourcePicture(bool imageFile);
+    void addButton(int ctrlId, const char* name, const QRect& geometry);
 
     kt43x::Link& m_Link;
     Session m_Session;

@@ -4,12 +4,12 @@
 #include "memory_to_file_dialog.h"
 #include "output_window.h"
 #include "pages/adc/adc_page.h"
-#include "pages/clock/clock_page.h"
 #include "pages/alarmlog/alarm_log_page.h"
-#include "pages/histogram/histogram_page.h"
+#include "pages/clock/clock_page.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
 #include "pages/datalog/datalog_page.h"
+#include "pages/histogram/histogram_page.h"
 #include "pages/mission/mission_page.h"
 #include "pages/mission/obsolete_thresholds_page.h"
 #include "pages/usermem/obsolete_user_memory_page.h"
@@ -40,108 +40,50 @@ CTabPageDialog* makeAdcPage(PageContext& context) {
     return page;
 }
 
-CTabPageDialog* makeObsoleteUserMemory(PageContext&) { return new CPageFourDialog; }
-
 using enum PageModels;
 
 const PageRow kRows[] = {
-    {.dialogId = page_id::kDateTime,
-     .models = Both,
-     .button = kDateTimeButton,
-     .icon = 141,
+    {.name = "Date/Time",
+     .button = {kDateTimeButton, {44, 6, 34, 34}, 141},
      .entry = 1,
-     .entryText = "Date/Time",
-     .pushedButton = kDateTimeButton,
-     .selectedEntry = 1,
-     .makePage = make<CPageOneDialog>},
-    {.dialogId = page_id::kAlarmLogKT430,
-     .models = KT430,
-     .button = kAlarmLogButton,
-     .icon = 1059,
+     .page = {page_id::kDateTime, make<CPageOneDialog>}},
+    {.name = "Temperature Alarm Log",
+     .button = {kAlarmLogButton, {152, 6, 34, 34}, 1059},
      .entry = 4,
-     .entryText = "Temperature Alarm Log",
-     .pushedButton = kAlarmLogButton,
-     .selectedEntry = 4,
-     .makePage = make<CPageTwoDialog>},
-    {.dialogId = page_id::kAlarmLogKT431,
-     .models = KT431,
-     .button = kAlarmLogButton,
-     .icon = 1059,
-     .entry = 4,
-     .entryText = "Temperature Alarm Log",
-     .pushedButton = kAlarmLogButton,
-     .selectedEntry = 4,
-     .makePage = make<CPageElevenDialog>},
-    {.dialogId = page_id::kDatalogKT430,
-     .models = KT430,
-     .button = kDatalogButton,
-     .icon = 140,
+     .page = {page_id::kAlarmLogKT430, make<CPageTwoDialog>},
+     .kt431Page = {page_id::kAlarmLogKT431, make<CPageElevenDialog>}},
+    {.name = "DataLog Graph",
+     .button = {kDatalogButton, {80, 6, 34, 34}, 140},
      .entry = 2,
-     .entryText = "DataLog Graph",
-     .pushedButton = kDatalogButton,
-     .selectedEntry = 2,
-     .makePage = make<CPageThreeDialog>},
-    {.dialogId = page_id::kDatalogKT431,
-     .models = KT431,
-     .button = kDatalogButton,
-     .icon = 140,
-     .entry = 2,
-     .entryText = "DataLog Graph",
-     .pushedButton = kDatalogButton,
-     .selectedEntry = 2,
-     .makePage = make<CPageEightDialog>},
+     .page = {page_id::kDatalogKT430, make<CPageThreeDialog>},
+     .kt431Page = {page_id::kDatalogKT431, make<CPageEightDialog>}},
     // Made but never shown; were it shown, it would push the user memory button.
-    {.dialogId = page_id::kUserMemoryObsolete,
-     .pushedButton = kUserMemoryButton,
-     .selectedEntry = 3,
-     .makePage = makeObsoleteUserMemory},
-    {.dialogId = page_id::kMissionControl,
-     .models = Both,
-     .button = kMissionButton,
-     .icon = 138,
+    {.pushed = kUserMemoryButton,
+     .selected = 3,
+     .page = {page_id::kUserMemoryObsolete, make<CPageFourDialog>}},
+    {.name = "Mission Control",
+     .button = {kMissionButton, {8, 6, 34, 34}, 138},
      .entry = 0,
-     .entryText = "Mission Control",
-     .pushedButton = kMissionButton,
-     .selectedEntry = 0,
-     .makePage = make<CPageFiveDialog>},
+     .page = {page_id::kMissionControl, make<CPageFiveDialog>}},
     // Made but never shown, likewise.
-    {.dialogId = page_id::kThresholdsObsolete,
-     .pushedButton = kSourceButton,
-     .selectedEntry = 2,
-     .makePage = make<CPageSixDialog>},
-    {.dialogId = page_id::kHistogramKT430,
-     .models = KT430,
-     .button = kHistogramButton,
-     .icon = 144,
+    {.pushed = kSourceButton, .selected = 2, .page = {page_id::kThresholdsObsolete, make<CPageSixDialog>}},
+    {.name = "Histogram Graph",
+     .button = {kHistogramButton, {116, 6, 34, 34}, 144},
      .entry = 3,
-     .entryText = "Histogram Graph",
-     .pushedButton = kHistogramButton,
-     .selectedEntry = 3,
-     .makePage = make<CPageSevenDialog>},
-    {.dialogId = page_id::kHistogramKT431,
+     .page = {page_id::kHistogramKT430, make<CPageSevenDialog>},
+     .kt431Page = {page_id::kHistogramKT431, make<CPageNineDialog>}},
+    // Not in the page list; while it is shown no button is pushed.
+    {.name = "ADC Thresholds",
      .models = KT431,
-     .button = kHistogramButton,
-     .icon = 144,
-     .entry = 3,
-     .entryText = "Histogram Graph",
-     .pushedButton = kHistogramButton,
-     .selectedEntry = 3,
-     .makePage = make<CPageNineDialog>},
-    {.dialogId = page_id::kAdcThresholds,
-     .models = KT431,
-     .button = kAdcButton,
-     .icon = 1063,
-     .makePage = makeAdcPage},
-    {.dialogId = page_id::kEditUserMemory,
-     .button = kUserMemoryButton,
-     .icon = 142,
-     .runDialog = ui::RunUserMemoryEditor,
-     .dialog = true},
-    {.dialogId = page_id::kMemoryDump,
-     .button = kDumpButton,
-     .icon = 1060,
-     .runDialog = runMemoryDump,
-     .dialog = true},
+     .button = {kAdcButton, {188, 6, 34, 34}, 1063},
+     .pushed = 0,
+     .page = {page_id::kAdcThresholds, makeAdcPage}},
+    {.name = "Edit User Memory",
+     .button = {kUserMemoryButton, {224, 6, 34, 34}, 142},
+     .runDialog = ui::RunUserMemoryEditor},
+    {.name = "Save Memory Image to File",
+     .button = {kDumpButton, {260, 6, 34, 34}, 1060},
+     .runDialog = runMemoryDump},
 };
 
 }  // namespace
@@ -151,17 +93,22 @@ bool PageRow::existsOn(std::optional<kt43x::RecorderModel> model) const {
     return models == Both || (models == KT431) == kt431;
 }
 
+const TabPage& PageRow::pageOn(std::optional<kt43x::RecorderModel> model) const {
+    return model == kt43x::RecorderModel::KT431 && kt431Page.dialogId ? kt431Page : page;
+}
+
 std::span<const PageRow> pageTable() { return kRows; }
 
 const PageRow* rowOfDialog(int dialogId) {
+    if (dialogId == 0) return nullptr;  // no page: a dialog row's, a KT431 page a row does not have
     for (const auto& row : kRows)
-        if (row.dialogId == dialogId) return &row;
+        if (row.page.dialogId == dialogId || row.kt431Page.dialogId == dialogId) return &row;
     return nullptr;
 }
 
 const PageRow* rowOfButton(int button, std::optional<kt43x::RecorderModel> model) {
     for (const auto& row : kRows)
-        if (row.button == button && row.existsOn(model)) return &row;
+        if (row.button.id == button && row.existsOn(model)) return &row;
     return nullptr;
 }
 

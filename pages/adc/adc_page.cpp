@@ -39,15 +39,14 @@ CValueLabel* reading(const QString& name, QWidget* group) {
 }  // namespace
 
 CPageTenDialog::CPageTenDialog(PageContext& context, QWidget* parent)
-    : CTabPageDialog(page_id::kAdcThresholds, 10, parent),
-      m_Context(context),
+    : CTabPageDialog(context, page_id::kAdcThresholds, 10, parent),
       m_Adc(context.queue, [](const std::string& line) { ui::trace(QString::fromStdString(line)); }) {}
 
 void CPageTenDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
     for (CLampCtrl* lamp : m_Lamps) lamp->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
-    StartPageTimer(m_Context.queue, 100, {.debug = "Page10 tick"});
+    StartPageTimer(100, {.debug = "Page10 tick"});
 }
 
 void CPageTenDialog::buildControls() {

@@ -41,7 +41,6 @@ private:
     void showView();
     bool refuseWhileRunning(const char* caption);
 
-    PageContext& m_Context;
     kt43x::AdcThresholds m_Adc;
     bool m_bFirstTick = true;
     std::array<CValueLabel*, 3> m_Readings{};

@@ -47,7 +47,7 @@ CValueLabel* painted(const QString& name, QPoint at, QWidget* parent) {
 }  // namespace
 
 CAlarmLogPage::CAlarmLogPage(PageContext& context, int dialogId, int pageNumber, RecorderModel model)
-    : CTabPageDialog(dialogId, pageNumber), m_Context(context), m_Model(model) {}
+    : CTabPageDialog(context, dialogId, pageNumber), m_Model(model) {}
 
 CPageTwoDialog::CPageTwoDialog(PageContext& context)
     : CAlarmLogPage(context, page_id::kAlarmLogKT430, 2, RecorderModel::KT430) {}
@@ -62,7 +62,7 @@ void CAlarmLogPage::OnInitDialog() {
     else
         buildKT431();
     const bool kt430 = m_Model == RecorderModel::KT430;
-    StartPageTimer(m_Context.queue, 100, {.debug = kt430 ? "Page2 tick" : "Page11 tick"});
+    StartPageTimer(100, {.debug = kt430 ? "Page2 tick" : "Page11 tick"});
 }
 
 QTreeWidget* CAlarmLogPage::makeList(int index, const QString& name, const QRect& where) {

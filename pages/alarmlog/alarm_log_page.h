@@ -45,7 +45,6 @@ private:
     QTreeWidget* makeList(int index, const QString& name, const QRect& where);
     void showRead();
 
-    PageContext& m_Context;
     const kt43x::RecorderModel m_Model;
     kt43x::AlarmLogReads m_Reads;
     kt43x::MissionSummary m_Summary;

@@ -39,12 +39,12 @@ QLineEdit* readOnly(int id, const QRect& where, const QString& name, QWidget* pa
 }  // namespace
 
 CPageOneDialog::CPageOneDialog(PageContext& context, QWidget* parent)
-    : CTabPageDialog(page_id::kDateTime, 1, parent), m_Context(context), m_Clock(context.queue) {}
+    : CTabPageDialog(context, page_id::kDateTime, 1, parent), m_Clock(context.queue) {}
 
 void CPageOneDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
-    StartPageTimer(m_Context.queue, 100, {.debug = "Page1 tick"});
+    StartPageTimer(100, {.debug = "Page1 tick"});
 }
 
 void CPageOneDialog::buildControls() {

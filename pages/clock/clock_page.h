@@ -35,7 +35,6 @@ private:
     // Says why a setting cannot be written (an image, a mission) and returns true.
     bool refuseWrite(const char* caption);
 
-    PageContext& m_Context;
     kt43x::ClockControl m_Clock;
     bool m_bSetupPending = true;
     CClockStatic* m_pTime = nullptr;

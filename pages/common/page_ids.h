@@ -1,4 +1,4 @@
-// Dialog numbers of the tab pages and of the dialogs the main window opens.
+// Dialog numbers of the tab pages.
 #pragma once
 
 #include "pages_layer.h"
@@ -15,6 +15,4 @@ inline constexpr int kDatalogKT431 = 184;        // CPageEightDialog
 inline constexpr int kHistogramKT431 = 185;      // CPageNineDialog
 inline constexpr int kAdcThresholds = 186;       // CPageTenDialog
 inline constexpr int kAlarmLogKT431 = 191;       // CPageElevenDialog
-inline constexpr int kMemoryDump = 147;          // CMemoryToFile
-inline constexpr int kEditUserMemory = 170;      // CEditUserMemory
 }  // namespace page_id

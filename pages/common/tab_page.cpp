@@ -5,8 +5,8 @@
 
 #include "trace.h"
 
-CTabPageDialog::CTabPageDialog(int dialogId, int pageNumber, QWidget* parent)
-    : QDialog(parent, Qt::Widget), m_nDialogId(dialogId) {
+CTabPageDialog::CTabPageDialog(const PageContext& context, int dialogId, int pageNumber, QWidget* parent)
+    : QDialog(parent, Qt::Widget), m_Context(context), m_nDialogId(dialogId) {
     auto* number = new QLabel(QString::number(pageNumber), this);
     number->hide();
     setVisible(false);
@@ -16,17 +16,17 @@ CTabPageDialog::CTabPageDialog(int dialogId, int pageNumber, QWidget* parent)
 
 void CTabPageDialog::OnInitDialog() { m_bActive = false; }
 
-void CTabPageDialog::StartPageTimer(kt43x::CommandQueue& queue, int periodMs, PageTickTrace trace) {
-    m_pQueue = &queue;
+void CTabPageDialog::StartPageTimer(int periodMs, PageTickTrace trace) {
     m_Trace = trace;
     m_Timer.start(periodMs);
 }
 
+// A page that never started its timer has no tick, even when a test steps it.
 void CTabPageDialog::OnTimer() {
-    if (!IsActive() || !m_pQueue) return;
-    if (m_Trace.debug) m_pQueue->debug().print(1, "%s", m_Trace.debug);
+    if (!IsActive() || !m_Timer.isActive()) return;
+    if (m_Trace.debug) m_Context.queue.debug().print(1, "%s", m_Trace.debug);
     if (!OnActiveTick()) return;
-    if (!m_pQueue->engine_tick()) return;
+    if (!m_Context.queue.engine_tick()) return;
     RefreshCycle();
     if (m_Trace.output) ui::trace(m_Trace.output);
 }

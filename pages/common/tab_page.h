@@ -1,7 +1,8 @@
-// The base of every tab page. The host tells a page whether it is the active
-// one; the page's timer runs the one tick every page shares: only while
-// active, nothing while a guard flag of the queue is set, one engine step,
-// then the page's own refresh cycle.
+// The base of every tab page. A page is made with its context, which the base
+// keeps for it. The host tells a page whether it is the active one; the
+// page's timer runs the one tick every page shares: only while active,
+// nothing while a guard flag of the queue is set, one engine step, then the
+// page's own refresh cycle.
 #pragma once
 
 #include <QDialog>
@@ -29,7 +30,7 @@ class CTabPageDialog : public QDialog {
     Q_OBJECT
 public:
     // pageNumber: the tab page number its template names in a hidden label ("1" to "11").
-    CTabPageDialog(int dialogId, int pageNumber, QWidget* parent = nullptr);
+    CTabPageDialog(const PageContext& context, int dialogId, int pageNumber, QWidget* parent = nullptr);
 
     int dialogId() const { return m_nDialogId; }
     bool IsActive() const { return m_bActive; }
@@ -49,7 +50,7 @@ public:
     QTimer& timer() { return m_Timer; }
 
 protected:
-    void StartPageTimer(kt43x::CommandQueue& queue, int periodMs, PageTickTrace trace = {});
+    void StartPageTimer(int periodMs, PageTickTrace trace = {});
 
     // Runs first on each active tick, guard flags or not; false ends the tick there.
     virtual bool OnActiveTick() { return true; }
@@ -58,10 +59,12 @@ protected:
 
     void keyPressEvent(QKeyEvent* event) override;
 
+    // The link and the session, for the page as for its tick.
+    const PageContext m_Context;
+
 private:
     int m_nDialogId;
     bool m_bActive = false;
     QTimer m_Timer;
-    kt43x::CommandQueue* m_pQueue = nullptr;
     PageTickTrace m_Trace;
 };

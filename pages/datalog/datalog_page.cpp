@@ -41,8 +41,7 @@ void showText(QWidget* page, int id, const std::string& text) {
 }  // namespace
 
 CDatalogPage::CDatalogPage(int dialogId, int pageNumber, bool kt431, PageContext& context, QWidget* parent)
-    : CTabPageDialog(dialogId, pageNumber, parent),
-      m_Context(context),
+    : CTabPageDialog(context, dialogId, pageNumber, parent),
       m_bKT431(kt431),
       m_Control(context.queue, kt431) {}
 
@@ -64,7 +63,7 @@ void CDatalogPage::OnInitDialog() {
     m_pGraph->SetPlotColor(Qt::white);
     m_pGraph->SetUnitChar('F');
     m_pProgress->setRange(0, m_Control.log_pages());
-    StartPageTimer(m_Context.queue, 10, {.debug = m_bKT431 ? "Page8 tick" : "Page3 tick", .output = nullptr});
+    StartPageTimer(10, {.debug = m_bKT431 ? "Page8 tick" : "Page3 tick", .output = nullptr});
     if (m_bKT431) m_Channels[0]->setChecked(true);
 }
 

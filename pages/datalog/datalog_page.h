@@ -58,7 +58,6 @@ private:
     bool decodedNothing() const;
     kt43x::datalog::ShownPoints shownPoints() const;
 
-    PageContext& m_Context;
     bool m_bKT431;
     kt43x::DatalogControl m_Control;
     kt43x::datalog::StoredTexts m_Stored;

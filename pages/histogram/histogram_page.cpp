@@ -49,7 +49,7 @@ CValueLabel* centred(int id, const QString& caption, const QString& text, const 
 
 CHistogramPage::CHistogramPage(PageContext& context, int dialogId, int pageNumber, bool kt431,
                                const char* name)
-    : CTabPageDialog(dialogId, pageNumber), m_Context(context), m_bKT431(kt431), m_Name(name) {}
+    : CTabPageDialog(context, dialogId, pageNumber), m_bKT431(kt431), m_Name(name) {}
 
 CPageSevenDialog::CPageSevenDialog(PageContext& context)
     : CHistogramPage(context, page_id::kHistogramKT430, 7, false, "CPageSevenDialog") {}
@@ -71,7 +71,7 @@ void CHistogramPage::OnInitDialog() {
     g.SetPlotColor(QColor(255, 255, 255));
     if (m_bKT431) g.SetHistogramScale(0);
     m_pProgress->setRange(0, 3);
-    StartPageTimer(m_Context.queue, 10, {.debug = m_bKT431 ? "Page9 tick" : "Page7 tick"});
+    StartPageTimer(10, {.debug = m_bKT431 ? "Page9 tick" : "Page7 tick"});
 }
 
 void CHistogramPage::buildControls() {

@@ -49,7 +49,6 @@ private:
     void showStatus();
     void save();
 
-    PageContext& m_Context;
     const bool m_bKT431;
     const char* m_Name;  // the class name the report's debug message carries
     kt43x::HistogramReads m_Reads;

@@ -47,14 +47,13 @@ QLineEdit* readOnly(int id, const QRect& where, const QString& name, QWidget* pa
 }  // namespace
 
 CPageFiveDialog::CPageFiveDialog(PageContext& context, QWidget* parent)
-    : CTabPageDialog(page_id::kMissionControl, 5, parent),
-      m_Context(context),
+    : CTabPageDialog(context, page_id::kMissionControl, 5, parent),
       m_Mission(context.queue, context.session) {}
 
 void CPageFiveDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
-    StartPageTimer(m_Context.queue, 100, {.debug = "Page5 tick", .output = "PAGE 5 REFRESH"});
+    StartPageTimer(100, {.debug = "Page5 tick", .output = "PAGE 5 REFRESH"});
     m_Lamps[kLowAlarmLamp]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
     m_Lamps[kHighAlarmLamp]->Set(CLampCtrl::kRed, lamp::kDark, CLampCtrl::kRound);
     m_pLowThreshold->SetValue("0");

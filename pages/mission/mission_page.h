@@ -47,7 +47,6 @@ private:
     bool refuseWhileRunning(const char* title);
     bool refuseOnImage(const char* title);
 
-    PageContext& m_Context;
     kt43x::MissionControl m_Mission;
     bool m_bResetRequest = true;
     std::map<int, CLampCtrl*> m_Lamps;

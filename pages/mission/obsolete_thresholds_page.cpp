@@ -26,7 +26,7 @@ QString thresholdText(std::uint8_t code) { return QString::asprintf("%d C", code
 }  // namespace
 
 CPageSixDialog::CPageSixDialog(PageContext& context, QWidget* parent)
-    : CTabPageDialog(page_id::kThresholdsObsolete, 6, parent), m_Queue(context.queue) {}
+    : CTabPageDialog(context, page_id::kThresholdsObsolete, 6, parent) {}
 
 void CPageSixDialog::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
@@ -64,16 +64,16 @@ void CPageSixDialog::OnInitDialog() {
     m_pHighAlarm = alarm(172, "Hi Alarm", kHighAlarmLamp, kClearHighAlarm, &CPageSixDialog::OnClearHighAlarm);
 
     setAccessibleDescription(TemperatureDescription());
-    StartPageTimer(m_Queue, 100);
+    StartPageTimer(100);
 }
 
 void CPageSixDialog::RefreshCycle() {
-    if (m_Registers.idle()) m_Registers.queue(m_Queue);
+    if (m_Registers.idle()) m_Registers.queue(m_Context.queue);
     if (m_Registers.done()) {
         Refresh();
         m_Registers.set_idle();
     }
-    if (!m_bMissionRunning && m_Registers.idle()) queue_read_temperature(m_Queue);
+    if (!m_bMissionRunning && m_Registers.idle()) queue_read_temperature(m_Context.queue);
 }
 
 void CPageSixDialog::Refresh() {
@@ -86,21 +86,21 @@ void CPageSixDialog::Refresh() {
                      CLampCtrl::kRound);
     m_pHighAlarm->Set(CLampCtrl::kRed, (status & status::kHighAlarm) ? lamp::kLit : lamp::kDark,
                       CLampCtrl::kRound);
-    queue_alarm_clears(m_Queue, status, m_bClearLowAlarm, m_bClearHighAlarm);
+    queue_alarm_clears(m_Context.queue, status, m_bClearLowAlarm, m_bClearHighAlarm);
     setAccessibleDescription(TemperatureDescription());
     update();
 }
 
 void CPageSixDialog::OnClearLowAlarm() {
-    if (!ui::RefuseImageWrite(this, m_Queue, "Clear Alarm")) m_bClearLowAlarm = true;
+    if (!ui::RefuseImageWrite(this, m_Context.queue, "Clear Alarm")) m_bClearLowAlarm = true;
 }
 
 void CPageSixDialog::OnClearHighAlarm() {
-    if (!ui::RefuseImageWrite(this, m_Queue, "Clear Alarm")) m_bClearHighAlarm = true;
+    if (!ui::RefuseImageWrite(this, m_Context.queue, "Clear Alarm")) m_bClearHighAlarm = true;
 }
 
 void CPageSixDialog::OnSetThreshold(bool high) {
-    if (ui::RefuseImageWrite(this, m_Queue, "Set Threshold")) return;
+    if (ui::RefuseImageWrite(this, m_Context.queue, "Set Threshold")) return;
     if (m_bMissionRunning) {
         ui::prompter().message(this, "Mission In Progress!  Action Cannot be Completed.", "Set Threshold",
                                QMessageBox::Ok, QMessageBox::Critical);
@@ -108,7 +108,7 @@ void CPageSixDialog::OnSetThreshold(bool high) {
     }
     CThresholdTempDlg dialog(this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
-    queue_write_register(m_Queue, high ? reg::kHighThreshold : reg::kLowThreshold,
+    queue_write_register(m_Context.queue, high ? reg::kHighThreshold : reg::kLowThreshold,
                          temperature_code(dialog.Celsius()));
 }
 

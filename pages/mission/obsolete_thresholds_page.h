@@ -31,7 +31,6 @@ private:
     QString TemperatureText() const;
     QString TemperatureDescription() const;
 
-    kt43x::CommandQueue& m_Queue;
     QLineEdit* m_pLowThreshold = nullptr;
     QLineEdit* m_pHighThreshold = nullptr;
     CLampCtrl* m_pLowAlarm = nullptr;

@@ -7,7 +7,8 @@
 #include "pages/common/page_ids.h"
 #include "widgets/ctrl_id.h"
 
-CPageFourDialog::CPageFourDialog(QWidget* parent) : CTabPageDialog(page_id::kUserMemoryObsolete, 4, parent) {}
+CPageFourDialog::CPageFourDialog(PageContext& context, QWidget* parent)
+    : CTabPageDialog(context, page_id::kUserMemoryObsolete, 4, parent) {}
 
 namespace {
 constexpr int kText = 1007, kWrite = 1008, kRead = 1009;

@@ -8,6 +8,6 @@
 class CPageFourDialog : public CTabPageDialog {
     Q_OBJECT
 public:
-    explicit CPageFourDialog(QWidget* parent = nullptr);
+    explicit CPageFourDialog(PageContext& context, QWidget* parent = nullptr);
     void OnInitDialog() override;
 };

@@ -200,10 +200,13 @@ TEST(SelectSource, AnotherModelRebuildsTheWindowAndEveryPageStartsAfresh) {
 // A main window whose factory gives a plain page for every id, so page switching can be watched.
 class EveryPageWindow : public CKT43xDlg {
 public:
-    using CKT43xDlg::CKT43xDlg;
+    explicit EveryPageWindow(Link& link) : CKT43xDlg(link), m_Context{link.queue, session()} {}
 
 protected:
-    CTabPageDialog* CreatePageObject(int id) override { return new CTabPageDialog(id, 0); }
+    CTabPageDialog* CreatePageObject(int id) override { return new CTabPageDialog(m_Context, id, 0); }
+
+private:
+    PageContext m_Context;
 };
 
 constexpr int listEntry(int index) { return -1 - index; }
@@ -251,6 +254,103 @@ TEST(MainWindow, ButtonsAndListShowThePagesOfTheModel) {
             EXPECT_EQ(window.button(id)->GetState(), id == c.pushed)
                 << "button " << id << " after " << c.ctrl;
         EXPECT_TRUE(window.shownPage()->IsActive());
+    }
+}
+
+// Pages never reached by a click (the obsolete ones) still push and select what their rows say.
+TEST(MainWindow, EveryShownPagePushesItsButtonAndSelectsItsEntry) {
+    const struct {
+        bool kt431;
+        int page;
+        int listIndex;
+        int pushed;
+    } cases[] = {
+        {false, 129, 1, main_ctrl::kDateTimeButton},
+        {false, 130, 4, main_ctrl::kAlarmLogButton},
+        {false, 131, 2, main_ctrl::kDatalogButton},
+        {false, 132, 3, main_ctrl::kUserMemoryButton},
+        {false, 133, 0, main_ctrl::kMissionButton},
+        {false, 158, 2, main_ctrl::kSourceButton},
+        {false, 159, 3, main_ctrl::kHistogramButton},
+        {true, 191, 4, main_ctrl::kAlarmLogButton},
+        {true, 184, 2, main_ctrl::kDatalogButton},
+        {true, 132, 3, main_ctrl::kUserMemoryButton},
+        {true, 158, 2, main_ctrl::kSourceButton},
+        {true, 185, 3, main_ctrl::kHistogramButton},
+        {true, 186, -1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        ShellRig rig;
+        rig.writeImage(c.kt431 ? "KT431.img" : "KT430.img",
+                       c.kt431 ? test::kt431_mission_image() : test::kt430_mission_image());
+        rig.prompter.dialogAnswers = {c.kt431 ? test::chooseKT431() : test::chooseKT430()};
+        EveryPageWindow window(rig.link);
+        ASSERT_TRUE(window.OnInitDialog());
+        ShellRig::detect(window);
+        window.ShowPage(page_id::kDateTime);
+        window.ShowPage(c.page);
+        ASSERT_NE(window.shownPage(), nullptr);
+        EXPECT_EQ(window.shownPage()->dialogId(), c.page);
+        EXPECT_EQ(window.pageList()->currentIndex(), c.listIndex);
+        for (int id = main_ctrl::kDateTimeButton; id <= main_ctrl::kAboutButton; ++id)
+            EXPECT_EQ(window.button(id)->IsHeld(), id == c.pushed) << id;
+    }
+}
+
+// The window's own controls in the order Tab visits them.
+std::vector<int> tabOrder(QWidget& window) {
+    std::vector<int> ids;
+    for (QWidget* w = window.nextInFocusChain(); w != &window; w = w->nextInFocusChain())
+        if (w->parentWidget() == &window && (w->focusPolicy() & Qt::TabFocus))
+            ids.push_back(w->property(ui::kCtrlIdProperty).toInt());
+    return ids;
+}
+
+TEST(MainWindow, PictureButtonsKeepTheirNamesPlacesAndKeyboardOrder) {
+    const struct {
+        int id;
+        const char* name;
+        QRect geometry;
+    } buttons[] = {
+        {main_ctrl::kMissionButton, "Mission Control", {8, 6, 34, 34}},
+        {main_ctrl::kDateTimeButton, "Date/Time", {44, 6, 34, 34}},
+        {main_ctrl::kDatalogButton, "DataLog Graph", {80, 6, 34, 34}},
+        {main_ctrl::kHistogramButton, "Histogram Graph", {116, 6, 34, 34}},
+        {main_ctrl::kAlarmLogButton, "Temperature Alarm Log", {152, 6, 34, 34}},
+        {main_ctrl::kAdcButton, "ADC Thresholds", {188, 6, 34, 34}},
+        {main_ctrl::kUserMemoryButton, "Edit User Memory", {224, 6, 34, 34}},
+        {main_ctrl::kDumpButton, "Save Memory Image to File", {260, 6, 34, 34}},
+        {main_ctrl::kSourceButton, "Select Source", {212, 42, 40, 42}},
+        {main_ctrl::kAboutButton, "About", {260, 54, 38, 20}},
+    };
+    const QStringList entries = {"Mission Control", "Date/Time", "DataLog Graph", "Histogram Graph",
+                                 "Temperature Alarm Log"};
+    for (const char* image : {"", "KT430.img", "KT431.img"}) {
+        SCOPED_TRACE(*image ? image : "before the model is known");
+        ShellRig rig;
+        rig.writeImage("KT430.img", test::kt430_mission_image());
+        rig.writeImage("KT431.img", test::kt431_mission_image());
+        rig.prompter.dialogAnswers = {std::string(image) == "KT431.img" ? test::chooseKT431()
+                                                                        : test::chooseKT430()};
+        CKT43xDlg window(rig.link);
+        if (*image) {
+            ASSERT_TRUE(window.OnInitDialog());
+            ShellRig::detect(window);
+        }
+        std::vector<int> order{main_ctrl::kPageList};
+        for (const auto& b : buttons) {
+            CIconButton* button = window.button(b.id);
+            ASSERT_NE(button, nullptr) << b.id;
+            EXPECT_EQ(button->accessibleName(), b.name) << b.id;
+            EXPECT_EQ(button->toolTip(), b.name) << b.id;
+            EXPECT_EQ(button->geometry(), b.geometry) << b.id;
+            order.push_back(b.id);
+        }
+        EXPECT_EQ(tabOrder(window), order);
+        QStringList listed;
+        for (int i = 0; i < window.pageList()->count(); ++i) listed << window.pageList()->itemText(i);
+        EXPECT_EQ(listed, *image ? entries : QStringList{});
     }
 }
 

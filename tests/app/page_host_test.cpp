@@ -7,13 +7,28 @@
 #include <QKeyEvent>
 #include <QLabel>
 
+#include "link/link.h"
+#include "support/manual_clock.h"
+
 namespace {
 
 std::vector<std::string> journal;
 
+// What the pages here are made with; they never reach the recorder.
+const PageContext& pageContext() {
+    static kt43x::test::ManualClock clock;
+    static kt43x::DebugChannel quiet{"/nonexistent/kt43x-test"};
+    static kt43x::Link link{clock, quiet};
+    static Session session;
+    static const PageContext context{link.queue, session};
+    return context;
+}
+
 class TracedPage : public CTabPageDialog {
 public:
-    TracedPage(int id, QWidget* parent = nullptr) : CTabPageDialog(id, 1, parent) { move(200, 150); }
+    TracedPage(int id, QWidget* parent = nullptr) : CTabPageDialog(pageContext(), id, 1, parent) {
+        move(200, 150);
+    }
     void Deactivate() override {
         journal.push_back("deactivate " + std::to_string(dialogId()));
         CTabPageDialog::Deactivate();

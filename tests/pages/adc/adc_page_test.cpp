@@ -241,12 +241,12 @@ TEST(AdcPage, Button1OpensTheOutputWindowWithATestLine) {
     PageRig rig;
     const PageRow* row = rowOfDialog(page_id::kAdcThresholds);
     ASSERT_NE(row, nullptr);
-    ASSERT_NE(row->makePage, nullptr);
+    ASSERT_NE(row->page.make, nullptr);
     EXPECT_TRUE(row->existsOn(RecorderModel::KT431));
     EXPECT_FALSE(row->existsOn(RecorderModel::KT430));
     OutputWindow::addOwner();
     {
-        std::unique_ptr<CTabPageDialog> page(row->makePage(rig.context));
+        std::unique_ptr<CTabPageDialog> page(row->page.make(rig.context));
         page->OnInitDialog();
         page->setEnabled(true);
         ui::findCtrl<QPushButton>(page.get(), adc_ctrl::kOutputTest)->click();
