@@ -248,9 +248,7 @@ struct DumpRig : ShellRig {
     // The same memory behind a line, where a read takes a step per state, not one step in all.
     void over_a_line() {
         line.image = test::patterned_image();
-        line.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&line);
+        line.plug_into(link.transport);
     }
     std::string path(const char* name) { return (folder.path / name).string(); }
 };

@@ -16,8 +16,7 @@
 #include "app/main_window.h"
 #include "app/select_interface_dialog.h"
 #include "link/image_file.h"
-#include "support/link_waits.h"
-#include "support/manual_clock.h"
+#include "support/link_rig.h"
 #include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
@@ -53,16 +52,12 @@ inline std::function<int(QDialog&)> selectSource(bool imageFile, const QString& 
     };
 }
 
-struct ShellRig {
+struct ShellRig : ManualLinkRig {
     TempFolder folder;
     std::filesystem::path previous_cwd = std::filesystem::current_path();
-    ManualClock clock;
-    DebugChannel quiet{"/nonexistent/kt43x-test"};
-    Link link{clock, quiet};
     ScriptedPrompter prompter;
 
     ShellRig() {
-        fail_on_device_not_found(link.queue);
         std::filesystem::current_path(folder.path);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                            QString::fromStdString(folder.path.string()));

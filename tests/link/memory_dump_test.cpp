@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include "support/answering_port.h"
 #include "support/image_fixtures.h"
 #include "support/link_rig.h"
 
 namespace kt43x {
 namespace {
 
-using test::AnsweringPort;
-
-struct DumpRig : test::LinkRig {
-    AnsweringPort port;
+struct DumpRig : test::PortRig {
     DumpRig(std::uint8_t control, std::uint8_t status) {
         port.image = test::patterned_image();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        port.ring = &link.transport.receive_ring();
         port.image[reg::kControl] = control;
         port.image[reg::kStatus] = status;
-        link.transport.attach_serial(&port);
     }
     // Ticks until the dump is complete; records the progress bar at each tick.
     std::vector<int> run(MemoryDump& dump) {

@@ -3,8 +3,6 @@
 // light during a mission and clear with "Clr Alarms" after it.
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,9 +11,8 @@
 #include "link/link_requests.h"
 #include "pages/adc/adc_page.h"
 #include "pages/adc/adc_threshold_dialog.h"
-#include "support/emu_process.h"
-#include "support/link_waits.h"
-#include "support/scripted_prompter.h"
+#include "support/dialog_keys.h"
+#include "support/emulator_rig.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
 #include "widgets/round_slider.h"
@@ -23,38 +20,12 @@
 namespace kt43x {
 namespace {
 
-struct EmulatedAdc {
+struct EmulatedAdc : test::EmulatedPageRig<CPageTenDialog> {
     // Ten emulated minutes a second; channel 1 swings 0.4 to 1.6 V once a real second.
-    emu::test::EmuProcess emulator{{KT43X_EMU, "--model", "KT431", "--speed", "600", "--baud", "9600",
-                                    "--adc1", "sine:1.0:0.6:10:0", "--channels", "temp,adc1"}};
-    DebugChannel quiet{"/nonexistent/kt43x-test"};
-    std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
-    test::ScriptedPrompter prompter;
-    Session session{.model = RecorderModel::KT431};
-    PageContext context{link->queue, session};
-    std::unique_ptr<CPageTenDialog> page;
-
-    EmulatedAdc() {
-        test::fail_on_device_not_found(link->queue);
-        link->transport.route_to(DataSource::Kind::SerialPort);
-        const std::string port = emulator.first_line();
-        if (port.empty() || link->transport.InitComPort(port) != 1) return;
-        page = std::make_unique<CPageTenDialog>(context);
-        page->OnInitDialog();
-        page->setEnabled(true);
-        page->Activate();
-    }
-    ~EmulatedAdc() {
-        page.reset();
-        link.reset();  // the port closes before the emulator goes
-        emulator.say("quit");
-        emulator.wait();
-    }
-    // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
-    bool tickUntil(const std::function<bool()>& done) {
-        return test::ticks_until(
-            link->queue, [&] { page->OnTimer(); }, done);
-    }
+    EmulatedAdc()
+        : EmulatedPageRig({KT43X_EMU, "--model", "KT431", "--speed", "600", "--baud", "9600", "--adc1",
+                           "sine:1.0:0.6:10:0", "--channels", "temp,adc1"},
+                          RecorderModel::KT431) {}
     QString reading() {
         for (auto* label : page->findChildren<QLabel*>())
             if (label->accessibleName() == "Channel 1 ADC") return label->text();
@@ -65,14 +36,7 @@ struct EmulatedAdc {
     void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }
 };
 
-void press(QWidget* target, int key, int times) {
-    for (int i = 0; i < times; ++i) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(target, &up);
-    }
-}
+using test::press;
 
 TEST(AdcOverSerial, ReadingsMoveKnobsSetThresholdsAlarmsLightAndClear) {
     EmulatedAdc m;

@@ -7,7 +7,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +19,8 @@
 #include "pages/adc/adc_threshold_dialog.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/trace.h"
-#include "support/scripted_prompter.h"
+#include "support/dialog_keys.h"
+#include "support/page_rig.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/lamp_ctrl.h"
@@ -32,19 +32,13 @@ namespace {
 using Frames = std::vector<std::string>;
 using Positions = std::array<int, 6>;
 
-struct PageRig : test::AdcLinkRig {
-    test::ScriptedPrompter prompter;
-    Session session{.model = RecorderModel::KT431};
-    PageContext context{link.queue, session};
-    std::unique_ptr<CPageTenDialog> page = std::make_unique<CPageTenDialog>(context);
-
+struct PageRig : test::PageRig<CPageTenDialog> {
     int polls = 0;
 
-    explicit PageRig(std::uint8_t status = 0x00) : AdcLinkRig(status) {
+    explicit PageRig(std::uint8_t status = 0x00)
+        : test::PageRig<CPageTenDialog>(test::adc_image(status), RecorderModel::KT431) {
         ui::setTraceSink([this](const QString& line) { polls += line == "STATUS_DONE"; });
-        page->OnInitDialog();
-        page->setEnabled(true);
-        page->Activate();
+        open();
     }
     ~PageRig() { ui::setTraceSink(nullptr); }
     // Ticks until the page has shown one more poll; the frames sent meanwhile.
@@ -54,14 +48,8 @@ struct PageRig : test::AdcLinkRig {
         for (int i = 0; i < 20 && polls == before; ++i) page->OnTimer();
         return port.frames;
     }
-    Frames drain() {
-        port.frames.clear();
-        EXPECT_TRUE(test::run_queue_dry(link.queue));
-        return port.writes();
-    }
-    QString field(int id) { return ui::findCtrl<QLineEdit>(page.get(), id)->text(); }
-    int lamp(int id) { return ui::findCtrl<CLampCtrl>(page.get(), id)->GetStateColumn(); }
-    void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }
+    QString field(int id) { return ctrl<QLineEdit>(id)->text(); }
+    int lamp(int id) { return ctrl<CLampCtrl>(id)->GetStateColumn(); }
     // Opens the dialog, notes where its knobs start, moves them as given and answers.
     void editThresholds(Positions* opened, std::function<void(CAdcThresholdDlg&)> turn, bool ok) {
         prompter.dialogAnswers.push_back([=](QDialog& d) -> int {
@@ -76,14 +64,7 @@ struct PageRig : test::AdcLinkRig {
     }
 };
 
-void press(QWidget* target, int key, int times = 1) {
-    for (int i = 0; i < times; ++i) {
-        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(target, &down);
-        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(target, &up);
-    }
-}
+using test::press;
 
 TEST(AdcPage, FirstActiveTickIsSkippedThenItPollsAndShows) {
     PageRig rig;

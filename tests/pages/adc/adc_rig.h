@@ -1,12 +1,10 @@
-// A KT431 behind the port with analog readings, thresholds and alarm flags
+// A KT431's memory with analog readings, thresholds and alarm flags
 // that tell every byte apart.
 #pragma once
 
 #include <cstring>
 
-#include "support/answering_port.h"
 #include "support/image_fixtures.h"
-#include "support/link_rig.h"
 
 namespace kt43x::test {
 
@@ -19,16 +17,5 @@ inline DeviceMemoryImage adc_image(std::uint8_t status = 0x00) {
     image[reg::kStatus] = status;
     return image;
 }
-
-struct AdcLinkRig : LinkRig {
-    AnsweringPort port;
-
-    explicit AdcLinkRig(std::uint8_t status = 0x00) {
-        port.image = adc_image(status);
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-    }
-};
 
 }  // namespace kt43x::test

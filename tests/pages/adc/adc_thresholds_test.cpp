@@ -7,17 +7,18 @@
 #include <cmath>
 
 #include "adc_rig.h"
+#include "support/link_rig.h"
 
 namespace kt43x {
 namespace {
 
 using Frames = std::vector<std::string>;
 
-struct AdcRig : test::AdcLinkRig {
+struct AdcRig : test::PortRig {
     std::vector<std::string> lines;
     AdcThresholds adc{link.queue, [this](const std::string& line) { lines.push_back(line); }};
 
-    using AdcLinkRig::AdcLinkRig;
+    explicit AdcRig(std::uint8_t status = 0x00) { port.image = test::adc_image(status); }
     // One active tick: an engine step, then the page's cycle.
     bool step() {
         link.queue.engine_tick();
@@ -30,6 +31,7 @@ struct AdcRig : test::AdcLinkRig {
             if (step()) break;
         return port.frames;
     }
+    // Every frame, reads too.
     Frames drain() {
         port.frames.clear();
         EXPECT_TRUE(test::run_queue_dry(link.queue));

@@ -12,11 +12,9 @@
 #include <sstream>
 
 #include "pages/roll_over_cases.h"
-#include "support/answering_port.h"
 #include "support/image_fixtures.h"
-#include "support/link_rig.h"
+#include "support/page_rig.h"
 #include "support/run_command.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/value_label.h"
@@ -52,34 +50,19 @@ DeviceMemoryImage alarm_image(RecorderModel model) {
     return image;
 }
 
-struct PageRig : test::LinkRig {
-    test::AnsweringPort port;
-    test::ScriptedPrompter prompter;
+struct PageRig : test::PageRig<CAlarmLogPage> {
     test::TempFolder folder;
-    Session session;
-    PageContext context{link.queue, session};
-    std::unique_ptr<CAlarmLogPage> page;
-    int reads = 0;
 
-    explicit PageRig(RecorderModel model = RecorderModel::KT430) {
-        port.image = alarm_image(model);
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-        session.model = model;
+    explicit PageRig(RecorderModel model = RecorderModel::KT430)
+        : test::PageRig<CAlarmLogPage>(alarm_image(model), model) {
         if (model == RecorderModel::KT431)
-            page = std::make_unique<CPageElevenDialog>(context);
+            open<CPageElevenDialog>();
         else
-            page = std::make_unique<CPageTwoDialog>(context);
-        page->OnInitDialog();
-        page->setEnabled(true);
-        page->Activate();
+            open<CPageTwoDialog>();
     }
     // Ticks until one more read of the log has been answered and shown.
     void read() {
-        const auto logReads = [this] {
-            return int(std::count(port.frames.begin(), port.frames.end(), "33 02 60"));
-        };
+        const auto logReads = [this] { return port.count("33 02 60"); };
         const int before = logReads();
         for (int i = 0; i < 100 && logReads() == before; ++i) page->OnTimer();
         page->OnTimer();

@@ -12,15 +12,9 @@ namespace {
 using Frames = std::vector<std::string>;
 
 // The page's logic against a recorder behind the port, stepped tick by tick.
-struct ClockRig : test::LinkRig {
-    test::AnsweringPort port;
+struct ClockRig : test::PortRig {
     ClockControl clock{link.queue};
 
-    ClockRig() {
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-    }
     // The status and the bytes from 0x00 on.
     void registers(std::uint8_t status, const std::vector<std::uint8_t>& bytes) {
         std::copy(bytes.begin(), bytes.end(), port.image.begin());
@@ -33,11 +27,6 @@ struct ClockRig : test::LinkRig {
             link.queue.engine_tick();
             if (clock.refresh_cycle()) break;
         }
-        return port.writes();
-    }
-    Frames drain() {
-        port.frames.clear();
-        EXPECT_TRUE(test::run_queue_dry(link.queue));
         return port.writes();
     }
 };

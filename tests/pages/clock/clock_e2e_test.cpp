@@ -9,9 +9,7 @@
 #include <QTimeEdit>
 
 #include "pages/clock/clock_page.h"
-#include "support/emu_process.h"
-#include "support/link_waits.h"
-#include "support/scripted_prompter.h"
+#include "support/emulator_rig.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
 
@@ -20,38 +18,12 @@ namespace {
 
 using namespace clock_ctrl;
 
-struct EmulatedClock {
-    emu::test::EmuProcess emulator{
-        {KT43X_EMU, "--model", "KT430", "--clock", "2001-03-15T13:05:09", "--speed", "1", "--baud", "9600"}};
-    DebugChannel quiet{"/nonexistent/kt43x-test"};
-    std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
-    test::ScriptedPrompter prompter;
-    Session session{.model = RecorderModel::KT430};
-    PageContext context{link->queue, session};
-    std::unique_ptr<CPageOneDialog> page;
-
-    EmulatedClock() {
-        test::fail_on_device_not_found(link->queue);
-        link->transport.route_to(DataSource::Kind::SerialPort);
-        const std::string port = emulator.first_line();
-        if (port.empty() || link->transport.InitComPort(port) != 1) return;
-        page = std::make_unique<CPageOneDialog>(context);
-        page->OnInitDialog();
-        page->setEnabled(true);
-        page->Activate();
-    }
-    ~EmulatedClock() {
-        page.reset();
-        link.reset();  // the port closes before the emulator goes
-        emulator.say("quit");
-        emulator.wait();
-    }
+struct EmulatedClock : test::EmulatedPageRig<CPageOneDialog> {
+    EmulatedClock()
+        : EmulatedPageRig({KT43X_EMU, "--model", "KT430", "--clock", "2001-03-15T13:05:09", "--speed", "1",
+                           "--baud", "9600"},
+                          RecorderModel::KT430) {}
     QString time() { return ui::findCtrl<QLabel>(page.get(), kTime)->text(); }
-    // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
-    bool tickUntil(const std::function<bool()>& done) {
-        return test::ticks_until(
-            link->queue, [&] { page->OnTimer(); }, done);
-    }
     void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }
 };
 

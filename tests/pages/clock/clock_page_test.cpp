@@ -17,8 +17,7 @@
 #include "emulated_port.h"
 #include "pages/clock/set_alarm_dialog.h"
 #include "pages/clock/set_date_time_dialog.h"
-#include "support/link_rig.h"
-#include "support/scripted_prompter.h"
+#include "support/page_rig.h"
 #include "widgets/calendar_ctrl.h"
 #include "widgets/clock_static.h"
 #include "widgets/ctrl_id.h"
@@ -39,20 +38,10 @@ DeviceMemoryImage clock_image(std::uint8_t status, std::uint8_t hours = 0x13) {
     return image;
 }
 
-struct PageRig : test::LinkRig {
-    test::EmulatedPort port;
-    test::ScriptedPrompter prompter;
-    Session session{.model = RecorderModel::KT430};
-    PageContext context{link.queue, session};
-    std::unique_ptr<CPageOneDialog> page;
-
-    explicit PageRig(const DeviceMemoryImage& image = clock_image(0x00)) : port(image, link.transport.receive_ring()) {
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-        page = std::make_unique<CPageOneDialog>(context);
-        page->OnInitDialog();
-        page->setEnabled(true);  // as the host does when it places the page
-        page->Activate();
+struct PageRig : test::PageRig<CPageOneDialog, test::EmulatedPort> {
+    explicit PageRig(const DeviceMemoryImage& image = clock_image(0x00))
+        : test::PageRig<CPageOneDialog, test::EmulatedPort>(image, RecorderModel::KT430) {
+        open();
     }
     // The first tick sets up the displays; the next ones read and show the register page.
     void cycle() {
@@ -62,12 +51,6 @@ struct PageRig : test::LinkRig {
         port.frames.clear();
         cycle();
         return port.writes();
-    }
-    template <typename W = QWidget>
-    W* ctrl(int id) {
-        W* w = ui::findCtrl<W>(page.get(), id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
     }
     std::string text(int id) { return ctrl<QLabel>(id)->text().toStdString(); }
     std::string field(int id) { return ctrl<QLineEdit>(id)->text().toStdString(); }

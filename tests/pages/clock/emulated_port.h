@@ -3,25 +3,17 @@
 // page reads into the link's receive ring at once.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "emulator/emulated_recorder.h"
 #include "emulator/frame_parser.h"
-#include "link/frame_sink.h"
-#include "link/receive_ring.h"
-#include "support/link_trace.h"
+#include "support/answering_port.h"
 
 namespace kt43x::test {
 
-struct EmulatedPort final : FrameSink {
+struct EmulatedPort final : PortStandIn {
     emu::EmulatedRecorder recorder;
-    ReceiveRing& ring;
     emu::FrameParser parser;
-    std::vector<std::string> frames;
 
-    EmulatedPort(const DeviceMemoryImage& memory, ReceiveRing& r)
-        : recorder(RecorderModel::KT430, memory), ring(r) {}
+    explicit EmulatedPort(const DeviceMemoryImage& memory) : recorder(RecorderModel::KT430, memory) {}
 
     bool queue_byte(std::uint8_t b) override {
         frames.push_back(frame_text({b}));
@@ -33,18 +25,11 @@ struct EmulatedPort final : FrameSink {
         for (const std::uint8_t b : {b0, b1, b2}) feed(b);
         return true;
     }
-    // The frames other than page reads, in order.
-    std::vector<std::string> writes() const {
-        std::vector<std::string> out;
-        for (const auto& f : frames)
-            if (f.rfind("33 ", 0) != 0) out.push_back(f);
-        return out;
-    }
     std::uint8_t at(std::uint8_t address) const { return recorder.memory()[address]; }
 
 private:
     void feed(std::uint8_t b) {
-        if (const auto frame = parser.feed(b, 0)) ring.append(recorder.handle(*frame));
+        if (const auto frame = parser.feed(b, 0)) ring->append(recorder.handle(*frame));
     }
 };
 

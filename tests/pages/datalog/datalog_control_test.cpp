@@ -21,15 +21,8 @@ using datalog::Channel;
 using ::testing::ElementsAreArray;
 using namespace test::held_pages;
 
-struct ReadRig : test::LinkRig {
-    test::AnsweringPort port;
-
-    explicit ReadRig(const DeviceMemoryImage& image) {
-        port.image = image;
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-    }
+struct ReadRig : test::PortRig {
+    explicit ReadRig(const DeviceMemoryImage& image) { port.image = image; }
     // Steps the engine and the cycle as the page's tick does, until the decode.
     bool read(DatalogControl& control) {
         control.request_refresh();

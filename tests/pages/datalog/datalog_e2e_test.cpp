@@ -6,9 +6,7 @@
 
 #include "link/image_file.h"
 #include "pages/datalog/datalog_page.h"
-#include "support/emu_process.h"
-#include "support/link_waits.h"
-#include "support/scripted_prompter.h"
+#include "support/emulator_rig.h"
 #include "widgets/oscope_ctrl.h"
 
 namespace kt43x {
@@ -17,27 +15,16 @@ namespace {
 TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
     DeviceMemoryImage image{};
     ASSERT_EQ(load_image_file(KT43X_DEFAULT_KT430, image), 0);
-    emu::test::EmuProcess emulator(
-        {KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "9600"});
-    DebugChannel quiet("/nonexistent/kt43x-test");
+    oscope::sharedView() = {};
+    test::EmulatedPageRig<CPageThreeDialog> rig(
+        {KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "9600"}, RecorderModel::KT430);
+    ASSERT_FALSE(rig.terminal.empty());
+    ASSERT_TRUE(rig.open);
     {
-        Link link(SystemClock::instance(), quiet);
-        test::fail_on_device_not_found(link.queue);
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        const std::string port = emulator.first_line();
-        ASSERT_FALSE(port.empty());
-        ASSERT_EQ(link.transport.InitComPort(port), 1);
-        test::ScriptedPrompter prompter;
-        Session session{.model = RecorderModel::KT430};
-        PageContext context{link.queue, session};
-        oscope::sharedView() = {};
-        CPageThreeDialog page(context);
-        page.OnInitDialog();
-        page.setEnabled(true);
-        page.Activate();
-        ASSERT_TRUE(test::ticks_until(
-            link.queue, [&] { page.OnTimer(); }, [&] { return page.control().has_decoded(); }, 1500,
-            std::chrono::milliseconds(10)));
+        CPageThreeDialog& page = *rig.page;
+        const test::ScriptedPrompter& prompter = rig.prompter;
+        ASSERT_TRUE(
+            rig.tickUntil([&] { return page.control().has_decoded(); }, 1500, std::chrono::milliseconds(10)));
 
         datalog::DatalogMemory memory;
         const auto pageOf = [&](int n, MemoryPage& into) {
@@ -53,8 +40,6 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
         EXPECT_EQ(datalog::ExportLines(page.control().decoded()), datalog::ExportLines(expected));
         EXPECT_EQ(prompter.unexpected, 0);
     }
-    emulator.say("quit");
-    emulator.wait();
 }
 
 }  // namespace

@@ -12,11 +12,9 @@
 #include <sstream>
 
 #include "report/printf.h"
-#include "support/answering_port.h"
 #include "support/image_fixtures.h"
-#include "support/link_rig.h"
+#include "support/page_rig.h"
 #include "support/run_command.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/oscope_ctrl.h"
@@ -27,36 +25,29 @@ namespace {
 
 using namespace datalog_ctrl;
 
-struct PageRig : test::LinkRig {
-    test::AnsweringPort port;
-    test::ScriptedPrompter prompter;
-    Session session;
-    PageContext context{link.queue, session};
-    std::unique_ptr<CDatalogPage> page;
+// The fixture mission with that many samples and a datalog that tells them apart.
+DeviceMemoryImage datalog_image(RecorderModel model, std::uint32_t samples, std::uint8_t kt431Channels) {
+    DeviceMemoryImage image =
+        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+    image[reg::kMissionSamples] = samples & 0xFF;
+    image[reg::kMissionSamples + 1] = (samples >> 8) & 0xFF;
+    image[reg::kMissionSamples + 2] = 0;
+    for (int i = 0; i < datalog::kDatalogBytes; ++i)
+        image[page::kDatalogFirst * kPageSize + i] = static_cast<std::uint8_t>(100 + i % 40);
+    if (model == RecorderModel::KT431) image[reg::kChannelEnable] = kt431Channels;
+    return image;
+}
 
+struct PageRig : test::PageRig<CDatalogPage> {
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40,
-                     std::uint8_t kt431Channels = channel::kTemperature | channel::kAnalog1) {
+                     std::uint8_t kt431Channels = channel::kTemperature | channel::kAnalog1)
+        : test::PageRig<CDatalogPage>(datalog_image(model, samples, kt431Channels), model) {
         oscope::sharedView() = {};
-        port.image =
-            model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
-        port.image[reg::kMissionSamples] = samples & 0xFF;
-        port.image[reg::kMissionSamples + 1] = (samples >> 8) & 0xFF;
-        port.image[reg::kMissionSamples + 2] = 0;
-        for (int i = 0; i < datalog::kDatalogBytes; ++i)
-            port.image[page::kDatalogFirst * kPageSize + i] = static_cast<std::uint8_t>(100 + i % 40);
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-        session.model = model;
         session.channel_states = {true, true, (kt431Channels & channel::kAnalog2) != 0, false};
-        if (model == RecorderModel::KT431) {
-            port.image[reg::kChannelEnable] = kt431Channels;
-            page = std::make_unique<CPageEightDialog>(context);
-        } else {
-            page = std::make_unique<CPageThreeDialog>(context);
-        }
-        page->OnInitDialog();
-        page->setEnabled(true);
+        if (model == RecorderModel::KT431)
+            open<CPageEightDialog>(false);
+        else
+            open<CPageThreeDialog>(false);
         page->resize(579, 434);
         page->Activate();
         cycle();
@@ -67,15 +58,8 @@ struct PageRig : test::LinkRig {
         for (int i = 0; i < 200 && page->control().reading(); ++i) page->OnTimer();
         page->OnTimer();
     }
-    std::string text(int id) { return ui::findCtrl<CValueLabel>(page.get(), id)->text().toStdString(); }
-    void click(int id) { ui::findCtrl<QAbstractButton>(page.get(), id)->click(); }
-    void key(int key, int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QCoreApplication::sendEvent(&page->graph(), &press);
-        }
-        page->OnTimer();
-    }
+    std::string text(int id) { return ctrl<CValueLabel>(id)->text().toStdString(); }
+    void key(int key, int times = 1) { pressOn(page->graph(), key, times); }
     std::uint8_t logByte(int at) const { return port.image[page::kDatalogFirst * kPageSize + at]; }
     int redPixels() const {
         const QImage& s = page->graph().surface();

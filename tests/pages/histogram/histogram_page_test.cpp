@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
-#include <QApplication>
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,11 +15,9 @@
 #include <sstream>
 
 #include "pages/roll_over_cases.h"
-#include "support/answering_port.h"
 #include "support/image_fixtures.h"
-#include "support/link_rig.h"
+#include "support/page_rig.h"
 #include "support/run_command.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/oscope_ctrl.h"
@@ -48,46 +44,24 @@ DeviceMemoryImage histogram_image(RecorderModel model) {
     return image;
 }
 
-struct PageRig : test::LinkRig {
-    test::AnsweringPort port;
-    test::ScriptedPrompter prompter;
+struct PageRig : test::PageRig<CHistogramPage> {
     test::TempFolder folder;
-    Session session;
-    PageContext context{link.queue, session};
-    std::unique_ptr<CHistogramPage> page;
 
-    explicit PageRig(RecorderModel model = RecorderModel::KT430,
-                     std::optional<DeviceMemoryImage> image = {}) {
-        port.image = image ? *image : histogram_image(model);
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-        session.model = model;
+    explicit PageRig(RecorderModel model = RecorderModel::KT430, std::optional<DeviceMemoryImage> image = {})
+        : test::PageRig<CHistogramPage>(image ? *image : histogram_image(model), model) {
         if (model == RecorderModel::KT431)
-            page = std::make_unique<CPageNineDialog>(context);
+            open<CPageNineDialog>();
         else
-            page = std::make_unique<CPageSevenDialog>(context);
-        page->OnInitDialog();
-        page->setEnabled(true);
-        page->Activate();
+            open<CPageSevenDialog>();
     }
     // Ticks until the requested read has been shown.
     void read() {
         for (int i = 0; i < 200 && page->RefreshRequested(); ++i) page->OnTimer();
         ASSERT_FALSE(page->RefreshRequested());
     }
-    QString line(int id) { return ui::findCtrl<CValueLabel>(page.get(), id)->text(); }
-    void click(int id) { ui::findCtrl<QAbstractButton>(page.get(), id)->click(); }
-    void key(int key, int times = 1) {
-        for (int i = 0; i < times; ++i) {
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-            QApplication::sendEvent(&page->Graph(), &press);
-        }
-        page->OnTimer();
-    }
-    int frames(const std::string& frame) {
-        return int(std::count(port.frames.begin(), port.frames.end(), frame));
-    }
+    QString line(int id) { return ctrl<CValueLabel>(id)->text(); }
+    void key(int key, int times = 1) { pressOn(page->Graph(), key, times); }
+    int frames(const std::string& frame) { return port.count(frame); }
     std::string path(const char* name) { return (folder.path / name).string(); }
 };
 

@@ -11,10 +11,8 @@
 
 #include "pages/alarmlog/alarm_log_page.h"
 #include "pages/histogram/histogram_page.h"
-#include "support/emu_process.h"
-#include "support/link_waits.h"
+#include "support/emulator_rig.h"
 #include "support/run_command.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
 
@@ -28,41 +26,31 @@ std::string file_text(const std::string& path) {
     return all.str();
 }
 
-struct EmulatedMission {
+// A day's mission written by the emulator to an image in a folder of its own.
+struct MissionImage {
     test::TempFolder folder;
     std::string image = (folder.path / "mission.img").string();
-    std::unique_ptr<emu::test::EmuProcess> emulator;
-    DebugChannel quiet{"/nonexistent/kt43x-test"};
-    std::unique_ptr<Link> link;
-    test::ScriptedPrompter prompter;
-    Session session{.model = RecorderModel::KT430};
-    PageContext context;
 
-    EmulatedMission()
-        : link(std::make_unique<Link>(SystemClock::instance(), quiet)), context{link->queue, session} {
+    MissionImage() {
         // A 12-hour sine of 5 +- 9 C against 0 C and 10 C for a day at 10 minutes.
         const auto run =
             test::run_command({KT43X_EMU, "--model", "KT430", "--clock", "2025-06-01T06:00:00", "--profile",
                                "sine:5:9:720:0", "--low-threshold", "0", "--high-threshold", "10",
                                "--run-mission", "10:144", "--write-image", image});
         EXPECT_EQ(run.exit_code, 0) << run.err;
-        emulator = std::make_unique<emu::test::EmuProcess>(
-            std::vector<std::string>{KT43X_EMU, "--image", image, "--speed", "0", "--baud", "9600"});
-        test::fail_on_device_not_found(link->queue);
-        link->transport.route_to(DataSource::Kind::SerialPort);
-        const std::string port = emulator->first_line();
-        EXPECT_FALSE(port.empty());
-        EXPECT_EQ(link->transport.InitComPort(port), 1);
     }
-    ~EmulatedMission() {
-        link.reset();  // the port closes before the emulator goes
-        emulator->say("quit");
-        emulator->wait();
+};
+
+struct EmulatedMission : MissionImage, test::EmulatorRig {
+    EmulatedMission()
+        : EmulatorRig({KT43X_EMU, "--image", image, "--speed", "0", "--baud", "9600"}, RecorderModel::KT430) {
+        EXPECT_FALSE(terminal.empty());
+        EXPECT_TRUE(open);
     }
     // Ticks the page at its period until the condition holds (or a generous bound).
     bool tickUntil(CTabPageDialog& page, int periodMs, const std::function<bool()>& done) {
-        return test::ticks_until(
-            link->queue, [&] { page.OnTimer(); }, done, 20000 / periodMs, std::chrono::milliseconds(periodMs));
+        return EmulatorRig::tickUntil([&] { page.OnTimer(); }, done, 20000 / periodMs,
+                                      std::chrono::milliseconds(periodMs));
     }
     std::string tool_export(const std::vector<std::string>& what) {
         std::vector<std::string> args = {KT43XCTL, "--image", image, "export"};
@@ -80,9 +68,7 @@ TEST(LogPagesOverSerial, SavedFilesEqualTheToolsExports) {
     const std::string alarms = (m.folder.path / "AlarmStamp.txt").string();
     {
         CPageSevenDialog page(m.context);
-        page.OnInitDialog();
-        page.setEnabled(true);
-        page.Activate();
+        test::place_page(page);
         ASSERT_TRUE(m.tickUntil(page, 10, [&] { return !page.RefreshRequested(); }));
         m.prompter.fileAnswers = {QString::fromStdString(hist)};
         ui::findCtrl<QAbstractButton>(&page, histogram_ctrl::kCelsius)->click();
@@ -92,9 +78,7 @@ TEST(LogPagesOverSerial, SavedFilesEqualTheToolsExports) {
     }
     {
         CPageTwoDialog page(m.context);
-        page.OnInitDialog();
-        page.setEnabled(true);
-        page.Activate();
+        test::place_page(page);
         m.prompter.fileAnswers = {QString::fromStdString(alarms)};
         ui::findCtrl<QAbstractButton>(&page, alarm_ctrl::kSave)->click();
         ASSERT_TRUE(m.tickUntil(page, 100, [&] { return m.prompter.messages.size() == 2; }));

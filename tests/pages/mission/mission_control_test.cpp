@@ -12,8 +12,7 @@ namespace {
 using Frames = std::vector<std::string>;
 
 // The page's logic against a recorder behind the port, stepped tick by tick.
-struct MissionRig : test::LinkRig {
-    test::AnsweringPort port;
+struct MissionRig : test::PortRig {
     Session session;
     MissionControl mission{link.queue, session};
 
@@ -21,9 +20,6 @@ struct MissionRig : test::LinkRig {
         port.image = test::kt430_mission_image();
         port.image[reg::kControl] = control;
         port.image[reg::kStatus] = status;
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
     }
     // One tick of the page: an engine step, then the page's cycle.
     bool step() {
@@ -35,12 +31,6 @@ struct MissionRig : test::LinkRig {
         port.frames.clear();
         for (int i = 0; i < 20; ++i)
             if (step()) break;
-        return port.writes();
-    }
-    // Ticks until the queue has run dry and returns what was written.
-    Frames drain() {
-        port.frames.clear();
-        EXPECT_TRUE(test::run_queue_dry(link.queue));
         return port.writes();
     }
 };

@@ -7,9 +7,9 @@
 #include <QRadioButton>
 #include <QTimeEdit>
 
-#include "dialog_keys.h"
 #include "pages/mission/sample_delay_dialog.h"
 #include "pages/mission/threshold_dialog.h"
+#include "support/dialog_keys.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 

@@ -9,48 +9,20 @@
 #include <thread>
 
 #include "pages/mission/mission_page.h"
-#include "support/emu_process.h"
-#include "support/link_waits.h"
-#include "support/scripted_prompter.h"
+#include "support/emulator_rig.h"
 #include "widgets/ctrl_id.h"
 
 namespace kt43x {
 namespace {
 
-struct EmulatedMission {
+struct EmulatedMission : test::EmulatedPageRig<CPageFiveDialog> {
     // Ten emulated minutes a second: a mission at one sample a minute moves quickly.
-    emu::test::EmuProcess emulator{{KT43X_EMU, "--model", "KT430", "--speed", "600", "--baud", "9600",
-                                    "--low-threshold", "0", "--high-threshold", "30"}};
-    DebugChannel quiet{"/nonexistent/kt43x-test"};
-    std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
-    test::ScriptedPrompter prompter;
-    Session session{.model = RecorderModel::KT430};
-    PageContext context{link->queue, session};
-    std::unique_ptr<CPageFiveDialog> page;
-
-    EmulatedMission() {
-        test::fail_on_device_not_found(link->queue);
-        link->transport.route_to(DataSource::Kind::SerialPort);
-        const std::string port = emulator.first_line();
-        if (port.empty() || link->transport.InitComPort(port) != 1) return;
-        page = std::make_unique<CPageFiveDialog>(context);
-        page->OnInitDialog();
-        page->setEnabled(true);
-        page->Activate();
-    }
-    ~EmulatedMission() {
-        page.reset();
-        link.reset();  // the port closes before the emulator goes
-        emulator.say("quit");
-        emulator.wait();
-    }
+    EmulatedMission()
+        : EmulatedPageRig({KT43X_EMU, "--model", "KT430", "--speed", "600", "--baud", "9600",
+                           "--low-threshold", "0", "--high-threshold", "30"},
+                          RecorderModel::KT430) {}
     QString status() { return ui::findCtrl<QLabel>(page.get(), 1032)->text(); }
     long currentSample() { return ui::findCtrl<QLineEdit>(page.get(), 1030)->text().toLong(); }
-    // Ticks the page every 100 ms, as its timer does, until the condition holds (or a generous bound).
-    bool tickUntil(const std::function<bool()>& done) {
-        return test::ticks_until(
-            link->queue, [&] { page->OnTimer(); }, done);
-    }
     // The first refresh has shown the recorder's thresholds.
     bool refreshed() { return ui::findCtrl<QLabel>(page.get(), 1047)->text() == "30.0C / 86.0F"; }
     void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }

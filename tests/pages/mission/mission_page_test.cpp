@@ -14,10 +14,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "support/answering_port.h"
 #include "support/image_fixtures.h"
-#include "support/link_rig.h"
-#include "support/scripted_prompter.h"
+#include "support/page_rig.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
 
@@ -26,26 +24,19 @@ namespace {
 
 using Frames = std::vector<std::string>;
 
-struct PageRig : test::LinkRig {
-    test::AnsweringPort port;
-    test::ScriptedPrompter prompter;
-    Session session;
-    PageContext context{link.queue, session};
-    std::unique_ptr<CPageFiveDialog> page;
+// The fixture mission with the control register cleared and the given status.
+DeviceMemoryImage mission_image(RecorderModel model, std::uint8_t status) {
+    DeviceMemoryImage image =
+        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
+    image[reg::kControl] = 0x00;
+    image[reg::kStatus] = status;
+    return image;
+}
 
-    explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint8_t status = 0x00) {
-        port.image =
-            model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
-        port.image[reg::kControl] = 0x00;
-        port.image[reg::kStatus] = status;
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-        session.model = model;
-        page = std::make_unique<CPageFiveDialog>(context);
-        page->OnInitDialog();
-        page->setEnabled(true);  // as the host does when it places the page
-        page->Activate();
+struct PageRig : test::PageRig<CPageFiveDialog> {
+    explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint8_t status = 0x00)
+        : test::PageRig<CPageFiveDialog>(mission_image(model, status), model) {
+        open();
         page->OnTimer();  // the first tick resets the display
         cycle();
     }
@@ -62,12 +53,6 @@ struct PageRig : test::LinkRig {
             page->OnTimer();
             if (read_sent() && (port.frames.back() == "55" || link.queue.pending_commands() == 0)) return;
         }
-    }
-    template <typename W = QWidget>
-    W* ctrl(int id) {
-        W* w = ui::findCtrl<W>(page.get(), id);
-        EXPECT_NE(w, nullptr) << id;
-        return w;
     }
     QString status() { return ctrl<QLabel>(1032)->text(); }
     Frames writesAfterCycle() {

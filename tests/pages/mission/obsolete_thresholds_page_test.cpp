@@ -7,89 +7,49 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "dialog_keys.h"
-#include "link/link.h"
-#include "support/link_waits.h"
-#include "support/manual_clock.h"
-#include "support/scripted_prompter.h"
+#include "support/dialog_keys.h"
+#include "support/page_rig.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
 
 namespace kt43x {
 namespace {
 
-class RecorderOnPort final : public FrameSink {
-public:
-    explicit RecorderOnPort(ReceiveRing& ring) : recorder_(image, ring) {}
-    bool queue_byte(std::uint8_t b) override {
-        frames.push_back(hex(b));
-        return true;
-    }
-    bool queue_three(std::uint8_t b0, std::uint8_t b1, std::uint8_t b2) override {
-        frames.push_back(hex(b0) + " " + hex(b1) + " " + hex(b2));
-        if (!silent) recorder_.receive_frame(b0, b1, b2);
-        return true;
-    }
-
+// A recorder with thresholds -0.5 C and 87.5 C at 23.0 C, and that status.
+DeviceMemoryImage thresholds_image(std::uint8_t status) {
     DeviceMemoryImage image{};
-    std::vector<std::string> frames;
-    bool silent = false;
+    image[reg::kLowThreshold] = 0x4F;   // -0.5 C
+    image[reg::kHighThreshold] = 0xFF;  // 87.5 C
+    image[reg::kTemperature] = 0x7E;    // 23.0 C
+    image[reg::kStatus] = status;
+    return image;
+}
 
-private:
-    static std::string hex(std::uint8_t b) {
-        char text[4];
-        std::snprintf(text, sizeof text, "%02X", b);
-        return text;
-    }
-    SimulatedRecorder recorder_;
-};
-
-struct PageSixRig {
-    test::ManualClock clock;
-    DebugChannel quiet{"/nonexistent/kt43x-test"};
-    Link link{clock, quiet};
-    RecorderOnPort port{link.transport.receive_ring()};
-    test::ScriptedPrompter prompter;
-    Session session;
-    PageContext context{link.queue, session};
-    CPageSixDialog page{context};
-
-    explicit PageSixRig(std::uint8_t status = status::kLowAlarm | status::kHighAlarm) {
-        test::fail_on_device_not_found(link.queue);
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-        port.image[reg::kLowThreshold] = 0x4F;   // -0.5 C
-        port.image[reg::kHighThreshold] = 0xFF;  // 87.5 C
-        port.image[reg::kTemperature] = 0x7E;    // 23.0 C
-        port.image[reg::kStatus] = status;
-        page.OnInitDialog();
-        page.setEnabled(true);  // as the host leaves a created page
-    }
-    void ticks(int n) {
-        for (int i = 0; i < n; ++i) page.OnTimer();
+struct PageSixRig : test::PageRig<CPageSixDialog> {
+    explicit PageSixRig(std::uint8_t status = status::kLowAlarm | status::kHighAlarm)
+        : PageRig(thresholds_image(status), std::nullopt) {
+        open(false);  // as the host leaves a created page
     }
     // Read, decode, convert: five ticks from an idle queue.
     void firstCycle() {
-        page.Activate();
+        page->Activate();
         ticks(5);
     }
     std::vector<std::string> framesFrom(std::size_t first) const {
         return {port.frames.begin() + static_cast<std::ptrdiff_t>(first), port.frames.end()};
     }
-    QString text(int id) { return ui::findCtrl<QLineEdit>(&page, id)->text(); }
-    CLampCtrl* lamp(int id) { return ui::findCtrl<CLampCtrl>(&page, id); }
-    void click(int id) { ui::findCtrl<QAbstractButton>(&page, id)->click(); }
+    QString text(int id) { return ctrl<QLineEdit>(id)->text(); }
+    CLampCtrl* lamp(int id) { return ctrl<CLampCtrl>(id); }
 };
 
 TEST(PageSix, IsTheObsoleteThresholdPage) {
     PageSixRig rig;
-    EXPECT_EQ(rig.page.dialogId(), 158);
-    EXPECT_TRUE(rig.page.timer().isActive());
-    EXPECT_EQ(rig.page.timer().interval(), 100);
+    EXPECT_EQ(rig.page->dialogId(), 158);
+    EXPECT_TRUE(rig.page->timer().isActive());
+    EXPECT_EQ(rig.page->timer().interval(), 100);
     EXPECT_EQ(rig.text(1046), "-40 C");
     EXPECT_EQ(rig.lamp(1051)->accessibleName(), "Lo Alarm");
     EXPECT_EQ(rig.lamp(1038)->accessibleName(), "Hi Alarm");
@@ -99,7 +59,7 @@ TEST(PageSix, IsTheObsoleteThresholdPage) {
 TEST(PageSix, NeverTouchesTheQueueUnlessActiveAndUnguarded) {
     for (const bool active : {false, true}) {
         PageSixRig rig;
-        if (active) rig.page.Activate();
+        if (active) rig.page->Activate();
         // Active, it is kept off by someone else's hold.
         CommandQueue::Hold other;
         if (active) other = rig.link.queue.hold();
@@ -116,7 +76,7 @@ TEST(PageSix, NeverTouchesTheQueueWhileTheDeviceNotFoundQuestionIsOpen) {
     rig.port.silent = true;
     PageRead unanswered(page::kRegisters, page::kRegisters);
     ASSERT_TRUE(unanswered.queue(rig.link.queue));
-    rig.page.Activate();
+    rig.page->Activate();
     bool asked = false;
     rig.link.queue.set_device_not_found_handler([&] {
         asked = true;
@@ -137,7 +97,7 @@ TEST(PageSix, NeverTouchesTheQueueWhileTheDeviceNotFoundQuestionIsOpen) {
 
 TEST(PageSix, ActiveTickReadsPageZeroThenConverts) {
     PageSixRig rig;
-    rig.page.Activate();
+    rig.page->Activate();
     rig.ticks(1);
     EXPECT_EQ(rig.link.queue.pending_commands(), 1u);  // the read, nothing sent yet
     rig.ticks(4);
@@ -146,7 +106,7 @@ TEST(PageSix, ActiveTickReadsPageZeroThenConverts) {
     EXPECT_EQ(rig.text(1047), "87 C");
     EXPECT_EQ(rig.lamp(1051)->GetStateColumn(), lamp::kLit);
     EXPECT_EQ(rig.lamp(1038)->GetStateColumn(), lamp::kLit);
-    EXPECT_EQ(rig.page.accessibleDescription(), "Temperature 23.0 C");
+    EXPECT_EQ(rig.page->accessibleDescription(), "Temperature 23.0 C");
     rig.ticks(5);  // the cycle goes round again
     EXPECT_EQ(rig.framesFrom(2), (std::vector<std::string>{"33 00 00", "55"}));
 }
@@ -160,7 +120,7 @@ TEST(PageSix, LampsFollowTheirOwnStatusBits) {
 
 TEST(PageSix, NoConvertWhileAMissionRuns) {
     PageSixRig rig(status::kMissionInProgress);
-    rig.page.Activate();
+    rig.page->Activate();
     rig.ticks(12);
     EXPECT_EQ(rig.port.frames, (std::vector<std::string>{"33 00 00", "33 00 00", "33 00 00"}));
 }
@@ -246,7 +206,7 @@ TEST(PageSix, ClrWritesTheStatusWithItsFlagCleared) {
         {{1050}, {"22 14 82"}}, {{1013}, {"22 14 84"}}, {{1050, 1013}, {"22 14 82", "22 14 84"}}};
     for (const auto& c : cases) {
         PageSixRig rig(status);
-        rig.page.Activate();
+        rig.page->Activate();
         for (int id : c.buttons) rig.click(id);
         rig.ticks(1);
         EXPECT_TRUE(rig.port.frames.empty());  // requests wait for the refresh

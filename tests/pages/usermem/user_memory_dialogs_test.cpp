@@ -8,11 +8,11 @@
 #include <QDeadlineTimer>
 #include <QLineEdit>
 
-#include "../mission/dialog_keys.h"
 #include "app/main_window_ids.h"
 #include "app/shell_rig.h"
 #include "pages/usermem/edit_user_memory.h"
 #include "pages/usermem/edit_user_memory_detailed.h"
+#include "support/dialog_keys.h"
 #include "support/image_fixtures.h"
 #include "usermem_rig.h"
 #include "widgets/hex_edit_ctrl.h"

@@ -6,13 +6,12 @@
 #include <QLineEdit>
 #include <chrono>
 
-#include "../mission/dialog_keys.h"
 #include "link/image_file.h"
 #include "pages/usermem/edit_user_memory.h"
 #include "pages/usermem/edit_user_memory_detailed.h"
-#include "support/emu_process.h"
+#include "support/dialog_keys.h"
+#include "support/emulator_rig.h"
 #include "support/link_waits.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/hex_edit_ctrl.h"
@@ -20,32 +19,23 @@
 namespace kt43x {
 namespace {
 
-struct EmulatedRecorder {
+// The emulator's memory goes to a file when it quits.
+struct WrittenImage {
     test::TempFolder folder;
     std::string written = (folder.path / "emulator.img").string();
-    emu::test::EmuProcess emulator{
-        {KT43X_EMU, "--model", "KT430", "--speed", "0", "--baud", "9600", "--write-image", written}};
-    DebugChannel quiet{"/nonexistent/kt43x-test"};
-    std::unique_ptr<Link> link = std::make_unique<Link>(SystemClock::instance(), quiet);
-    test::ScriptedPrompter prompter;
-    bool open = false;
+};
 
-    EmulatedRecorder() {
-        test::fail_on_device_not_found(link->queue);
-        link->transport.route_to(DataSource::Kind::SerialPort);
-        const std::string port = emulator.first_line();
-        open = !port.empty() && link->transport.InitComPort(port) == 1;
-    }
+struct EmulatedRecorder : WrittenImage, test::EmulatorRig {
+    EmulatedRecorder()
+        : EmulatorRig(
+              {KT43X_EMU, "--model", "KT430", "--speed", "0", "--baud", "9600", "--write-image", written}) {}
     // Ticks the dialog every 100 ms, as its timer does, until its read has been shown.
     bool tickUntilShown(CUserMemoryDialog& dialog) {
-        return test::ticks_until(
-            link->queue, [&] { dialog.OnTimer(); }, [&] { return !dialog.ReadRequested(); }, 100);
+        return tickUntil([&] { dialog.OnTimer(); }, [&] { return !dialog.ReadRequested(); }, 100);
     }
     // The emulator's user memory once it has written its memory out.
     std::string userMemory() {
-        link.reset();  // the port closes before the emulator goes
-        emulator.say("quit");
-        EXPECT_EQ(emulator.wait(), 0);
+        EXPECT_EQ(quit(), 0);
         DeviceMemoryImage image{};
         EXPECT_EQ(load_image_file(written, image), 0);
         return std::string(image.begin() + 0x40, image.begin() + 0x60);

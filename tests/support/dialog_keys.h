@@ -1,4 +1,4 @@
-// Typing and key presses for the mission dialog tests, as a user would give them.
+// Typing and key presses for the dialog and page tests, as a user would give them.
 #pragma once
 
 #include <QApplication>
@@ -12,6 +12,11 @@ inline void pressKey(QWidget* target, int key, const QString& text = {}) {
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
     QApplication::sendEvent(target, &release);
+}
+
+// The key pressed and released that often, as on a knob.
+inline void press(QWidget* target, int key, int times = 1) {
+    for (int i = 0; i < times; ++i) pressKey(target, key);
 }
 
 inline void typeText(QWidget* target, const QString& text) {
