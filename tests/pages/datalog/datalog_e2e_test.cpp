@@ -30,7 +30,6 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
         test::ScriptedPrompter prompter;
         Session session{.model = RecorderModel::KT430};
         PageContext context{link.queue, session};
-        oscope::sharedView() = {};
         CPageThreeDialog page(context);
         page.OnInitDialog();
         page.setEnabled(true);

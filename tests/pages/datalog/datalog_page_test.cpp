@@ -36,7 +36,6 @@ struct PageRig : test::LinkRig {
 
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40,
                      std::uint8_t kt431Channels = channel::kTemperature | channel::kAnalog1) {
-        oscope::sharedView() = {};
         port.image =
             model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
         port.image[reg::kMissionSamples] = samples & 0xFF;
@@ -108,8 +107,7 @@ TEST(DatalogPage, ReadsDecodesAndShowsTheMission) {
 
 TEST(DatalogPage, UnitSwitchReadsAgainAndKeepsTheZoom) {
     PageRig rig;
-    oscope::sharedView().selectionStart = 5;
-    oscope::sharedView().selectionEnd = 14;
+    rig.page->graph().SelectRecords(5, 14);
     rig.click(kZoomIn);
     ASSERT_EQ(rig.page->graph().records().size(), 10u);
     const std::size_t framesBefore = rig.port.frames.size();
@@ -171,8 +169,7 @@ TEST(DatalogPage, TheShownRangeShowsBeforeAnyCursor) {
     EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 0) + "  End: " + datalog::StampText(d, 39));
     EXPECT_EQ(rig.page->storedTexts().end, datalog::StampText(d, 39)) << "the report's range line";
     EXPECT_EQ(rig.text(kCursorValue), "Temp: ----") << "no cursor yet";
-    oscope::sharedView().selectionStart = 5;
-    oscope::sharedView().selectionEnd = 14;
+    rig.page->graph().SelectRecords(5, 14);
     rig.click(kZoomIn);
     rig.page->OnTimer();
     EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 5) + "  End: " + datalog::StampText(d, 14));
@@ -270,8 +267,7 @@ TEST(DatalogPage, CsvByItsNameAStatisticsPanelThatFollowsTheZoomAndSaveAsPdf) {
     PageRig rig;
     auto* panel = ui::findCtrl<CValueLabel>(rig.page.get(), kStatistics);
     EXPECT_TRUE(panel->text().startsWith("Samples: 40, from ")) << panel->text().toStdString();
-    oscope::sharedView().selectionStart = 0;
-    oscope::sharedView().selectionEnd = 9;
+    rig.page->graph().SelectRecords(0, 9);
     rig.click(kZoomIn);
     rig.page->OnTimer();
     EXPECT_TRUE(panel->text().startsWith("Samples: 10, from ")) << panel->text().toStdString();
