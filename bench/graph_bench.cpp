@@ -98,9 +98,9 @@ int main(int argc, char** argv) {
     const auto pdf =
         std::filesystem::temp_directory_path() / ("kt43x-bench-graph-" + std::to_string(getpid()) + ".pdf");
     const double print = MedianMs(15, [&](int) {
-        graph.printGraph = true;
-        graph.report = {"DataLog Report", {}};
-        CGraphPrintJob(graph).PrintGraph([&](QPrinter& printer) {
+        CGraphPrintJob job;
+        job.report = {{"DataLog Report", {}}, graph.plot()};
+        job.PrintGraph([&](QPrinter& printer) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QString::fromStdString(pdf.string()));
             printer.setResolution(600);

@@ -12,22 +12,12 @@
 #include "link/debug_channel.h"
 #include "link/file_replacement.h"
 #include "link/system_message.h"
+#include "report/graph_painter.h"
 #include "report/report_font.h"
-#include "widgets/oscope_ctrl.h"
 
 namespace {
 
 void Trace(const char* step) { kt43x::DebugChannel::instance().print(1, "OnFilePrint2: %s", step); }
-
-// One done flag per kind of report for the whole program: false while lines remain.
-bool& TextDone() {
-    static bool done = true;
-    return done;
-}
-bool& GraphDone() {
-    static bool done = true;
-    return done;
-}
 
 class PrinterDocument final : public PrintDocument {
 public:
@@ -224,48 +214,47 @@ bool CPrintJob::PrintPages(PrintDocument& document) {
 }
 
 PrintOutcome CTextPrintJob::PrintText(const PrinterChooser& choose, std::string* why) {
-    TextDone() = false;
+    m_bDone = false;
     return OnFilePrint2(choose, why);
 }
 
 bool CTextPrintJob::PrintText(PrintDocument& document) {
-    TextDone() = false;
+    m_bDone = false;
     return PrintPages(document);
 }
 
-void CTextPrintJob::OnPrepareDC(QPainter&, PrintInfo& info) { info.cont = !TextDone(); }
+void CTextPrintJob::OnPrepareDC(QPainter&, PrintInfo& info) { info.cont = !m_bDone; }
 
 void CTextPrintJob::OnPrint(QPainter& painter, PrintInfo& info) {
     const report::PageMetrics m = MetricsOf(painter, info);
     const auto page = report::LayOutPage(report::ReportKind::Text, m, info.page, report.title,
                                          report.ReportLines, std::nullopt, WidthOn(painter, m));
     PaintPage(painter, page, m);
-    if (page.done) TextDone() = true;
+    if (page.done) m_bDone = true;
 }
 
 PrintOutcome CGraphPrintJob::PrintGraph(const PrinterChooser& choose, std::string* why) {
-    GraphDone() = false;
+    m_bDone = false;
     return OnFilePrint2(choose, why);
 }
 
 bool CGraphPrintJob::PrintGraph(PrintDocument& document) {
-    GraphDone() = false;
+    m_bDone = false;
     return PrintPages(document);
 }
 
-void CGraphPrintJob::OnPrepareDC(QPainter&, PrintInfo& info) { info.cont = !GraphDone(); }
+void CGraphPrintJob::OnPrepareDC(QPainter&, PrintInfo& info) { info.cont = !m_bDone; }
 
 void CGraphPrintJob::OnPrint(QPainter& painter, PrintInfo& info) {
     const report::PageMetrics m = MetricsOf(painter, info);
     std::optional<int> graphBottom;
-    if (info.page == 1 && m_Graph.printGraph) {
-        const report::Box box = report::GraphBox(m);
+    if (report.graph) {
         // The lines start under the graph's lowest text, not over its X title.
-        graphBottom = m_Graph.PrintGraphOn(painter, {box.left, box.top, box.right, box.bottom}, m.dpi);
-        m_Graph.printGraph = false;
+        graphBottom = report::PaintGraph(painter, *report.graph, report::GraphBox(m), m.dpi);
+        report.graph.reset();
     }
-    const auto page = report::LayOutPage(report::ReportKind::Graph, m, info.page, m_Graph.report.title,
-                                         m_Graph.report.ReportLines, graphBottom, WidthOn(painter, m));
+    const auto page = report::LayOutPage(report::ReportKind::Graph, m, info.page, report.title,
+                                         report.ReportLines, graphBottom, WidthOn(painter, m));
     PaintPage(painter, page, m);
-    if (page.done) GraphDone() = true;
+    if (page.done) m_bDone = true;
 }

@@ -1,6 +1,6 @@
 // The one print run of every report: a printer dialog, then page after page
 // until the report says it is finished. Graph reports carry the graph on
-// their first page; text reports only lines.
+// their first page; text reports only lines. Each job keeps its own progress.
 #pragma once
 
 #include <QRect>
@@ -12,7 +12,6 @@
 #include "report/report_content.h"
 #include "report/report_layer.h"
 
-class COScopeCtrl;
 class QPageLayout;
 class QPainter;
 class QPrinter;
@@ -81,6 +80,7 @@ public:
     bool PrintPages(PrintDocument& document);
 };
 
+// A text report: its title and lines.
 class CTextPrintJob : public CPrintJob {
 public:
     report::ReportContent report;
@@ -89,12 +89,15 @@ public:
     bool PrintText(PrintDocument& document);
     void OnPrepareDC(QPainter& painter, PrintInfo& info) override;
     void OnPrint(QPainter& painter, PrintInfo& info) override;
+
+private:
+    bool m_bDone = true;  // false while lines remain
 };
 
-// Prints the graph's report: its title and lines, the graph on the first page.
+// A graph report: its title and lines, and its graph, when it has one, on the first page.
 class CGraphPrintJob : public CPrintJob {
 public:
-    explicit CGraphPrintJob(COScopeCtrl& graph) : m_Graph(graph) {}
+    report::GraphReport report;
 
     PrintOutcome PrintGraph(const PrinterChooser& choose, std::string* why = nullptr);
     bool PrintGraph(PrintDocument& document);
@@ -102,5 +105,5 @@ public:
     void OnPrint(QPainter& painter, PrintInfo& info) override;
 
 private:
-    COScopeCtrl& m_Graph;
+    bool m_bDone = true;  // false while lines remain
 };

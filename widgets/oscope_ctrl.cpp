@@ -8,30 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "device_font.h"
 #include "link/debug_channel.h"
 #include "oscope_text.h"
 
 namespace {
-
 const QColor kCursorColour(255, 255, 0);
-const QColor kHighLineColour(255, 0, 0);
-const QColor kLowLineColour(0, 0, 255);
-
-QRect ToQRect(const oscope::Rect& r) {
-    return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
-}
-
-void DrawLabel(QPainter& painter, const oscope::Label& label, const oscope::Rect& client) {
-    const QString text = QString::fromStdString(label.text);
-    const QFontMetrics& fm = painter.fontMetrics();
-    const int width = fm.horizontalAdvance(text);
-    int x = label.at.x - width;
-    // A centred label at the axis end stays whole inside the control.
-    if (label.centred) x = std::max(client.left, std::min(label.at.x - width / 2, client.right - 1 - width));
-    painter.drawText(x, label.at.y + fm.ascent(), text);
-}
-
 }  // namespace
 
 COScopeCtrl::COScopeCtrl(QWidget* parent) : QFrame(parent) {
@@ -41,7 +22,7 @@ COScopeCtrl::COScopeCtrl(QWidget* parent) : QFrame(parent) {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(tr("Graph"));
-    m_RangeText = oscope::DescribeRange(m_Series, m_Settings, oscope::sharedView());
+    m_RangeText = oscope::DescribeRange(m_Series, m_Settings, m_View);
     UpdateDescription();
 }
 
@@ -85,13 +66,13 @@ void COScopeCtrl::Redraw() {
 void COScopeCtrl::ShowAll() {
     m_Settings.fitToThresholds = false;
     m_Settings.fitToData = false;
-    oscope::sharedView().showAll = true;
+    m_View.showAll = true;
     Redraw();
 }
 
 void COScopeCtrl::FitToThresholds() {
     m_Settings.fitToThresholds = true;
-    oscope::sharedView().showAll = true;
+    m_View.showAll = true;
     Redraw();
 }
 
@@ -101,14 +82,14 @@ void COScopeCtrl::FitToData(bool fit) {
 }
 
 bool COScopeCtrl::ZoomIn() {
-    if (!oscope::ZoomIn(oscope::sharedView(), static_cast<int>(m_Series.size()))) return false;
+    if (!oscope::ZoomIn(m_View, static_cast<int>(m_Series.size()))) return false;
     Redraw();
     return true;
 }
 
 void COScopeCtrl::ZoomOut() {
     m_Settings.fitToThresholds = false;
-    oscope::ZoomOut(oscope::sharedView(), static_cast<int>(m_Series.size()));
+    oscope::ZoomOut(m_View, static_cast<int>(m_Series.size()));
     Redraw();
 }
 
@@ -117,8 +98,8 @@ void COScopeCtrl::SetShowMarkers(bool show) {
     Invalidate();
 }
 
-double COScopeCtrl::GetHighest() const { return oscope::Highest(m_Series, oscope::sharedView()); }
-double COScopeCtrl::GetLowest() const { return oscope::Lowest(m_Series, oscope::sharedView()); }
+double COScopeCtrl::GetHighest() const { return oscope::Highest(m_Series, m_View); }
+double COScopeCtrl::GetLowest() const { return oscope::Lowest(m_Series, m_View); }
 
 void COScopeCtrl::Invalidate() {
     m_bDrawDue = true;
@@ -132,9 +113,9 @@ void COScopeCtrl::RenderIfDue() {
 void COScopeCtrl::Render() {
     const QRect area = contentsRect();
     m_Drawing = oscope::Draw(m_Series, m_Settings, oscope::SizeRect(0, 0, area.width(), area.height()),
-                             logicalDpiY(), oscope::sharedView());
+                             logicalDpiY(), m_View);
     SendLimits();
-    m_RangeText = oscope::DescribeRange(m_Series, m_Settings, oscope::sharedView());
+    m_RangeText = oscope::DescribeRange(m_Series, m_Settings, m_View);
     m_bDrawDue = false;
     m_CursorLineX.reset();
     m_PrevRect = QRect();
@@ -143,7 +124,7 @@ void COScopeCtrl::Render() {
     } else {
         if (m_Surface.size() != area.size()) m_Surface = QImage(area.size(), QImage::Format_RGB32);
         QPainter painter(&m_Surface);
-        Paint(painter, m_Drawing, m_Colours, m_Settings);
+        oscope::Paint(painter, m_Drawing, m_Colours, m_Settings.mode);
     }
     FollowCursor();
     UpdateDescription();
@@ -178,83 +159,10 @@ void COScopeCtrl::SendLimits() const {
                                           m_Drawing.yinc);
 }
 
-void COScopeCtrl::Paint(QPainter& painter, const oscope::Drawing& d, const Colours& colours,
-                        const oscope::Settings& settings) {
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    const oscope::Rect& p = d.frame.plot;
-    painter.fillRect(ToQRect(d.frame.client), colours.background);
-
-    painter.setPen(QPen(colours.grid, 0));
-    painter.drawPolyline(QPolygon({{p.left, p.top},
-                                   {p.right + 1, p.top},
-                                   {p.right + 1, p.bottom + 1},
-                                   {p.left, p.bottom + 1},
-                                   {p.left, p.top}}));
-    QPolygon dots;
-    for (int y : d.gridRows)
-        for (int x = p.left; x < p.right; x += 6) dots << QPoint(x, y);
-    painter.drawPoints(dots);
-
-    painter.setFont(DeviceFont("Arial", d.fontHeight, QFont::Light));
-    for (const auto& label : d.yLabels) DrawLabel(painter, label, d.frame.client);
-    for (const auto& label : d.xLabels) DrawLabel(painter, label, d.frame.client);
-    const QFontMetrics& fm = painter.fontMetrics();
-    const QString xTitle = QString::fromStdString(d.xTitle.text);
-    painter.drawText(d.xTitle.at.x - fm.horizontalAdvance(xTitle) / 2, d.xTitle.at.y + fm.ascent(), xTitle);
-    const QString yTitle = QString::fromStdString(d.yTitle.text);
-    painter.save();
-    painter.translate(d.yTitle.at.x, d.yTitle.at.y);
-    painter.rotate(-90);
-    painter.drawText(-fm.horizontalAdvance(yTitle) / 2, 0, yTitle);
-    painter.restore();
-
-    const auto thresholdRow = [&](std::optional<int> y, const QColor& colour) {
-        if (!y) return;
-        QPolygon row;
-        for (int x = p.left; x < p.right; x += 2) row << QPoint(x, *y) << QPoint(x, *y + 1);
-        painter.setPen(QPen(colour, 0));
-        painter.drawPoints(row);
-    };
-    thresholdRow(d.highLineY, kHighLineColour);
-    thresholdRow(d.lowLineY, kLowLineColour);
-
-    painter.setPen(QPen(colours.plot, 0));
-    if (settings.mode == oscope::GraphMode::Datalog) {
-        QPolygon line;
-        line.reserve(static_cast<int>(d.records.size()));
-        for (const auto& r : d.records) line << QPoint(r.x, r.y);
-        if (line.size() > 1) painter.drawPolyline(line);
-        if (const int m = d.markerSize; m > 0)
-            for (const auto& r : d.records)
-                painter.fillRect(r.x - m, r.y - m, 2 * m + 1, 2 * m, colours.plot);
-    } else {
-        for (const auto& r : d.records) {
-            if (r.value == 0) continue;
-            const int right = static_cast<int>(std::trunc(r.x + d.barWidth - 2));
-            const QRect bar(QPoint(r.x, r.y), QPoint(std::max(r.x, right - 1), p.bottom - 1));
-            painter.fillRect(bar, Qt::white);
-            painter.drawRect(bar.adjusted(0, 0, -1, -1));
-        }
-    }
-    painter.restore();
-}
-
-int COScopeCtrl::PrintGraphOn(QPainter& painter, const oscope::Rect& box, int dpi) {
-    const oscope::Drawing d =
-        oscope::Draw(m_Series, m_Settings, oscope::SizeRect(box.left, box.top, box.right, box.bottom), dpi,
-                     oscope::sharedView());
-    Paint(painter, d, {Qt::white, Qt::black, Qt::black}, m_Settings);
-    const auto record = static_cast<std::size_t>(m_CursorPoint.record);
-    if (m_CursorPoint.valid && record < d.records.size()) {
-        int x = d.records[record].x;
-        if (m_Settings.mode == oscope::GraphMode::Histogram) x = static_cast<int>(x + d.barWidth / 2);
-        for (int y = d.frame.plot.top; y < d.frame.plot.bottom; y += 6)
-            painter.fillRect(x, y, 1, 3, Qt::black);
-    }
-    // The screen's point table and bar width come back with its next draw.
-    Invalidate();
-    return std::max(box.bottom, d.xTitle.at.y + d.fontHeight);
+oscope::Plot COScopeCtrl::plot() const {
+    std::optional<int> cursor;
+    if (m_CursorPoint.valid) cursor = m_CursorPoint.sample;
+    return {m_Series, m_Settings, m_View, cursor};
 }
 
 void COScopeCtrl::paintEvent(QPaintEvent* event) {
@@ -359,12 +267,8 @@ void COScopeCtrl::DragTo(QPoint mouse) {
     m_DragPoint = mouse;
     const auto selection = oscope::DragSelection(m_Drawing.records, m_DragStart.x(), mouse.x());
     if (!selection) return;
-    auto& view = oscope::sharedView();
-    if (view.selectionStart == selection->first && view.selectionEnd == selection->second) return;
-    view.selectionStart = selection->first;
-    view.selectionEnd = selection->second;
-    UpdateDescription();
-    emit selectionChanged();
+    if (m_View.selectionStart == selection->first && m_View.selectionEnd == selection->second) return;
+    SelectRecords(selection->first, selection->second);
 }
 
 void COScopeCtrl::mouseReleaseEvent(QMouseEvent* event) {
@@ -416,15 +320,17 @@ void COScopeCtrl::SelectByKeys(int record) {
     for (const QRect& piece : Outline(m_PrevRect)) XorRect(piece, m_Colours.grid);
     m_PrevRect = QRect(QPoint(anchorX, p.top), QPoint(x, p.bottom)).normalized();
     for (const QRect& piece : Outline(m_PrevRect)) XorRect(piece, m_Colours.grid);
-    auto& view = oscope::sharedView();
-    view.selectionStart = std::min(*m_KeyAnchor, record);
-    view.selectionEnd = std::max(*m_KeyAnchor, record);
+    SelectRecords(std::min(*m_KeyAnchor, record), std::max(*m_KeyAnchor, record));
+}
+
+void COScopeCtrl::SelectRecords(int first, int last) {
+    m_View.selectionStart = first;
+    m_View.selectionEnd = last;
     UpdateDescription();
     emit selectionChanged();
 }
 
 void COScopeCtrl::UpdateDescription() {
-    const auto& view = oscope::sharedView();
     setAccessibleDescription(
-        QString::fromStdString(m_RangeText + oscope::DescribeCursor(m_Settings, view, m_CursorPoint)));
+        QString::fromStdString(m_RangeText + oscope::DescribeCursor(m_Settings, m_View, m_CursorPoint)));
 }

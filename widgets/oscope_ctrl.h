@@ -3,7 +3,8 @@
 // and zoom by dragging a rectangle, or as 63 bars. The plot is kept in an
 // image that is drawn again only when data, size, colours or range change;
 // the cursor and the rubber band are XOR-ed into that image, so drawing one
-// twice erases it and a mouse move never draws the series again.
+// twice erases it and a mouse move never draws the series again. Each graph
+// keeps its own shown range and selection.
 #pragma once
 
 #include <QColor>
@@ -14,9 +15,7 @@
 #include <vector>
 
 #include "oscope_geometry.h"
-#include "report/report_content.h"
-
-class QPainter;
+#include "oscope_paint.h"
 
 class COScopeCtrl : public QFrame {
     Q_OBJECT
@@ -49,27 +48,23 @@ public:
     bool ZoomIn();
     void ZoomOut();
     void SetShowMarkers(bool show);
+    // Records first to last of the shown range, as a drag selects them (ZoomIn takes them).
+    void SelectRecords(int first, int last);
 
     double GetHighest() const;
     double GetLowest() const;
 
-    // The graph of a printed report: drawn into the box on the printer page
-    // in print colours, with the cursor as a dashed line. Returns how far
-    // down it drew: its labels keep their screen margins, so at printer
-    // resolution the X title reaches below the box.
-    int PrintGraphOn(QPainter& painter, const oscope::Rect& box, int dpi);
+    // What a printed report draws: a copy of the graph's data, settings, view and cursor.
+    oscope::Plot plot() const;
 
     const oscope::CursorPoint& cursorPoint() const { return m_CursorPoint; }
     const std::vector<oscope::PlotRecord>& records() const { return m_Drawing.records; }
     const oscope::Limits& limits() const { return m_Drawing.limits; }
     const oscope::Settings& settings() const { return m_Settings; }
     const std::vector<double>& series() const { return m_Series; }
+    const oscope::ViewState& view() const { return m_View; }
     // The surface as shown, cursor and rubber band included.
     const QImage& surface() const { return m_Surface; }
-
-    // Filled by the page before it prints.
-    report::ReportContent report;
-    bool printGraph = true;
 
 signals:
     // The cursor snapped to another record.
@@ -86,15 +81,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Colours {
-        QColor background, grid, plot;
-    };
-
     void Invalidate();
     void RenderIfDue();
     void Render();
-    static void Paint(QPainter& painter, const oscope::Drawing& d, const Colours& colours,
-                      const oscope::Settings& settings);
     void SendLimits() const;
 
     void MoveCursor(QPoint mouse);
@@ -113,7 +102,8 @@ private:
 
     oscope::Settings m_Settings;
     std::vector<double> m_Series;
-    Colours m_Colours{Qt::white, Qt::white, Qt::black};
+    oscope::ViewState m_View;
+    oscope::Colours m_Colours{Qt::white, Qt::white, Qt::black};
     oscope::Drawing m_Drawing;
     QImage m_Surface;
     bool m_bDrawDue = true;

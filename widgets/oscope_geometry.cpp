@@ -81,11 +81,6 @@ void LayOutXLabels(Drawing& d, const Settings& s, const Limits& limits, const Hi
 
 }  // namespace
 
-ViewState& sharedView() {
-    static ViewState view;
-    return view;
-}
-
 Frame SizeRect(int left, int top, int right, int bottom) {
     Frame f;
     f.client = {left, top, right, bottom};
@@ -184,7 +179,6 @@ Drawing Draw(std::span<const double> series, const Settings& s, const Frame& fra
         std::max(0, p.right - p.left);  // a control narrower than its labels plots on one column
     d.yinc = (p.bottom - p.top) / (ymax - ymin);
     d.barWidth = width / axis.span;
-    view.barWidth = d.barWidth;
     const double spans = view.viewEnd - view.viewStart - 1;
     d.xinc = spans >= 1 ? width / spans : width;
     const auto rowOf = [&](double value) {
@@ -201,7 +195,7 @@ Drawing Draw(std::span<const double> series, const Settings& s, const Frame& fra
 
     if (highLine) d.highLineY = rowOf(s.highThreshold);
     if (lowLine) d.lowLineY = rowOf(s.lowThreshold);
-    // Another page's zoom may reach past this series: plot what exists.
+    // A zoom kept through new data may reach past a shorter series: plot what exists.
     const int count = std::min(static_cast<int>(std::trunc(view.viewEnd - view.viewStart)),
                                static_cast<int>(series.size()) - first);
     for (int i = 0; i < count; ++i) {

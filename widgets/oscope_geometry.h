@@ -47,16 +47,13 @@ struct CursorPoint {
     Point pixel;
 };
 
-// The shown range and the last drag: one for the whole program, shared by
-// every graph (each page returns it to the whole range when shown).
+// The shown range and the last drag of one graph.
 struct ViewState {
     bool showAll = true;
     double zoomStart = 0.0, zoomEnd = 0.0;     // point indices, end exclusive
     double viewStart = 0.0, viewEnd = 0.0;     // the range of the last draw
     int selectionStart = 0, selectionEnd = 0;  // records, relative to the view start
-    double barWidth = 5.0;                     // set by every histogram-capable draw
 };
-ViewState& sharedView();
 
 struct Settings {
     GraphMode mode = GraphMode::Datalog;
@@ -71,6 +68,16 @@ struct Settings {
     bool showMarkers = false;
     bool fitToThresholds = false;
     bool fitToData = false;  // histogram: the X axis spans the bins that hold samples
+};
+
+// All a draw needs of a graph: the series, how it is drawn, the range shown
+// and the sample the cursor marks. The screen keeps its own; a printed
+// report carries a copy.
+struct Plot {
+    std::vector<double> series;
+    Settings settings;
+    ViewState view;
+    std::optional<int> cursorSample;
 };
 
 struct Frame {

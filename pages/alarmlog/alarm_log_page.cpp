@@ -5,15 +5,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include "pages/common/export_file.h"
-#include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
-#include "pages/common/print_choices.h"
-#include "pages/common/prompter.h"
-#include "pages/common/save_file_dialog.h"
-#include "report/csv.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/painted_reading.h"
@@ -25,8 +19,14 @@ using namespace kt43x::alarm_ctrl;
 namespace {
 
 constexpr int kColumnWidths[3] = {60, 280, 100};
-// Save and Save as PDF confirm under the same caption, as on the other log pages.
-constexpr const char* kSaveCaption = "Save Alarm Log to File";
+// Save and Save as PDF confirm under the same caption, as on the other log pages;
+// the page's file dialog carries it too.
+const ui::SaveAndPrintTexts kFileTexts{.caption = "Save Alarm Log to File",
+                                       .textTitle = "Save Alarm Log to File",
+                                       .textName = "AlarmStamp.txt",
+                                       .pdfName = "AlarmStamp.pdf",
+                                       .savedIcon = QMessageBox::Information,
+                                       .noDataIcon = QMessageBox::Information};
 
 void picture(int bitmap, const QString& name, QPoint at, QWidget* parent) {
     auto* label = new QLabel(parent);
@@ -47,7 +47,11 @@ CValueLabel* painted(const QString& name, QPoint at, QWidget* parent) {
 }  // namespace
 
 CAlarmLogPage::CAlarmLogPage(PageContext& context, int dialogId, int pageNumber, RecorderModel model)
-    : CTabPageDialog(context, dialogId, pageNumber), m_Model(model) {}
+    : CTabPageDialog(context, dialogId, pageNumber),
+      m_Model(model),
+      m_Files(this, kFileTexts, [this](const ui::PrintChoices& choices) {
+          return alarm_report_lines(m_Summary, choices.options, choices.haccp, m_ReportTable);
+      }) {}
 
 CPageTwoDialog::CPageTwoDialog(PageContext& context)
     : CAlarmLogPage(context, page_id::kAlarmLogKT430, 2, RecorderModel::KT430) {}
@@ -165,40 +169,21 @@ void CAlarmLogPage::showRead() {
     m_ReportTable = alarm_table_lines(m_Summary, lists);
     if (!m_bSave) return;
     m_bSave = false;
-    // A name ending in .csv asks for the CSV form.
-    const auto lines = report::IsCsvName(m_strSavePath.toStdString()) ? alarm_csv_lines(lists)
-                                                                      : alarm_export_lines(m_Summary, lists);
-    if (ui::WriteExportFile(this, m_strSavePath, lines))
-        ui::prompter().message(this, m_strSavePath + " Saved.", kSaveCaption, QMessageBox::Ok,
-                               QMessageBox::Information);
+    m_Files.WriteTextFile(m_strSavePath, [&](bool csv) {
+        return csv ? alarm_csv_lines(lists) : alarm_export_lines(m_Summary, lists);
+    });
 }
 
+// The file is written at the next read.
 void CAlarmLogPage::OnSave() {
-    if (SaveFileDialog(
-            m_strSavePath, kSaveCaption, "AlarmStamp.txt",
-            {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
-            "txt") == 1)
+    if (const auto path = m_Files.AskTextFile()) {
+        m_strSavePath = *path;
         m_bSave = true;
+    }
 }
 
 void CAlarmLogPage::OnPrint() {
-    if (m_Model == RecorderModel::KT430) printReport(std::nullopt);
+    if (m_Model == RecorderModel::KT430) m_Files.PrintReport();
 }
 
-void CAlarmLogPage::OnSavePdf() {
-    QString path;
-    if (SaveFileDialog(path, "Save the Report as PDF", "AlarmStamp.pdf", {{"PDF files *.pdf", "*.pdf"}},
-                       "pdf") != 1)
-        return;
-    if (printReport(path) == PrintOutcome::Printed)
-        ui::prompter().message(this, path + " Saved.", kSaveCaption, QMessageBox::Ok, QMessageBox::Information);
-}
-
-PrintOutcome CAlarmLogPage::printReport(const std::optional<QString>& pdf) {
-    const auto choices = ui::AskPrintChoices(this, true, false);
-    if (!choices) return PrintOutcome::Cancelled;
-    CTextPrintJob job;
-    job.report.title = choices->options.title;
-    job.report.ReportLines = alarm_report_lines(m_Summary, choices->options, choices->haccp, m_ReportTable);
-    return pdf ? ui::SaveTextPdf(job, this, *pdf) : ui::PrintText(job, this);
-}
+void CAlarmLogPage::OnSavePdf() { m_Files.SavePdf(); }

@@ -13,8 +13,8 @@
 
 #include "alarm_log.h"
 #include "pages/common/pages_layer.h"
+#include "pages/common/save_and_print.h"
 #include "pages/common/tab_page.h"
-#include "report/print_job.h"
 
 class CValueLabel;
 class QTreeWidget;
@@ -38,8 +38,6 @@ protected:
     void RefreshCycle() override;
 
 private:
-    // Through the printer dialog, or into the PDF file.
-    PrintOutcome printReport(const std::optional<QString>& pdf);
     void buildKT430();
     void buildKT431();
     QTreeWidget* makeList(int index, const QString& name, const QRect& where);
@@ -52,6 +50,7 @@ private:
     bool m_bRefresh = false;
     bool m_bSave = false;
     QString m_strSavePath;
+    ui::SaveAndPrint m_Files;
 
     std::array<QTreeWidget*, 4> m_Lists{};
     // KT430: the high threshold in F and C, then the low one.

@@ -25,9 +25,9 @@ PrintOutcome Said(PrintOutcome outcome, QWidget* parent, const std::string& why)
 
 }  // namespace
 
-PrintOutcome PrintGraph(COScopeCtrl& graph, QWidget* parent) {
+PrintOutcome PrintGraph(CGraphPrintJob& job, QWidget* parent) {
     std::string why;
-    const PrintOutcome outcome = CGraphPrintJob(graph).PrintGraph(ChooserFor(parent), &why);
+    const PrintOutcome outcome = job.PrintGraph(ChooserFor(parent), &why);
     return Said(outcome, parent, why);
 }
 
@@ -37,9 +37,9 @@ PrintOutcome PrintText(CTextPrintJob& job, QWidget* parent) {
     return Said(outcome, parent, why);
 }
 
-PrintOutcome SaveGraphPdf(COScopeCtrl& graph, QWidget* parent, const QString& path) {
+PrintOutcome SaveGraphPdf(CGraphPrintJob& job, QWidget* parent, const QString& path) {
     std::string why;
-    const PrintOutcome outcome = CGraphPrintJob(graph).PrintGraph(PdfFile(path.toStdString()), &why);
+    const PrintOutcome outcome = job.PrintGraph(PdfFile(path.toStdString()), &why);
     return Said(outcome, parent, why);
 }
 

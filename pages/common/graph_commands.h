@@ -10,11 +10,11 @@ class QWidget;
 
 namespace ui {
 
-// The graph's report; a print that failed is said so.
-PrintOutcome PrintGraph(COScopeCtrl& graph, QWidget* parent);
+// Through the printer dialog; a print that failed is said so.
+PrintOutcome PrintGraph(CGraphPrintJob& job, QWidget* parent);
 PrintOutcome PrintText(CTextPrintJob& job, QWidget* parent);
 // The same reports into a PDF file, with no printer dialog.
-PrintOutcome SaveGraphPdf(COScopeCtrl& graph, QWidget* parent, const QString& path);
+PrintOutcome SaveGraphPdf(CGraphPrintJob& job, QWidget* parent, const QString& path);
 PrintOutcome SaveTextPdf(CTextPrintJob& job, QWidget* parent, const QString& path);
 
 // Zooms into the dragged region, or tells the user how to drag one.

@@ -5,15 +5,10 @@
 #include <QRadioButton>
 #include <algorithm>
 
-#include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
-#include "pages/common/print_choices.h"
-#include "pages/common/prompter.h"
-#include "pages/common/save_file_dialog.h"
 #include "pages/datalog/datalog_stats.h"
-#include "report/csv.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/oscope_ctrl.h"
@@ -25,7 +20,12 @@ using kt43x::datalog::Channel;
 
 namespace {
 
-constexpr const char* kSaveCaption = "Save Datalog";
+const ui::SaveAndPrintTexts kFileTexts{.caption = "Save Datalog",
+                                       .textTitle = "Save The Device Data File",
+                                       .textName = "Datalog.txt",
+                                       .pdfName = "Datalog.pdf",
+                                       .savedIcon = QMessageBox::NoIcon,
+                                       .noDataIcon = QMessageBox::NoIcon};
 
 CValueLabel* readout(QWidget* page, int id, const char* caption, const char* text, const QRect& where) {
     auto* label = ui::withCtrlId(new CValueLabel(caption, page), id);
@@ -71,6 +71,8 @@ void CDatalogPage::buildControls() {
     m_pGraph = ui::withCtrlId(new COScopeCtrl(this), kGraphFrame);
     m_pGraph->setGeometry(8, 8, 563, 214);
     m_pGraph->setAccessibleName("DataLog plot");
+    m_Files.emplace(
+        this, kFileTexts, [this](const ui::PrintChoices& choices) { return reportLines(choices); }, m_pGraph);
 
     readout(this, kCursorValue, "Cursor value", "Temp: ----", {10, 226, 150, 20});
     readout(this, kCursorTime, "Cursor time", "Date Time: --/--/--  --:--", {165, 226, 250, 20});
@@ -199,40 +201,21 @@ void CDatalogPage::OnZoom(int button) {
     showHighestLowest();
 }
 
+// The file is written once the fresh read it asks for is decoded.
 void CDatalogPage::OnSave() {
-    QString path;
-    if (SaveFileDialog(
-            path, "Save The Device Data File", "Datalog.txt",
-            {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
-            "txt") != 1)
-        return;
-    m_Control.request_save(path.toStdString());
+    if (const auto path = m_Files->AskTextFile()) m_Control.request_save(path->toStdString());
 }
 
-void CDatalogPage::OnPrint() { printReport(std::nullopt); }
+void CDatalogPage::OnPrint() { m_Files->PrintReport(); }
 
-void CDatalogPage::OnSavePdf() {
-    QString path;
-    if (SaveFileDialog(path, "Save the Report as PDF", "Datalog.pdf", {{"PDF files *.pdf", "*.pdf"}},
-                       "pdf") != 1)
-        return;
-    printReport(path);
-}
+void CDatalogPage::OnSavePdf() { m_Files->SavePdf(); }
 
-void CDatalogPage::printReport(const std::optional<QString>& pdf) {
-    const auto choices = ui::AskPrintChoices(this, false, false);
-    if (!choices) return;
-    m_pGraph->printGraph = choices->options.printGraph;
-    m_pGraph->report.title = choices->options.title;
+std::deque<std::string> CDatalogPage::reportLines(const ui::PrintChoices& choices) const {
     std::vector<int> plotted;
     for (const auto& r : m_pGraph->records()) plotted.push_back(r.sample);
     const auto lines =
-        datalog::DatalogReportLines(m_Control.decoded(), m_Stored, choices->options, choices->haccp, plotted);
-    m_pGraph->report.ReportLines.assign(lines.begin(), lines.end());
-    if (!pdf)
-        ui::PrintGraph(*m_pGraph, this);
-    else if (ui::SaveGraphPdf(*m_pGraph, this, *pdf) == PrintOutcome::Printed)
-        ui::prompter().message(this, *pdf + " Saved.", kSaveCaption, QMessageBox::Ok, QMessageBox::NoIcon);
+        datalog::DatalogReportLines(m_Control.decoded(), m_Stored, choices.options, choices.haccp, plotted);
+    return {lines.begin(), lines.end()};
 }
 
 void CDatalogPage::RefreshCycle() {
@@ -243,7 +226,9 @@ void CDatalogPage::RefreshCycle() {
     m_pProgress->setValue(m_Control.progress());
     if (decoded) {
         showDecoded();
-        if (const auto path = m_Control.take_save()) writeExportFile(*path);
+        if (const auto path = m_Control.take_save())
+            m_Files->WriteTextFile(QString::fromStdString(*path),
+                                   [this](bool csv) { return exportLines(csv); });
     }
     showCursor();
 }
@@ -331,16 +316,8 @@ void CDatalogPage::showCursor() {
     showText(this, kRange, labels.range);
 }
 
-void CDatalogPage::writeExportFile(const std::string& path) {
-    // A name ending in .csv asks for the CSV form; anything else gets "Datalog.txt"'s own.
+std::vector<std::string> CDatalogPage::exportLines(bool csv) const {
+    if (decodedNothing()) return {};
     const auto& d = m_Control.decoded();
-    std::vector<std::string> lines;
-    if (!decodedNothing()) lines = report::IsCsvName(path) ? datalog::CsvLines(d) : datalog::ExportLines(d);
-    if (lines.empty()) {
-        ui::prompter().message(this, "No Data to Save.", kSaveCaption, QMessageBox::Ok, QMessageBox::NoIcon);
-        return;
-    }
-    const QString file = QString::fromStdString(path);
-    if (ui::WriteExportFile(this, file, lines))
-        ui::prompter().message(this, file + " Saved.", kSaveCaption, QMessageBox::Ok, QMessageBox::NoIcon);
+    return csv ? datalog::CsvLines(d) : datalog::ExportLines(d);
 }

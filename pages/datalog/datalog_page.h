@@ -3,13 +3,16 @@
 // the printed report. The KT431 page adds the channel choice.
 #pragma once
 
-#include <QString>
 #include <array>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "datalog_control.h"
 #include "datalog_texts.h"
 #include "pages/common/pages_layer.h"
+#include "pages/common/save_and_print.h"
 #include "pages/common/tab_page.h"
 
 class COScopeCtrl;
@@ -44,13 +47,13 @@ protected:
 
 private:
     void buildControls();
-    // Through the printer dialog, or into the PDF file.
-    void printReport(const std::optional<QString>& pdf);
+    std::deque<std::string> reportLines(const ui::PrintChoices& choices) const;
+    // "Datalog.txt" or its CSV form; nothing when there is nothing to save.
+    std::vector<std::string> exportLines(bool csv) const;
     void showDecoded();
     void showCursor();
     void showHighestLowest();
     void showStatistics();
-    void writeExportFile(const std::string& path);
     void enableChannels(std::uint8_t enables);
     // Volts have no unit to choose.
     void enableUnits();
@@ -61,6 +64,7 @@ private:
     bool m_bKT431;
     kt43x::DatalogControl m_Control;
     kt43x::datalog::StoredTexts m_Stored;
+    std::optional<ui::SaveAndPrint> m_Files;
     bool m_bMarkers = false;
     int m_nDecodes = 0;
     // The statistics are worked out again only when the data or the shown range change.

@@ -5,15 +5,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "pages/common/export_file.h"
-#include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
-#include "pages/common/print_choices.h"
-#include "pages/common/prompter.h"
-#include "pages/common/save_file_dialog.h"
-#include "report/csv.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/oscope_ctrl.h"
@@ -25,7 +19,12 @@ using namespace kt43x::histogram_ctrl;
 namespace {
 
 constexpr QRect kGraphRect{8, 8, 563, 300};
-constexpr const char* kSaveCaption = "Save Histogram";
+const ui::SaveAndPrintTexts kFileTexts{.caption = "Save Histogram",
+                                       .textTitle = "Save The Device Data File",
+                                       .textName = "Datahist.txt",
+                                       .pdfName = "Datahist.pdf",
+                                       .savedIcon = QMessageBox::Information,
+                                       .noDataIcon = QMessageBox::Warning};
 
 CIconButton* iconButton(int id, int icon, const QString& name, int x, QWidget* parent) {
     auto* b = ui::withCtrlId(new CIconButton(parent), id);
@@ -78,6 +77,9 @@ void CHistogramPage::buildControls() {
     m_pGraph = ui::withCtrlId(new COScopeCtrl(this), kGraphFrame);
     m_pGraph->setGeometry(kGraphRect);
     m_pGraph->setAccessibleName("Graph");
+    m_Files.emplace(
+        this, kFileTexts, [this](const ui::PrintChoices& choices) { return reportLines(choices); }, m_pGraph,
+        !m_bKT431);
 
     m_pProgress = ui::withCtrlId(new QProgressBar(this), kProgress);
     m_pProgress->setGeometry(8, 314, 563, 14);
@@ -160,12 +162,11 @@ void CHistogramPage::OnSource(HistogramSource source) {
     m_bRefresh = true;
 }
 
+// The file is written after a fresh read.
 void CHistogramPage::OnSave() {
-    if (SaveFileDialog(
-            m_strSavePath, "Save The Device Data File", "Datahist.txt",
-            {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
-            "txt") != 1)
-        return;
+    const auto path = m_Files->AskTextFile();
+    if (!path) return;
+    m_strSavePath = *path;
     m_bSave = true;
     m_bRefresh = true;
 }
@@ -173,11 +174,7 @@ void CHistogramPage::OnSave() {
 void CHistogramPage::OnPrint() { printReport(std::nullopt); }
 
 void CHistogramPage::OnSavePdf() {
-    QString path;
-    if (SaveFileDialog(path, "Save the Report as PDF", "Datahist.pdf", {{"PDF files *.pdf", "*.pdf"}},
-                       "pdf") != 1)
-        return;
-    printReport(path);
+    if (const auto path = m_Files->AskPdfFile()) printReport(*path);
 }
 
 void CHistogramPage::printReport(const std::optional<QString>& pdf) {
@@ -185,19 +182,13 @@ void CHistogramPage::printReport(const std::optional<QString>& pdf) {
     // The page's reads wait while the dialogs and the print run.
     const auto hold = queue.hold();
     queue.debug().print(1, "%s::OnPrint()", m_Name);
-    if (const auto choices = ui::AskPrintChoices(this, false, !m_bKT431)) {
-        m_pGraph->report.title = choices->options.title;
-        m_pGraph->printGraph = choices->options.printGraph;
-        std::vector<HistogramRecord> records;
-        for (const auto& r : m_pGraph->records()) records.push_back({r.sample, r.value});
-        m_pGraph->report.ReportLines =
-            histogram_report_lines(m_State, choices->options, choices->haccp, records);
-        if (!pdf)
-            ui::PrintGraph(*m_pGraph, this);
-        else if (ui::SaveGraphPdf(*m_pGraph, this, *pdf) == PrintOutcome::Printed)
-            ui::prompter().message(this, *pdf + " Saved.", kSaveCaption, QMessageBox::Ok,
-                                   QMessageBox::Information);
-    }
+    m_Files->PrintReport(pdf);
+}
+
+std::deque<std::string> CHistogramPage::reportLines(const ui::PrintChoices& choices) const {
+    std::vector<HistogramRecord> records;
+    for (const auto& r : m_pGraph->records()) records.push_back({r.sample, r.value});
+    return histogram_report_lines(m_State, choices.options, choices.haccp, records);
 }
 
 void CHistogramPage::RefreshCycle() {
@@ -225,22 +216,16 @@ void CHistogramPage::showRead() {
     m_pGraph->ClearPoints();
     for (const auto count : m_State.counts) m_pGraph->AppendPoint(count);
     m_pGraph->Redraw();
-    if (m_bSave) save();
+    if (m_bSave) {
+        m_bSave = false;
+        m_Files->WriteTextFile(m_strSavePath, [this](bool csv) { return exportLines(csv); });
+    }
     m_bRefresh = false;
 }
 
-void CHistogramPage::save() {
-    m_bSave = false;
-    if (m_State.summary.samples == 0) {
-        ui::prompter().message(this, "No Data to Save.", kSaveCaption, QMessageBox::Ok, QMessageBox::Warning);
-        return;
-    }
-    // A name ending in .csv asks for the CSV form.
-    const auto lines = report::IsCsvName(m_strSavePath.toStdString()) ? histogram_csv_lines(m_State)
-                                                                      : histogram_export_lines(m_State);
-    if (ui::WriteExportFile(this, m_strSavePath, lines))
-        ui::prompter().message(this, m_strSavePath + " Saved.", kSaveCaption, QMessageBox::Ok,
-                               QMessageBox::Information);
+std::vector<std::string> CHistogramPage::exportLines(bool csv) const {
+    if (m_State.summary.samples == 0) return {};
+    return csv ? histogram_csv_lines(m_State) : histogram_export_lines(m_State);
 }
 
 void CHistogramPage::showStatus() {

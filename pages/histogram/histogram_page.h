@@ -5,10 +5,14 @@
 #pragma once
 
 #include <QString>
+#include <deque>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "histogram_control.h"
 #include "pages/common/pages_layer.h"
+#include "pages/common/save_and_print.h"
 #include "pages/common/tab_page.h"
 
 class COScopeCtrl;
@@ -41,13 +45,15 @@ protected:
     void RefreshCycle() override;
 
 private:
-    // Through the printer dialog, or into the PDF file.
+    // Through the printer dialog, or into the PDF file, with the page's reads waiting.
     void printReport(const std::optional<QString>& pdf);
+    std::deque<std::string> reportLines(const ui::PrintChoices& choices) const;
+    // "Datahist.txt" or its CSV form; nothing without mission samples.
+    std::vector<std::string> exportLines(bool csv) const;
     void buildControls();
     void buildSourceRadios();
     void showRead();
     void showStatus();
-    void save();
 
     const bool m_bKT431;
     const char* m_Name;  // the class name the report's debug message carries
@@ -57,6 +63,7 @@ private:
     bool m_bRefresh = false;
     bool m_bSave = false;
     QString m_strSavePath;
+    std::optional<ui::SaveAndPrint> m_Files;
 
     COScopeCtrl* m_pGraph = nullptr;
     QPushButton* m_pRefresh = nullptr;

@@ -8,7 +8,6 @@
 namespace {
 
 TEST(GraphCommands, ZoomInWithoutADraggedRegionSaysHowToDragOne) {
-    oscope::sharedView() = {};
     kt43x::test::ScriptedPrompter prompter;
     COScopeCtrl graph;
     graph.resize(400, 300);
@@ -21,11 +20,10 @@ TEST(GraphCommands, ZoomInWithoutADraggedRegionSaysHowToDragOne) {
               "You must specify zoom region by clicking mouse and hold while dragging in window");
     EXPECT_EQ(prompter.messages[0].caption, "Zoom In");
     EXPECT_EQ(prompter.messages[0].icon, QMessageBox::Critical);
-    EXPECT_TRUE(oscope::sharedView().showAll);
+    EXPECT_TRUE(graph.view().showAll);
     EXPECT_EQ(graph.records().size(), 50u);
 
-    oscope::sharedView().selectionStart = 5;
-    oscope::sharedView().selectionEnd = 9;
+    graph.SelectRecords(5, 9);
     ui::ZoomIn(graph, nullptr);
     EXPECT_EQ(prompter.messages.size(), 1u);
     EXPECT_EQ(graph.records().size(), 5u) << "records 5 to 9";

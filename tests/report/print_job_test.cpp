@@ -112,8 +112,12 @@ TEST_F(PrintTest, PageNumbersOnlyOnLongerReportsAndAFooterOnlyLastPage) {
         ASSERT_EQ(PageCount(pdf), c.pages) << c.name;
         const std::string last = PageText(pdf, c.pages);
         EXPECT_NE(last.find(c.lastPageText), std::string::npos) << c.name;
-        if (c.pages == 1) EXPECT_EQ(last.find("Page"), std::string::npos) << c.name;
-        if (c.pages == 2) EXPECT_EQ(last.find("Line"), std::string::npos) << c.name;
+        if (c.pages == 1) {
+            EXPECT_EQ(last.find("Page"), std::string::npos) << c.name;
+        }
+        if (c.pages == 2) {
+            EXPECT_EQ(last.find("Line"), std::string::npos) << c.name;
+        }
     }
 }
 
@@ -234,7 +238,6 @@ TEST_F(PrintTest, AReplacedPdfKeepsTheLinkAndTheModeOfTheFile) {
 class GraphReport : public PrintTest {
 protected:
     void SetUp() override {
-        oscope::sharedView() = {};
         graph.resize(640, 400);
         graph.SetBackgroundColor(Qt::black);
         graph.SetGridColor(QColor(192, 192, 255));
@@ -245,29 +248,29 @@ protected:
         graph.Redraw();
     }
     COScopeCtrl graph;
+    CGraphPrintJob job;
 };
 
 TEST_F(GraphReport, EmptyListPrintsTitleAndGraphOnOnePage) {
     for (const bool withGraph : {true, false}) {
         const std::string pdf = Pdf(withGraph ? "graph.pdf" : "title.pdf");
-        graph.report = {"DataLog Report", {}};
-        graph.printGraph = withGraph;
+        job.report = {{"DataLog Report", {}}, std::nullopt};
+        if (withGraph) job.report.graph = graph.plot();
         prompter.printerAnswers = {QString::fromStdString(pdf)};
-        ASSERT_EQ(ui::PrintGraph(graph, nullptr), PrintOutcome::Printed);
+        ASSERT_EQ(ui::PrintGraph(job, nullptr), PrintOutcome::Printed);
         ASSERT_EQ(PageCount(pdf), 1);
         const std::string text = PageText(pdf, 1);
         EXPECT_NE(text.find("DataLog Report"), std::string::npos);
         EXPECT_EQ(text.find("Temperature") != std::string::npos, withGraph) << "the graph's Y title";
         EXPECT_EQ(text.find("Page"), std::string::npos);
-        EXPECT_FALSE(graph.printGraph) << "later pages carry text only";
+        EXPECT_FALSE(job.report.graph) << "later pages carry text only";
     }
 }
 
 TEST_F(GraphReport, LinesFollowTheGraphAndLaterPagesAreText) {
-    graph.report = {"DataLog Report", Lines(40)};
-    graph.printGraph = true;
+    job.report = {{"DataLog Report", Lines(40)}, graph.plot()};
     prompter.printerAnswers = {QString::fromStdString(Pdf("long.pdf"))};
-    ASSERT_EQ(ui::PrintGraph(graph, nullptr), PrintOutcome::Printed);
+    ASSERT_EQ(ui::PrintGraph(job, nullptr), PrintOutcome::Printed);
     ASSERT_EQ(PageCount(Pdf("long.pdf")), 2);
     const auto tops = LineTops(Pdf("long.pdf"), 1);
     ASSERT_FALSE(tops.empty());
@@ -317,10 +320,9 @@ TEST_F(GraphReport, TheGraphPrintsInPrintColoursWithADashedCursorAndTheScreenSta
     ASSERT_TRUE(graph.cursorPoint().valid);
     const QImage screen = graph.surface().copy();  // the cursor line included: a draw puts it back
 
-    graph.report = {"DataLog Report", Lines(3)};
-    graph.printGraph = true;
+    job.report = {{"DataLog Report", Lines(3)}, graph.plot()};
     ImageDocument document;
-    ASSERT_TRUE(CGraphPrintJob(graph).PrintGraph(document));
+    ASSERT_TRUE(job.PrintGraph(document));
     EXPECT_TRUE(document.ended);
     EXPECT_EQ(document.pagesEnded, 0);
 

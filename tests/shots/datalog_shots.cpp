@@ -28,7 +28,6 @@ void Run(CDatalogPage& page) {
 }  // namespace
 
 void takeDatalogShots(const QString& outDir) {
-    oscope::sharedView() = {};
     {
         PageRig rig("KT430.img", kt43x::RecorderModel::KT430);
         CPageThreeDialog page(rig.context);

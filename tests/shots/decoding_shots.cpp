@@ -26,7 +26,6 @@ void takeDecodingShots(const QString& outDir) {
         SavePicture(page, outDir + "/alarm-log-kt431-first-sample.png");
     }
     {
-        oscope::sharedView() = {};
         PageRig rig("KT430.img", kt43x::RecorderModel::KT430);
         rig.port.image[kt43x::reg::kMissionStartDay] = 0x31;  // 31 February
         rig.port.image[kt43x::reg::kMissionStartMonth] = 0x02;

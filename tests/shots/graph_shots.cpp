@@ -41,7 +41,7 @@ void MouseTo(COScopeCtrl& graph, int record) {
     Mouse(graph, QEvent::MouseMove, QPoint(r.x, r.y) + graph.contentsRect().topLeft());
 }
 
-void Print(COScopeCtrl* graph, CTextPrintJob* text, const QString& path) {
+void Print(CGraphPrintJob* graph, CTextPrintJob* text, const QString& path) {
     kt43x::test::ScriptedPrompter prompter;
     prompter.printerAnswers = {path};
     graph ? ui::PrintGraph(*graph, nullptr) : ui::PrintText(*text, nullptr);
@@ -51,7 +51,6 @@ void Print(COScopeCtrl* graph, CTextPrintJob* text, const QString& path) {
 }  // namespace
 
 void takeGraphShots(const QString& outDir) {
-    oscope::sharedView() = {};
     COScopeCtrl graph;
     LikeThePages(graph, oscope::GraphMode::Datalog);
     graph.SetHighThreshold(85.0f);
@@ -72,16 +71,16 @@ void takeGraphShots(const QString& outDir) {
     MouseTo(graph, 150);
     Save(graph, outDir + "/graph-datalog-zoomed.png");
 
-    graph.printGraph = true;
-    graph.report.title = "DataLog Report";
+    CGraphPrintJob report;
+    report.report = {{"DataLog Report", {}}, graph.plot()};
     for (int i = 0; i < 60; ++i) {
         const auto& r = graph.records()[static_cast<std::size_t>(i)];
         char line[80];
         std::snprintf(line, sizeof line, "%06d    03/24/2001 - %02d:%02d:00am    %3.1f F", r.sample + 1,
                       6 + i / 60, i % 60, r.value);
-        graph.report.ReportLines.push_back(line);
+        report.report.ReportLines.push_back(line);
     }
-    Print(&graph, nullptr, outDir + "/report-graph.pdf");
+    Print(&report, nullptr, outDir + "/report-graph.pdf");
 
     COScopeCtrl bars;
     LikeThePages(bars, oscope::GraphMode::Histogram);

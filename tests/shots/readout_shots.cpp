@@ -106,7 +106,6 @@ void HistogramShots(const QString& outDir) {
 }  // namespace
 
 void takeReadoutShots(const QString& outDir) {
-    oscope::sharedView() = {};
     DatalogShots(outDir);
     HistogramShots(outDir);
 }

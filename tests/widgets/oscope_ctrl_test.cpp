@@ -16,7 +16,6 @@ namespace {
 class GraphTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        oscope::sharedView() = {};
         graph.resize(640, 400);
         graph.SetBackgroundColor(Qt::black);
         graph.SetGridColor(QColor(192, 192, 255));
@@ -93,10 +92,7 @@ TEST_F(GraphTest, TheCursorStaysOnItsSampleThroughNewDataAndZoom) {
         graph.ClearPoints();
         for (int i = 0; i < count; ++i) graph.AppendPoint(base + i);
     };
-    const auto zoom = [](int start, int end) {
-        oscope::sharedView().selectionStart = start;
-        oscope::sharedView().selectionEnd = end;
-    };
+    const auto zoom = [&](int start, int end) { graph.SelectRecords(start, end); };
     const Case cases[] = {
         {"new values, as after a unit switch",
          [&] {
@@ -124,7 +120,6 @@ TEST_F(GraphTest, TheCursorStaysOnItsSampleThroughNewDataAndZoom) {
          std::nullopt},
     };
     for (const Case& c : cases) {
-        oscope::sharedView() = {};
         series(100, 0);
         graph.ShowAll();
         QTest::mouseMove(&graph, At(20));  // a move to where the mouse already is sends nothing
@@ -155,8 +150,8 @@ TEST_F(GraphTest, DragSelectsRecordsAndLeavesItsOutlineUntilTheNextDraw) {
     QTest::mouseMove(&graph, At(40));
     QTest::mouseRelease(&graph, Qt::LeftButton, {}, At(40));
     EXPECT_EQ(selected.count(), 2);
-    EXPECT_EQ(oscope::sharedView().selectionStart, 20);
-    EXPECT_EQ(oscope::sharedView().selectionEnd, 40);
+    EXPECT_EQ(graph.view().selectionStart, 20);
+    EXPECT_EQ(graph.view().selectionEnd, 40);
     const QPoint corner = At(40) - graph.contentsRect().topLeft();
     EXPECT_EQ(Pixel(graph.surface(), corner.x(), corner.y()), 0xC0C0FFu) << "the outline stays";
 
@@ -165,8 +160,8 @@ TEST_F(GraphTest, DragSelectsRecordsAndLeavesItsOutlineUntilTheNextDraw) {
     EXPECT_EQ(selected.count(), 2) << "moving without the button only moves the cursor";
 
     ASSERT_TRUE(graph.ZoomIn());
-    EXPECT_DOUBLE_EQ(oscope::sharedView().viewStart, 20);
-    EXPECT_DOUBLE_EQ(oscope::sharedView().viewEnd, 41);
+    EXPECT_DOUBLE_EQ(graph.view().viewStart, 20);
+    EXPECT_DOUBLE_EQ(graph.view().viewEnd, 41);
     EXPECT_EQ(graph.records().size(), 21u);
     EXPECT_EQ(graph.records().front().sample, 20);
     EXPECT_NE(graph.surface(), withOutline);
@@ -200,15 +195,58 @@ TEST_F(GraphTest, KeysMoveTheCursorAndShiftSelects) {
 
     QTest::keyClick(&graph, Qt::Key_Home);
     for (int i = 0; i < 5; ++i) QTest::keyClick(&graph, Qt::Key_Right, Qt::ShiftModifier);
-    EXPECT_EQ(oscope::sharedView().selectionStart, 0);
-    EXPECT_EQ(oscope::sharedView().selectionEnd, 5);
+    EXPECT_EQ(graph.view().selectionStart, 0);
+    EXPECT_EQ(graph.view().selectionEnd, 5);
     ASSERT_TRUE(graph.ZoomIn());
     EXPECT_EQ(graph.records().size(), 6u);
 }
 
+TEST(GraphViews, EachGraphKeepsItsOwnRangeAndSelection) {
+    COScopeCtrl first, second;
+    for (COScopeCtrl* graph : {&first, &second}) {
+        graph->resize(400, 300);
+        for (int i = 0; i < 50; ++i) graph->AppendPoint(i);
+        graph->Redraw();
+    }
+    second.SelectRecords(5, 14);
+    ASSERT_TRUE(second.ZoomIn());
+    const auto secondRange = [&] {
+        second.Redraw();
+        return std::pair(second.records().front().sample, second.records().back().sample);
+    };
+    ASSERT_EQ(secondRange(), std::pair(5, 14));
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::size_t firstShows;  // records of the first graph after it
+    };
+    const Step steps[] = {
+        {"a drag's selection",
+         [&] {
+             first.SelectRecords(20, 29);
+             EXPECT_EQ(second.view().selectionStart, 5);
+         },
+         50},
+        {"zoom in", [&] { ASSERT_TRUE(first.ZoomIn()); }, 10},
+        {"zoom out", [&] { first.ZoomOut(); }, 14},
+        {"show all", [&] { first.ShowAll(); }, 50},
+        {"fit to thresholds", [&] { first.FitToThresholds(); }, 50},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        EXPECT_EQ(first.records().size(), s.firstShows) << s.name;
+        EXPECT_EQ(secondRange(), std::pair(5, 14)) << s.name << ": the other graph keeps its zoom";
+        EXPECT_FALSE(second.view().showAll) << s.name;
+        EXPECT_DOUBLE_EQ(second.GetHighest(), 14) << s.name;
+        EXPECT_EQ(second.plot().view.viewStart, 5) << s.name << ": and prints it";
+    }
+    EXPECT_TRUE(second.accessibleDescription().startsWith("Samples 6 to 15 of 50 shown"))
+        << second.accessibleDescription().toStdString();
+}
+
 TEST(GraphAccessibility, AssistiveTechnologyHearsAChartAndWhatItShows) {
     ui::InstallAccessibleRoles();  // before the graph exists, as the program does
-    oscope::sharedView() = {};
     COScopeCtrl graph;
     graph.resize(400, 300);
     for (int i = 0; i < 50; ++i) graph.AppendPoint(i * 0.5);
@@ -251,7 +289,7 @@ TEST_F(GraphTest, HistogramDrawsBarsOnlyForCountsAboveZero) {
     QTest::mousePress(&graph, Qt::LeftButton, {}, At(10));
     QTest::mouseMove(&graph, At(40));
     QTest::mouseRelease(&graph, Qt::LeftButton, {}, At(40));
-    EXPECT_EQ(oscope::sharedView().selectionEnd, 0) << "histograms are not dragged";
+    EXPECT_EQ(graph.view().selectionEnd, 0) << "histograms are not dragged";
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // `export datalog` and `report datalog`: the datalog pages' file and report
 // from the tool, through the pages' decoding.
-#include <QColor>
 #include <algorithm>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -14,7 +13,6 @@
 #include "pages/datalog/datalog_texts.h"
 #include "pdf_report.h"
 #include "report/csv.h"
-#include "widgets/oscope_ctrl.h"
 
 namespace kt43x::ctl {
 
@@ -134,36 +132,33 @@ int report_datalog(CommandQueue& queue, const OutputRequest& request) {
     const auto d = read_datalog(queue, request);
     if (!d) return 1;
 
-    oscope::sharedView() = {};
     // The graph as the page sets it up, over the whole range, with no cursor.
-    COScopeCtrl graph;
-    graph.resize(563, 262);
-    graph.SetRange(-10.0, 10.0, 1);
-    graph.SetBackgroundColor(Qt::black);
-    graph.SetGridColor(QColor(192, 192, 255));
-    graph.SetPlotColor(Qt::white);
-    graph.SetUnitChar(request.unit);
-    graph.SetXUnits(QString::fromStdString(d->xUnits));
-    graph.SetYUnits(QString::fromStdString(d->yUnits));
-    graph.SetSampleOffset(d->offset);
-    for (double v : d->values) graph.AppendPoint(v);
-    graph.SetLowThreshold(static_cast<float>(d->lowThreshold));
-    graph.SetHighThreshold(static_cast<float>(d->highThreshold));
-    graph.Redraw();
+    oscope::Plot graph;
+    graph.series = d->values;
+    graph.settings.yDecimals = 1;
+    graph.settings.unitChar = request.unit;
+    graph.settings.xUnits = d->xUnits;
+    graph.settings.yUnits = d->yUnits;
+    graph.settings.sampleOffset = d->offset;
+    graph.settings.lowThreshold = static_cast<float>(d->lowThreshold);
+    graph.settings.highThreshold = static_cast<float>(d->highThreshold);
+    const auto shown = shown_records(graph);
 
     datalog::StoredTexts stored;
     if (d->mission.samples > 2) {
-        stored.highest = datalog::HighestText(graph.GetHighest(), datalog::ValueLetter(*d));
-        stored.lowest = datalog::LowestText(graph.GetLowest(), datalog::ValueLetter(*d));
+        stored.highest =
+            datalog::HighestText(oscope::Highest(graph.series, graph.view), datalog::ValueLetter(*d));
+        stored.lowest =
+            datalog::LowestText(oscope::Lowest(graph.series, graph.view), datalog::ValueLetter(*d));
     }
     const report::ReportOptions options = report_options(request);
     std::vector<int> plotted;
-    for (const auto& r : graph.records()) plotted.push_back(r.sample);
+    for (const auto& r : shown) plotted.push_back(r.sample);
     const auto lines = datalog::DatalogReportLines(*d, stored, options, haccp, plotted);
-    graph.report.title = options.title;
-    graph.report.ReportLines.assign(lines.begin(), lines.end());
-    graph.printGraph = options.printGraph;
-    return print_report(CGraphPrintJob(graph), request.output);
+    CGraphPrintJob job;
+    job.report = {{options.title, {lines.begin(), lines.end()}}, std::nullopt};
+    if (options.printGraph) job.report.graph = std::move(graph);
+    return print_report(job, request.output);
 }
 
 }  // namespace kt43x::ctl

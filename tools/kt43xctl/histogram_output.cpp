@@ -10,7 +10,6 @@
 #include "pages/alarmlog/alarm_log.h"
 #include "pages/histogram/histogram_control.h"
 #include "pdf_report.h"
-#include "widgets/oscope_ctrl.h"
 
 namespace kt43x::ctl {
 
@@ -66,30 +65,25 @@ int report_histogram(CommandQueue& queue, const OutputRequest& request) {
     const auto state = read_histogram(queue, request, code);
     if (!state) return code;
 
-    // The graph as the page sets it up, at the page's size.
-    COScopeCtrl graph;
-    graph.resize(563, 300);
-    graph.SetUnitChar(state->unit);
-    graph.SetGraphMode(oscope::GraphMode::Histogram);
-    graph.SetHistogramScale(state->source == HistogramSource::Adc1 ? 1 : 0);
-    graph.SetRange(-10.0, 10.0, 1);
-    graph.SetYUnits("Samples");
-    graph.SetXUnits(state->source == HistogramSource::Adc1
-                        ? "Voltage"
-                        : (state->unit == 'F' ? "Temperature (F)" : "Temperature (C)"));
-    graph.SetBackgroundColor(QColor(0, 0, 0));
-    graph.SetGridColor(QColor(192, 192, 255));
-    graph.SetPlotColor(QColor(255, 255, 255));
-    for (const auto count : state->counts) graph.AppendPoint(count);
-    graph.ShowAll();
+    // The graph as the page sets it up, over the whole axis, with no cursor.
+    oscope::Plot graph;
+    graph.series.assign(state->counts.begin(), state->counts.end());
+    graph.settings.mode = oscope::GraphMode::Histogram;
+    graph.settings.yDecimals = 1;
+    graph.settings.unitChar = state->unit;
+    graph.settings.histogramScale = state->source == HistogramSource::Adc1 ? 1 : 0;
+    graph.settings.yUnits = "Samples";
+    graph.settings.xUnits = state->source == HistogramSource::Adc1
+                                ? "Voltage"
+                                : (state->unit == 'F' ? "Temperature (F)" : "Temperature (C)");
 
     const report::ReportOptions options = report_options(request);
-    graph.report.title = options.title;
-    graph.printGraph = options.printGraph;
     std::vector<HistogramRecord> records;
-    for (const auto& r : graph.records()) records.push_back({r.sample, r.value});
-    graph.report.ReportLines = histogram_report_lines(*state, options, haccp, records);
-    return print_report(CGraphPrintJob(graph), request.output);
+    for (const auto& r : shown_records(graph)) records.push_back({r.sample, r.value});
+    CGraphPrintJob job;
+    job.report = {{options.title, histogram_report_lines(*state, options, haccp, records)}, std::nullopt};
+    if (options.printGraph) job.report.graph = std::move(graph);
+    return print_report(job, request.output);
 }
 
 }  // namespace kt43x::ctl

@@ -50,7 +50,13 @@ int print_to(const std::string& output, const FileRun& to_file, const StreamRun&
 
 }  // namespace
 
-int print_report(CGraphPrintJob job, const std::string& output) {
+std::vector<oscope::PlotRecord> shown_records(oscope::Plot& graph) {
+    // On the surface of the page's graph, though any surface gives the same points and range.
+    const oscope::Frame page = oscope::SizeRect(0, 0, 559, 258);
+    return oscope::Draw(graph.series, graph.settings, page, 96, graph.view).records;
+}
+
+int print_report(CGraphPrintJob& job, const std::string& output) {
     return print_to(
         output, [&](const PrinterChooser& choose, std::string* why) { return job.PrintGraph(choose, why); },
         [&](PrintDocument& document) { return job.PrintGraph(document); });

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "report/print_job.h"
 
@@ -23,9 +24,13 @@ private:
     std::unique_ptr<QApplication> app_;
 };
 
+// The points or bars the graph shows, which the report lines follow, as the
+// page lays them out; the graph's view takes the range shown.
+std::vector<oscope::PlotRecord> shown_records(oscope::Plot& graph);
+
 // Prints the report to OUTPUT, a PDF file or "-" for standard output; 0, or
 // the failure said on standard error with its reason.
-int print_report(CGraphPrintJob job, const std::string& output);
+int print_report(CGraphPrintJob& job, const std::string& output);
 int print_report(CTextPrintJob& job, const std::string& output);
 
 }  // namespace kt43x::ctl

@@ -15,7 +15,6 @@ namespace {
 TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
     DeviceMemoryImage image{};
     ASSERT_EQ(load_image_file(KT43X_DEFAULT_KT430, image), 0);
-    oscope::sharedView() = {};
     test::EmulatedPageRig<CPageThreeDialog> rig(
         {KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "9600"}, RecorderModel::KT430);
     ASSERT_FALSE(rig.terminal.empty());

@@ -42,7 +42,6 @@ struct PageRig : test::PageRig<CDatalogPage> {
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40,
                      std::uint8_t kt431Channels = channel::kTemperature | channel::kAnalog1)
         : test::PageRig<CDatalogPage>(datalog_image(model, samples, kt431Channels), model) {
-        oscope::sharedView() = {};
         session.channel_states = {true, true, (kt431Channels & channel::kAnalog2) != 0, false};
         if (model == RecorderModel::KT431)
             open<CPageEightDialog>(false);
@@ -92,8 +91,7 @@ TEST(DatalogPage, ReadsDecodesAndShowsTheMission) {
 
 TEST(DatalogPage, UnitSwitchReadsAgainAndKeepsTheZoom) {
     PageRig rig;
-    oscope::sharedView().selectionStart = 5;
-    oscope::sharedView().selectionEnd = 14;
+    rig.page->graph().SelectRecords(5, 14);
     rig.click(kZoomIn);
     ASSERT_EQ(rig.page->graph().records().size(), 10u);
     const std::size_t framesBefore = rig.port.frames.size();
@@ -155,8 +153,7 @@ TEST(DatalogPage, TheShownRangeShowsBeforeAnyCursor) {
     EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 0) + "  End: " + datalog::StampText(d, 39));
     EXPECT_EQ(rig.page->storedTexts().end, datalog::StampText(d, 39)) << "the report's range line";
     EXPECT_EQ(rig.text(kCursorValue), "Temp: ----") << "no cursor yet";
-    oscope::sharedView().selectionStart = 5;
-    oscope::sharedView().selectionEnd = 14;
+    rig.page->graph().SelectRecords(5, 14);
     rig.click(kZoomIn);
     rig.page->OnTimer();
     EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 5) + "  End: " + datalog::StampText(d, 14));
@@ -254,8 +251,7 @@ TEST(DatalogPage, CsvByItsNameAStatisticsPanelThatFollowsTheZoomAndSaveAsPdf) {
     PageRig rig;
     auto* panel = ui::findCtrl<CValueLabel>(rig.page.get(), kStatistics);
     EXPECT_TRUE(panel->text().startsWith("Samples: 40, from ")) << panel->text().toStdString();
-    oscope::sharedView().selectionStart = 0;
-    oscope::sharedView().selectionEnd = 9;
+    rig.page->graph().SelectRecords(0, 9);
     rig.click(kZoomIn);
     rig.page->OnTimer();
     EXPECT_TRUE(panel->text().startsWith("Samples: 10, from ")) << panel->text().toStdString();

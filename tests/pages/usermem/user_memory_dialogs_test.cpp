@@ -240,7 +240,9 @@ TEST(UserMemoryDialogs, ALeaveWithAReadOnItsWayReturnsAtOnceAndEndsInTheTickTheR
         EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << c.name;
         // The read back confirms the Save; what is shown is what was read, so no "Save Data?".
         ASSERT_EQ(prompter.messages.size(), c.saveFirst ? 1u : 0u) << c.name;
-        if (c.saveFirst) EXPECT_EQ(prompter.messages[0].text, "User Memory Saved.") << c.name;
+        if (c.saveFirst) {
+            EXPECT_EQ(prompter.messages[0].text, "User Memory Saved.") << c.name;
+        }
         EXPECT_EQ(prompter.unexpected, 0) << c.name;
     }
 }
