@@ -12,35 +12,24 @@
 #include "pages/alarmlog/alarm_log_page.h"
 #include "pages/datalog/datalog_page.h"
 #include "pages/histogram/histogram_page.h"
-#include "support/answering_port.h"
-#include "support/link_rig.h"
+#include "support/page_rig.h"
 #include "support/run_command.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
 
 namespace kt43x {
 namespace {
 
-// A page of the model over its default image on a stand-in port.
-struct PageRig : test::LinkRig {
-    test::AnsweringPort port;
-    test::ScriptedPrompter prompter;
-    Session session;
-    PageContext context{link.queue, session};
+DeviceMemoryImage ImageOf(const char* file) {
+    DeviceMemoryImage image{};
+    EXPECT_EQ(load_image_file(file, image), 0) << file;
+    return image;
+}
 
-    PageRig(const char* image, RecorderModel model) {
-        EXPECT_EQ(load_image_file(image, port.image), 0) << image;
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
-        session.model = model;
+// A page of the model over its default image on a stand-in port; each case makes its own page.
+struct PageRig : test::PageRig<CTabPageDialog> {
+    PageRig(const char* image, RecorderModel model) : test::PageRig<CTabPageDialog>(ImageOf(image), model) {
         session.channel_states = {true, true, true, false};
-    }
-    void show(CTabPageDialog& page) {
-        page.OnInitDialog();
-        page.setEnabled(true);
-        page.Activate();
     }
     // Save as PDF into the file, answering the questions as the tool's report
     // has them: no HACCP information, no cursor lines, tabulated data or not.
@@ -67,7 +56,7 @@ template <class Page>
 PageReport DatalogPage() {
     return [](PageRig& rig, const std::string& pdf, bool tabulated) {
         Page page(rig.context);
-        rig.show(page);
+        test::place_page(page);
         for (int i = 0; i < 300 && (i < 3 || page.control().reading()); ++i) page.OnTimer();
         ASSERT_TRUE(page.control().has_decoded());
         rig.savePdf(pdf, tabulated);
@@ -79,7 +68,7 @@ template <class Page>
 PageReport HistogramPage() {
     return [](PageRig& rig, const std::string& pdf, bool tabulated) {
         Page page(rig.context);
-        rig.show(page);
+        test::place_page(page);
         for (int i = 0; i < 300 && page.RefreshRequested(); ++i) page.OnTimer();
         ASSERT_FALSE(page.RefreshRequested());
         rig.savePdf(pdf, tabulated);
@@ -91,7 +80,7 @@ template <class Page>
 PageReport AlarmLogPage() {
     return [](PageRig& rig, const std::string& pdf, bool tabulated) {
         Page page(rig.context);
-        rig.show(page);
+        test::place_page(page);
         for (int i = 0; i < 300 && page.Summary().samples == 0; ++i) page.OnTimer();
         ASSERT_GT(page.Summary().samples, 0u);
         rig.savePdf(pdf, tabulated);
