@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "datalog_control.h"
-#include "datalog_texts.h"
+#include "mission/datalog_texts.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/tab_page.h"
 
@@ -27,7 +27,8 @@ public:
     void Activate() override;
 
     void OnRefresh();
-    void OnUnit(char unit);
+    // The unit and the channel show the mission held at once; only Refresh reads.
+    void OnUnit(kt43x::TemperatureUnit unit);
     void OnSave();
     void OnPrint();
     void OnSavePdf();
@@ -37,6 +38,7 @@ public:
 
     COScopeCtrl& graph() { return *m_pGraph; }
     const kt43x::DatalogControl& control() const { return m_Control; }
+    const kt43x::datalog::DatalogOptions& options() const { return m_Options; }
     const kt43x::datalog::StoredTexts& storedTexts() const { return m_Stored; }
 
 protected:
@@ -47,6 +49,8 @@ private:
     // Through the printer dialog, or into the PDF file.
     void printReport(const std::optional<QString>& pdf);
     void showDecoded();
+    // The mission held, in the unit and channel chosen: graph, thresholds, titles, read-outs.
+    void showMission();
     void showCursor();
     void showHighestLowest();
     void showStatistics();
@@ -61,9 +65,10 @@ private:
     PageContext& m_Context;
     bool m_bKT431;
     kt43x::DatalogControl m_Control;
+    kt43x::datalog::DatalogOptions m_Options;
     kt43x::datalog::StoredTexts m_Stored;
     bool m_bMarkers = false;
-    int m_nDecodes = 0;
+    int m_nShown = 0;  // missions and switches shown
     // The statistics are worked out again only when the data or the shown range change.
     using StatisticsKey = std::array<int, 3>;
     StatisticsKey m_StatisticsKey{-1, -1, -1};

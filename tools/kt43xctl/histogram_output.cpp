@@ -1,14 +1,12 @@
 // `export histogram` and `report histogram`: "Datahist.txt" and the
-// histogram report, as the histogram pages make them after a read.
+// histogram report, read and decoded by the histogram document.
 #include <optional>
 
 #include "commands.h"
 #include "console.h"
-#include "mission_pages.h"
+#include "mission/histogram_document.h"
 #include "output_commands.h"
 #include "page_reader.h"
-#include "pages/alarmlog/alarm_log.h"
-#include "pages/histogram/histogram_control.h"
 #include "pdf_report.h"
 #include "widgets/oscope_ctrl.h"
 
@@ -16,44 +14,45 @@ namespace kt43x::ctl {
 
 namespace {
 
-// The page's state after a read of the requested histogram; nothing (with the exit code) when refused.
-std::optional<HistogramState> read_histogram(CommandQueue& queue, const OutputRequest& request, int& code) {
+// The mission with the requested histogram, and the options it is shown in;
+// nothing (with the exit code) when refused.
+std::optional<Mission> read_histogram(CommandQueue& queue, const OutputRequest& request,
+                                      HistogramOptions& options, int& code) {
     code = 1;
     if (!request.channel.empty()) {
         fail("--channel is for the datalog; the KT431 histogram takes --source temp|adc1");
         return std::nullopt;
     }
-    const auto mission = read_mission_pages(queue);
-    if (!mission) return std::nullopt;
-    if (!request.source.empty() && mission->model == RecorderModel::KT430) {
+    options.unit = request.unit;
+    options.source = request.source == "adc1" ? HistogramSource::Adc1 : HistogramSource::Temperature;
+    HistogramDocument document(std::nullopt, options.source);
+    document.queue(queue);
+    if (!run_until(
+            queue, [&] { return document.mission_pages_in(); }, kTickMs))
+        return std::nullopt;
+    if (!request.source.empty() && document.model() == RecorderModel::KT430) {
         fail("--source is for a KT431: this recorder is a KT430, whose histogram is the temperature's");
         return std::nullopt;
     }
-    HistogramState state;
-    state.unit = request.unit;
-    state.source = request.source == "adc1" ? HistogramSource::Adc1 : HistogramSource::Temperature;
-    const auto log =
-        read_pages(queue, page::kAlarmLogFirst, temperature_alarm_last_page(mission->model), kTickMs);
-    if (!log) return std::nullopt;
-    // The alarms its log holds, which Stop Mission leaves when it clears the flags.
-    state.summary = with_logged_alarms(mission->summary, alarm_lists(*log, mission->model, mission->summary));
-    const bool adc = state.source == HistogramSource::Adc1;
-    const auto bytes = read_pages(queue, adc ? page::kAnalogHistogramFirst : page::kHistogramFirst,
-                                  adc ? page::kAnalogHistogramLast : page::kHistogramLast, kTickMs);
-    if (!bytes) return std::nullopt;
-    state.counts = decode_histogram(*bytes);
+    document.queue_log_pages(queue);
+    if (!run_until(
+            queue, [&] { return document.done(); }, kTickMs))
+        return std::nullopt;
+    document.decode();
     code = 0;
-    return state;
+    return document.mission();
 }
 
 }  // namespace
 
 int export_histogram(CommandQueue& queue, const OutputRequest& request) {
     int code = 0;
-    const auto state = read_histogram(queue, request, code);
-    if (!state) return code;
-    if (state->summary.samples == 0) return fail("No Data to Save.: the recorder holds no mission samples");
-    return write_export(request, request.csv ? histogram_csv_lines(*state) : histogram_export_lines(*state));
+    HistogramOptions options;
+    const auto m = read_histogram(queue, request, options, code);
+    if (!m) return code;
+    if (m->summary.samples == 0) return fail("No Data to Save.: the recorder holds no mission samples");
+    return write_export(request,
+                        request.csv ? histogram_csv_lines(*m, options) : histogram_export_lines(*m, options));
 }
 
 int report_histogram(CommandQueue& queue, const OutputRequest& request) {
@@ -63,32 +62,31 @@ int report_histogram(CommandQueue& queue, const OutputRequest& request) {
     const auto haccp = report_haccp(request, &why);
     if (!why.empty()) return fail(why);
     int code = 0;
-    const auto state = read_histogram(queue, request, code);
-    if (!state) return code;
+    HistogramOptions options;
+    const auto m = read_histogram(queue, request, options, code);
+    if (!m) return code;
 
     // The graph as the page sets it up, at the page's size.
     COScopeCtrl graph;
     graph.resize(563, 300);
-    graph.SetUnitChar(state->unit);
+    graph.SetUnitChar(unit_letter(options.unit));
     graph.SetGraphMode(oscope::GraphMode::Histogram);
-    graph.SetHistogramScale(state->source == HistogramSource::Adc1 ? 1 : 0);
+    graph.SetHistogramScale(options.source == HistogramSource::Adc1 ? 1 : 0);
     graph.SetRange(-10.0, 10.0, 1);
     graph.SetYUnits("Samples");
-    graph.SetXUnits(state->source == HistogramSource::Adc1
-                        ? "Voltage"
-                        : (state->unit == 'F' ? "Temperature (F)" : "Temperature (C)"));
+    graph.SetXUnits(QString::fromStdString(histogram_x_title(options)));
     graph.SetBackgroundColor(QColor(0, 0, 0));
     graph.SetGridColor(QColor(192, 192, 255));
     graph.SetPlotColor(QColor(255, 255, 255));
-    for (const auto count : state->counts) graph.AppendPoint(count);
+    for (const auto count : *histogram_counts(*m, options.source)) graph.AppendPoint(count);
     graph.ShowAll();
 
-    const report::ReportOptions options = report_options(request);
-    graph.report.title = options.title;
-    graph.printGraph = options.printGraph;
+    const report::ReportOptions choices = report_options(request);
+    graph.report.title = choices.title;
+    graph.printGraph = choices.printGraph;
     std::vector<HistogramRecord> records;
     for (const auto& r : graph.records()) records.push_back({r.sample, r.value});
-    graph.report.ReportLines = histogram_report_lines(*state, options, haccp, records);
+    graph.report.ReportLines = histogram_report_lines(*m, options, {}, choices, haccp, records);
     return print_report(CGraphPrintJob(graph), request.output);
 }
 
