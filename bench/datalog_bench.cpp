@@ -13,6 +13,7 @@
 #include "link/data_source.h"
 #include "link/debug_channel.h"
 #include "link/link.h"
+#include "mission/datalog_series.h"
 #include "pages/datalog/datalog_control.h"
 #include "support/emu_process.h"
 #include "support/run_command.h"
@@ -81,22 +82,23 @@ bool ReportRead(const char* mission, const std::string& image) {
 }
 
 double DecodeAndPlotMs() {
-    datalog::DatalogMemory memory;
+    DeviceMemoryImage memory{};
     const std::uint32_t samples = 2048;
-    memory.registers[reg::kMissionSamples] = samples & 0xFF;
-    memory.registers[reg::kMissionSamples + 1] = samples >> 8;
-    memory.registers[reg::kSampleRate] = 10;
+    memory[reg::kMissionSamples] = samples & 0xFF;
+    memory[reg::kMissionSamples + 1] = samples >> 8;
+    memory[reg::kSampleRate] = 10;
     for (int i = 0; i < datalog::kDatalogBytes; ++i)
-        memory.log[i] = static_cast<std::uint8_t>(100 + (i * 7) % 60);
+        memory[page::kDatalogFirst * kPageSize + i] = static_cast<std::uint8_t>(100 + (i * 7) % 60);
     COScopeCtrl graph;
     graph.resize(563, 262);
     graph.show();
     std::vector<double> times;
     for (int run = 0; run < 101; ++run) {
         const auto start = std::chrono::steady_clock::now();
-        const auto d = datalog::DecodeKT430(memory, 'F');
+        const auto series =
+            datalog::datalog_series(datalog::decode_datalog(memory, RecorderModel::KT430), {});
         graph.ClearPoints();
-        for (double v : d.values) graph.AppendPoint(v);
+        for (double v : series.values) graph.AppendPoint(v);
         graph.Redraw();
         graph.repaint();
         times.push_back(

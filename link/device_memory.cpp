@@ -10,13 +10,6 @@ const char* model_name(RecorderModel model) { return model == RecorderModel::KT4
 
 double temperature_celsius(std::uint8_t code) { return code * 0.5 - 40.0; }
 
-double celsius_to_fahrenheit(double celsius) { return celsius * 1.8 + 32.0; }
-
-double temperature_in(std::uint8_t code, char unit) {
-    const double celsius = temperature_celsius(code);
-    return unit == 'F' ? celsius_to_fahrenheit(celsius) : celsius;
-}
-
 std::uint8_t temperature_code(double celsius) {
     // Truncated, then wrapped to a byte: -45 C gives 246 as the device expects.
     // The wrap is taken in floating point so no value overflows an int.
@@ -24,13 +17,6 @@ std::uint8_t temperature_code(double celsius) {
     if (!std::isfinite(half_degrees)) return 0;
     const double wrapped = std::fmod(half_degrees, 256.0);
     return static_cast<std::uint8_t>(static_cast<int>(wrapped < 0 ? wrapped + 256.0 : wrapped));
-}
-
-std::string temperature_text(std::uint8_t code) {
-    const double c = temperature_celsius(code);
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1fC / %.1fF", c, celsius_to_fahrenheit(c));
-    return text;
 }
 
 double analog_volts(std::uint8_t value) { return value * 0.008; }

@@ -96,13 +96,9 @@ inline constexpr std::uint8_t kAnalog3 = 0x08;
 enum class RecorderModel { KT430, KT431 };
 const char* model_name(RecorderModel model);
 
-// Temperature codes: 0.5 C steps from -40 C.
+// Temperature codes: 0.5 C steps from -40 C (the units shown are mission/temperature_unit's).
 double temperature_celsius(std::uint8_t code);
-double celsius_to_fahrenheit(double celsius);
-// A temperature code in the unit 'C' or 'F'.
-double temperature_in(std::uint8_t code, char unit);
-std::uint8_t temperature_code(double celsius);    // truncates toward zero, kept to one byte
-std::string temperature_text(std::uint8_t code);  // "%.1fC / %.1fF"
+std::uint8_t temperature_code(double celsius);  // truncates toward zero, kept to one byte
 
 double analog_volts(std::uint8_t value);
 

@@ -50,6 +50,9 @@ public:
         return std::span<const std::uint8_t, kPageSize>(storage_->bytes.data() + index * kPageSize,
                                                         kPageSize);
     }
+    // How many pages the read asks for, and the number of the index-th.
+    int size() const { return storage_->count; }
+    int number(int index) const { return storage_->pages[static_cast<std::size_t>(index)]; }
     // The page numbered number, which the read asks for.
     std::span<const std::uint8_t, kPageSize> numbered(int number) const;
     // The number of the last page that arrived, or -1 before the first of a read.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "mission/temperature_unit.h"
+
 namespace oscope {
 
 namespace {
@@ -25,7 +27,9 @@ IndexRange Scanned(double start, double end, std::size_t points) {
     return {first, std::max(first, last)};
 }
 
-double InUnit(double celsius, const Settings& s) { return s.unitChar == 'F' ? celsius * 1.8 + 32 : celsius; }
+double InUnit(double celsius, const Settings& s) {
+    return kt43x::in_unit(celsius, kt43x::unit_of_letter(s.unitChar));
+}
 
 // The fixed labels of the whole axis: 13 values, as the system prints them.
 double FixedLabelValue(int i, const Settings& s) {

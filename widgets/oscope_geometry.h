@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "mission/histogram_bins.h"
+
 namespace oscope {
 
 enum class GraphMode { Datalog, Histogram };
 
-inline constexpr int kHistogramBars = 63;
+inline constexpr int kHistogramBars = kt43x::kWrittenBins;
 // The recorder's histogram bins: bin i starts at 2i - 40 C, or at 0.032 i V.
-inline constexpr double kFirstBinCelsius = -40.0, kBinCelsius = 2.0, kBinVolts = 0.032;
+using kt43x::kBinCelsius, kt43x::kBinVolts, kt43x::kFirstBinCelsius;
 inline constexpr double kLowestStart = 20000.0;  // where the search for the lowest value starts
 
 struct Point {

@@ -1,7 +1,8 @@
 // What the ADC thresholds page does with the recorder, without the window:
 // the poll of the register and channel pages (with a convert after each
-// while no mission runs), what the page shows, and the register writes of
-// the thresholds dialog and of "Clr Alarms", which kt43xctl uses too.
+// while no mission runs), what the page shows, and the writes of the
+// thresholds dialog (mission/analog_thresholds, which kt43xctl shares) and of
+// "Clr Alarms".
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 
 #include "link/command_queue.h"
 #include "link/link_requests.h"
+#include "mission/analog_thresholds.h"
 #include "pages/common/pages_layer.h"
 
 namespace kt43x {
@@ -27,23 +29,6 @@ inline constexpr int kEditThresholds = 1100, kClearAlarms = 1101, kOutputTest = 
 // Sliders of the dialog, in the order of the threshold values.
 inline constexpr std::array<int, 6> kSliders = {1002, 1001, 1004, 1005, 1006, 1007};
 }  // namespace adc_ctrl
-
-// Channel 1 high, channel 1 low, channel 2 high, channel 2 low, channel 3 high, channel 3 low.
-using AdcThresholdValues = std::array<std::uint8_t, 6>;
-// Where each threshold value goes, written in this order.
-inline constexpr std::array<std::uint8_t, 6> kAdcThresholdRegisters = {0x24, 0x23, 0x26, 0x25, 0x28, 0x27};
-
-inline constexpr const char* kAdcMissionInProgress = "Mission In Progress!  Action Cannot be Completed.";
-
-std::string adc_volts_text(std::uint8_t value);  // "%1.3f V": 255 is "2.040 V"
-// The byte of a voltage, to the nearest 8 mV step; none below 0 V, above what
-// rounds to 2.040 V, or for NaN.
-std::optional<std::uint8_t> adc_value_of_volts(double volts);
-
-// The dialog's six writes; false when the ring refused one.
-bool queue_adc_threshold_writes(CommandQueue& queue, const AdcThresholdValues& values);
-// The channels (0 to 2) whose low value lies above its high one.
-std::vector<int> crossed_adc_channels(const AdcThresholdValues& values);
 
 struct AdcView {
     std::array<std::uint8_t, 3> readings{};

@@ -49,8 +49,10 @@ CValueLabel* painted(const QString& name, QPoint at, QWidget* parent) {
 CAlarmLogPage::CAlarmLogPage(PageContext& context, int dialogId, int pageNumber, RecorderModel model)
     : CTabPageDialog(context, dialogId, pageNumber),
       m_Model(model),
+      m_Document(model),
       m_Files(this, kFileTexts, [this](const ui::PrintChoices& choices) {
-          return alarm_report_lines(m_Summary, choices.options, choices.haccp, m_ReportTable);
+          return alarm_report_lines(m_Document.mission(), choices.options, choices.haccp,
+                                    m_Document.report_tables());
       }) {}
 
 CPageTwoDialog::CPageTwoDialog(PageContext& context)
@@ -137,20 +139,19 @@ bool CAlarmLogPage::OnActiveTick() {
 }
 
 void CAlarmLogPage::RefreshCycle() {
-    if (m_bRefresh && m_Reads.idle()) {
-        m_Reads.queue(m_Context.queue, m_Model);
+    if (m_bRefresh && m_Document.idle()) {
+        m_Document.queue(m_Context.queue);
         m_bRefresh = false;
     }
-    if (m_Reads.done()) showRead();
+    if (m_Document.done()) showRead();
 }
 
 void CAlarmLogPage::showRead() {
-    m_Reads.set_idle();
-    const MissionSummary read = m_Reads.summary();
-    const AlarmLists lists = alarm_lists(m_Reads.log(), m_Model, read);
-    m_Summary = with_logged_alarms(read, lists);
+    m_Document.decode();
+    const Mission& m = m_Document.mission();
+    const AlarmLists lists = alarm_lists(m);
     if (m_Model == RecorderModel::KT430) {
-        const auto high = painted_threshold(m_Summary.highCode), low = painted_threshold(m_Summary.lowCode);
+        const auto high = painted_threshold(m.summary.highCode), low = painted_threshold(m.summary.lowCode);
         const std::string texts[] = {high[0], high[1], low[0], low[1]};
         for (int i = 0; i < 4; ++i) {
             m_Painted[i]->SetValue(QString::fromStdString(texts[i]));
@@ -166,12 +167,9 @@ void CAlarmLogPage::showRead() {
             item->setText(1, QString::fromStdString(cells.time));
             item->setText(2, QString::fromStdString(cells.duration));
         }
-    m_ReportTable = alarm_table_lines(m_Summary, lists);
     if (!m_bSave) return;
     m_bSave = false;
-    m_Files.WriteTextFile(m_strSavePath, [&](bool csv) {
-        return csv ? alarm_csv_lines(lists) : alarm_export_lines(m_Summary, lists);
-    });
+    m_Files.WriteTextFile(m_strSavePath, [&](bool csv) { return csv ? alarm_csv_lines(m) : alarm_export_lines(m); });
 }
 
 // The file is written at the next read.

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "alarm_log.h"
+#include "alarm_log_controls.h"
+#include "mission/alarm_log_document.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/save_and_print.h"
 #include "pages/common/tab_page.h"
@@ -29,8 +30,7 @@ public:
     void OnSavePdf();
 
     QTreeWidget* List(int index) const { return m_Lists[index]; }
-    const kt43x::MissionSummary& Summary() const { return m_Summary; }
-    const std::vector<std::string>& ReportTable() const { return m_ReportTable; }
+    const kt43x::AlarmLogDocument& Document() const { return m_Document; }
 
 protected:
     CAlarmLogPage(PageContext& context, int dialogId, int pageNumber, kt43x::RecorderModel model);
@@ -44,9 +44,7 @@ private:
     void showRead();
 
     const kt43x::RecorderModel m_Model;
-    kt43x::AlarmLogReads m_Reads;
-    kt43x::MissionSummary m_Summary;
-    std::vector<std::string> m_ReportTable;
+    kt43x::AlarmLogDocument m_Document;
     bool m_bRefresh = false;
     bool m_bSave = false;
     QString m_strSavePath;

@@ -1,15 +1,14 @@
 // The datalog pages' cycle without the window: when a refresh is asked for,
-// the reads of the register, channel (KT431), user memory and serial pages,
-// then of the datalog pages that hold the mission's records; the progress,
-// and the decode once the last page arrived.
+// the datalog document's reads (the mission pages, then the datalog pages
+// that hold the mission's records), the progress, the decode once the last
+// page arrived, and a save served by the read it asked for.
 #pragma once
 
 #include <optional>
 #include <string>
 
-#include "datalog_decoder.h"
 #include "link/command_queue.h"
-#include "link/link_requests.h"
+#include "mission/datalog_document.h"
 #include "pages/common/pages_layer.h"
 
 namespace kt43x {
@@ -26,17 +25,9 @@ inline constexpr int kChannels[4] = {1099, 1100, 1101, 1102};  // KT431: Tempera
 inline constexpr int kStatistics = 1400, kSavePdf = 1401;
 }  // namespace datalog_ctrl
 
-// The graph's threshold lines for a decode.
-struct ThresholdLines {
-    double low = 0, high = 0;
-};
-
 class DatalogControl {
 public:
     DatalogControl(CommandQueue& queue, bool kt431);
-
-    char unit = 'F';
-    datalog::Channel channel = datalog::Channel::Temperature;
 
     void request_refresh() { refresh_ = true; }
     // The file is written right after the read this asks for has been decoded.
@@ -49,17 +40,14 @@ public:
     // The progress bar: datalog pages in so far, out of log_pages().
     int progress() const;
     // The datalog pages of the read on its way, or of the last one.
-    int log_pages() const { return logPages_; }
+    int log_pages() const { return document_.log_pages(); }
     bool reading() const { return phase_ != Phase::Idle; }
 
-    // The last decode with points to show (a KT431 without channels keeps the one before).
-    const datalog::DecodedDatalog& decoded() const { return decoded_; }
-    bool has_decoded() const { return has_decoded_; }
+    // The last mission decoded with points to show (a KT431 without channels keeps the one before).
+    const Mission& mission() const { return document_.mission(); }
+    bool has_decoded() const { return document_.has_mission(); }
     // KT431: the channel enables the last read found.
-    std::uint8_t channel_enables() const;
-    // The temperature thresholds in the unit, or an analog channel's own in
-    // volts, as the last decode with points found them.
-    ThresholdLines threshold_lines() const { return threshold_lines_; }
+    std::uint8_t channel_enables() const { return document_.channel_enables(); }
     // The path of a save the last decode served, once.
     std::optional<std::string> take_save();
 
@@ -67,28 +55,15 @@ private:
     // Idle, then the mission pages on their way, then the datalog pages.
     enum class Phase { Idle, Mission, Log };
 
-    // Queues the mission pages as one read; false when the ring refused it.
-    bool queue_mission_read();
-    // Queues the datalog pages the mission holds; false when the ring refused them.
-    bool queue_log_read();
     void decode();
-    datalog::DatalogMemory memory() const;
 
     CommandQueue& queue_;
-    bool kt431_;
+    datalog::DatalogDocument document_;
     Phase phase_ = Phase::Idle;
-    int logPages_ = page::kDatalogLast - page::kDatalogFirst + 1;
     bool refresh_ = false;
     bool save_ = false;
     bool save_due_ = false;
     std::string save_path_;
-    // Registers, the analog page of a KT431, user memory and serial, one
-    // request after the other's answer, with no tick between reads.
-    PageRead mission_;
-    PageRead datalog_{page::kDatalogFirst, page::kDatalogFirst};  // sized to the mission at each read
-    datalog::DecodedDatalog decoded_;
-    ThresholdLines threshold_lines_;
-    bool has_decoded_ = false;
 };
 
 }  // namespace kt43x

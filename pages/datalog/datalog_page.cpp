@@ -5,10 +5,10 @@
 #include <QRadioButton>
 #include <algorithm>
 
+#include "mission/datalog_stats.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
-#include "pages/datalog/datalog_stats.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/oscope_ctrl.h"
@@ -61,7 +61,7 @@ void CDatalogPage::OnInitDialog() {
     m_pGraph->SetBackgroundColor(Qt::black);
     m_pGraph->SetGridColor(QColor(192, 192, 255));
     m_pGraph->SetPlotColor(Qt::white);
-    m_pGraph->SetUnitChar('F');
+    m_pGraph->SetUnitChar(unit_letter(m_Options.unit));
     m_pProgress->setRange(0, m_Control.log_pages());
     StartPageTimer(10, {.debug = m_bKT431 ? "Page8 tick" : "Page3 tick", .output = nullptr});
     if (m_bKT431) m_Channels[0]->setChecked(true);
@@ -89,8 +89,8 @@ void CDatalogPage::buildControls() {
         std::function<void()> action;
     };
     const Icon icons[] = {
-        {kCelsius, 1055, "Degrees Celsius", [this] { OnUnit('C'); }},
-        {kFahrenheit, 1056, "Degrees Fahrenheit", [this] { OnUnit('F'); }},
+        {kCelsius, 1055, "Degrees Celsius", [this] { OnUnit(TemperatureUnit::Celsius); }},
+        {kFahrenheit, 1056, "Degrees Fahrenheit", [this] { OnUnit(TemperatureUnit::Fahrenheit); }},
         {kSave, 1057, "Save the datalog to a file", [this] { OnSave(); }},
         {kPrint, 171, "Print the datalog report", [this] { OnPrint(); }},
         {kMarkers, 170, "Show point markers", [this] { OnMarkers(); }},
@@ -156,8 +156,10 @@ void CDatalogPage::Activate() {
             return;
         }
         m_Channels[first]->setChecked(true);
-        m_Control.channel = static_cast<Channel>(first);
+        m_Options.channel = static_cast<Channel>(first);
         enableUnits();
+        // The mission held in that channel until the read asked for below comes in.
+        showMission();
     }
     m_pRefresh->setFocus();
     m_Control.request_refresh();
@@ -169,20 +171,22 @@ void CDatalogPage::OnRefresh() {
     m_pGraph->ShowAll();
 }
 
-void CDatalogPage::OnUnit(char unit) {
-    m_Control.unit = unit;
-    m_pGraph->SetUnitChar(unit);
-    m_Control.request_refresh();
+void CDatalogPage::OnUnit(TemperatureUnit unit) {
+    m_Options.unit = unit;
+    m_pGraph->SetUnitChar(unit_letter(unit));
+    showMission();
+    showCursor();
 }
 
 void CDatalogPage::OnChannel(Channel channel) {
-    m_Control.channel = channel;
+    m_Options.channel = channel;
     enableUnits();
-    m_Control.request_refresh();
+    showMission();
+    showCursor();
 }
 
 void CDatalogPage::enableUnits() {
-    const bool temperature = m_Control.channel == Channel::Temperature;
+    const bool temperature = m_Options.channel == Channel::Temperature;
     for (int id : {kCelsius, kFahrenheit}) ui::findCtrl<QWidget>(this, id)->setEnabled(temperature);
 }
 
@@ -213,8 +217,8 @@ void CDatalogPage::OnSavePdf() { m_Files->SavePdf(); }
 std::deque<std::string> CDatalogPage::reportLines(const ui::PrintChoices& choices) const {
     std::vector<int> plotted;
     for (const auto& r : m_pGraph->records()) plotted.push_back(r.sample);
-    const auto lines =
-        datalog::DatalogReportLines(m_Control.decoded(), m_Stored, choices.options, choices.haccp, plotted);
+    const auto lines = datalog::report_lines(m_Control.mission(), m_Options, m_Stored, choices.options,
+                                             choices.haccp, plotted);
     return {lines.begin(), lines.end()};
 }
 
@@ -235,7 +239,7 @@ void CDatalogPage::RefreshCycle() {
 
 void CDatalogPage::enableChannels(std::uint8_t enables) {
     for (int i = 0; i < 4; ++i)
-        m_Channels[i]->setEnabled(datalog::ChannelEnabled(enables, static_cast<Channel>(i)));
+        m_Channels[i]->setEnabled(datalog::channel_enabled(enables, static_cast<Channel>(i)));
 }
 
 bool CDatalogPage::decodedNothing() const {
@@ -245,35 +249,41 @@ bool CDatalogPage::decodedNothing() const {
 void CDatalogPage::showDecoded() {
     if (m_bKT431) enableChannels(m_Control.channel_enables());
     if (decodedNothing()) return;
-    ++m_nDecodes;
-    const auto& d = m_Control.decoded();
     const std::string highest = m_Stored.highest, lowest = m_Stored.lowest;
     m_Stored = {};
     m_Stored.highest = highest;
     m_Stored.lowest = lowest;
-    showText(this, kSerial, "Serial Number: " + d.mission.serial);
-    m_pGraph->SetXUnits(QString::fromStdString(d.xUnits));
-    m_pGraph->SetYUnits(QString::fromStdString(d.yUnits));
+    showMission();
+}
+
+void CDatalogPage::showMission() {
+    // Nothing read yet: the graph and labels keep their first state.
+    if (!m_Control.has_decoded()) return;
+    ++m_nShown;
+    const Mission& m = m_Control.mission();
+    const datalog::DatalogSeries series = datalog::datalog_series(m, m_Options);
+    showText(this, kSerial, "Serial Number: " + m.summary.serial);
+    m_pGraph->SetXUnits(QString::fromStdString(series.xUnits));
+    m_pGraph->SetYUnits(QString::fromStdString(series.yUnits));
     m_pGraph->ClearPoints();
-    m_pGraph->SetSampleOffset(d.offset);
-    for (double v : d.values) m_pGraph->AppendPoint(v);
-    const ThresholdLines lines = m_Control.threshold_lines();
-    m_pGraph->SetLowThreshold(static_cast<float>(lines.low));
-    m_pGraph->SetHighThreshold(static_cast<float>(lines.high));
+    m_pGraph->SetSampleOffset(static_cast<int>(m.records.offset));
+    for (double v : series.values) m_pGraph->AppendPoint(v);
+    m_pGraph->SetLowThreshold(static_cast<float>(series.lines.low));
+    m_pGraph->SetHighThreshold(static_cast<float>(series.lines.high));
     m_pGraph->Redraw();
-    if (d.mission.samples > 2) {
+    if (m.summary.samples > 2) {
         showHighestLowest();
     } else {
-        const char letter = m_bKT431 ? ' ' : d.unit;
+        const char letter = m_bKT431 ? ' ' : unit_letter(m_Options.unit);
         showText(this, kHighest, std::string("Highest: --.- ") + letter);
         showText(this, kLowest, std::string("Lowest: --.- ") + letter);
     }
 }
 
 void CDatalogPage::showHighestLowest() {
-    const char letter = datalog::ValueLetter(m_Control.decoded());
-    m_Stored.highest = datalog::HighestText(m_pGraph->GetHighest(), letter);
-    m_Stored.lowest = datalog::LowestText(m_pGraph->GetLowest(), letter);
+    const char letter = datalog::value_letter(m_Control.mission(), m_Options);
+    m_Stored.highest = datalog::highest_text(m_pGraph->GetHighest(), letter);
+    m_Stored.lowest = datalog::lowest_text(m_pGraph->GetLowest(), letter);
     showText(this, kHighest, m_Stored.highest);
     showText(this, kLowest, m_Stored.lowest);
 }
@@ -293,14 +303,14 @@ datalog::ShownPoints CDatalogPage::shownPoints() const {
 
 void CDatalogPage::showStatistics() {
     const datalog::ShownPoints shown = shownPoints();
-    const StatisticsKey key{m_nDecodes, shown.first, shown.last};
+    const StatisticsKey key{m_nShown, shown.first, shown.last};
     if (key == m_StatisticsKey) return;
     m_StatisticsKey = key;
-    const auto& d = m_Control.decoded();
-    const auto statistics = datalog::ShownStatistics(d, shown.first, shown.last);
+    const Mission& m = m_Control.mission();
+    const auto statistics = datalog::shown_statistics(m, m_Options, shown.first, shown.last);
     QStringList lines;
     if (statistics)
-        for (const auto& line : datalog::StatisticsLines(d, *statistics))
+        for (const auto& line : datalog::statistics_lines(m, m_Options, *statistics))
             lines << QString::fromStdString(line);
     m_pStatistics->SetValue(lines.join('\n'));
 }
@@ -309,7 +319,7 @@ void CDatalogPage::showCursor() {
     showStatistics();
     // Nothing read yet: the labels keep their first texts.
     if (!m_Control.has_decoded()) return;
-    const auto labels = datalog::CursorReadouts(m_Control.decoded(), shownPoints(), m_Stored);
+    const auto labels = datalog::cursor_readouts(m_Control.mission(), m_Options, shownPoints(), m_Stored);
     showText(this, kCursorValue, labels.value);
     showText(this, kCursorTime, labels.dateTime);
     showText(this, kCursorSample, labels.sample);
@@ -318,6 +328,6 @@ void CDatalogPage::showCursor() {
 
 std::vector<std::string> CDatalogPage::exportLines(bool csv) const {
     if (decodedNothing()) return {};
-    const auto& d = m_Control.decoded();
-    return csv ? datalog::CsvLines(d) : datalog::ExportLines(d);
+    const Mission& m = m_Control.mission();
+    return csv ? datalog::csv_lines(m, m_Options) : datalog::export_lines(m, m_Options);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "datalog_control.h"
-#include "datalog_texts.h"
+#include "mission/datalog_texts.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/save_and_print.h"
 #include "pages/common/tab_page.h"
@@ -30,7 +30,8 @@ public:
     void Activate() override;
 
     void OnRefresh();
-    void OnUnit(char unit);
+    // The unit and the channel show the mission held at once; only Refresh reads.
+    void OnUnit(kt43x::TemperatureUnit unit);
     void OnSave();
     void OnPrint();
     void OnSavePdf();
@@ -40,6 +41,7 @@ public:
 
     COScopeCtrl& graph() { return *m_pGraph; }
     const kt43x::DatalogControl& control() const { return m_Control; }
+    const kt43x::datalog::DatalogOptions& options() const { return m_Options; }
     const kt43x::datalog::StoredTexts& storedTexts() const { return m_Stored; }
 
 protected:
@@ -51,6 +53,8 @@ private:
     // "Datalog.txt" or its CSV form; nothing when there is nothing to save.
     std::vector<std::string> exportLines(bool csv) const;
     void showDecoded();
+    // The mission held, in the unit and channel chosen: graph, thresholds, titles, read-outs.
+    void showMission();
     void showCursor();
     void showHighestLowest();
     void showStatistics();
@@ -63,10 +67,11 @@ private:
 
     bool m_bKT431;
     kt43x::DatalogControl m_Control;
+    kt43x::datalog::DatalogOptions m_Options;
     kt43x::datalog::StoredTexts m_Stored;
     std::optional<ui::SaveAndPrint> m_Files;
     bool m_bMarkers = false;
-    int m_nDecodes = 0;
+    int m_nShown = 0;  // missions and switches shown
     // The statistics are worked out again only when the data or the shown range change.
     using StatisticsKey = std::array<int, 3>;
     StatisticsKey m_StatisticsKey{-1, -1, -1};

@@ -48,7 +48,10 @@ CValueLabel* centred(int id, const QString& caption, const QString& text, const 
 
 CHistogramPage::CHistogramPage(PageContext& context, int dialogId, int pageNumber, bool kt431,
                                const char* name)
-    : CTabPageDialog(context, dialogId, pageNumber), m_bKT431(kt431), m_Name(name) {}
+    : CTabPageDialog(context, dialogId, pageNumber),
+      m_bKT431(kt431),
+      m_Name(name),
+      m_Document(kt431 ? RecorderModel::KT431 : RecorderModel::KT430) {}
 
 CPageSevenDialog::CPageSevenDialog(PageContext& context)
     : CHistogramPage(context, page_id::kHistogramKT430, 7, false, "CPageSevenDialog") {}
@@ -60,7 +63,7 @@ void CHistogramPage::OnInitDialog() {
     CTabPageDialog::OnInitDialog();
     buildControls();
     COScopeCtrl& g = *m_pGraph;
-    g.SetUnitChar('F');
+    g.SetUnitChar(unit_letter(m_Options.unit));
     g.SetGraphMode(oscope::GraphMode::Histogram);
     g.SetRange(-10.0, 10.0, 1);
     g.SetYUnits("Samples");
@@ -69,7 +72,7 @@ void CHistogramPage::OnInitDialog() {
     g.SetGridColor(QColor(192, 192, 255));
     g.SetPlotColor(QColor(255, 255, 255));
     if (m_bKT431) g.SetHistogramScale(0);
-    m_pProgress->setRange(0, 3);
+    m_pProgress->setRange(0, m_Document.histogram_pages());
     StartPageTimer(10, {.debug = m_bKT431 ? "Page9 tick" : "Page7 tick"});
 }
 
@@ -86,8 +89,7 @@ void CHistogramPage::buildControls() {
     m_pProgress->setTextVisible(false);
     m_pProgress->setAccessibleName("Histogram read");
 
-    m_pBinLine = centred(kBinLine, "Bin",
-                         QString::fromStdString(placeholder_status('F', HistogramSource::Temperature).bin),
+    m_pBinLine = centred(kBinLine, "Bin", QString::fromStdString(placeholder_status(m_Options).bin),
                          {8, 334, 330, 22}, this);
     m_pSamplesLine = centred(kSamplesLine, "Bin samples", "Samples: ---------", {346, 334, 225, 22}, this);
     m_pSerialLine = centred(kSerialLine, "Serial Number", "Serial Number: -- -- -- -- -- -- -- --",
@@ -102,9 +104,9 @@ void CHistogramPage::buildControls() {
     m_pRefresh = ui::PageButton(kRefresh, "Refresh", {8, 398, 90, 28}, this);
     connect(m_pRefresh, &QPushButton::clicked, this, &CHistogramPage::OnRefresh);
     m_pCelsius = iconButton(kCelsius, 1055, "Degrees Celsius", 108, this);
-    connect(m_pCelsius, &QPushButton::clicked, this, [this] { OnUnit('C'); });
+    connect(m_pCelsius, &QPushButton::clicked, this, [this] { OnUnit(TemperatureUnit::Celsius); });
     m_pFahrenheit = iconButton(kFahrenheit, 1056, "Degrees Fahrenheit", 142, this);
-    connect(m_pFahrenheit, &QPushButton::clicked, this, [this] { OnUnit('F'); });
+    connect(m_pFahrenheit, &QPushButton::clicked, this, [this] { OnUnit(TemperatureUnit::Fahrenheit); });
     connect(iconButton(kSave, 1057, "Save to file", 176, this), &QPushButton::clicked, this,
             &CHistogramPage::OnSave);
     connect(iconButton(kPrint, 171, "Print", 210, this), &QPushButton::clicked, this,
@@ -146,10 +148,11 @@ void CHistogramPage::Activate() {
 
 void CHistogramPage::OnFitToData(bool fit) { m_pGraph->FitToData(fit); }
 
-void CHistogramPage::OnUnit(char unit) {
-    m_State.unit = unit;
-    m_pGraph->SetUnitChar(unit);
-    m_bRefresh = true;
+void CHistogramPage::OnUnit(TemperatureUnit unit) {
+    m_Options.unit = unit;
+    m_pGraph->SetUnitChar(unit_letter(unit));
+    showMission();
+    showStatus();
 }
 
 void CHistogramPage::OnSource(HistogramSource source) {
@@ -159,7 +162,9 @@ void CHistogramPage::OnSource(HistogramSource source) {
     // Volts have no unit to choose.
     m_pCelsius->setEnabled(!volts);
     m_pFahrenheit->setEnabled(!volts);
-    m_bRefresh = true;
+    m_Options.source = source;
+    showMission();
+    showStatus();
 }
 
 // The file is written after a fresh read.
@@ -188,34 +193,25 @@ void CHistogramPage::printReport(const std::optional<QString>& pdf) {
 std::deque<std::string> CHistogramPage::reportLines(const ui::PrintChoices& choices) const {
     std::vector<HistogramRecord> records;
     for (const auto& r : m_pGraph->records()) records.push_back({r.sample, r.value});
-    return histogram_report_lines(m_State, choices.options, choices.haccp, records);
+    return histogram_report_lines(m_Document.mission(), m_Options, m_Cursor, choices.options, choices.haccp,
+                                  records);
 }
 
 void CHistogramPage::RefreshCycle() {
-    if (m_bRefresh && m_Reads.idle()) {
-        m_QueuedSource =
-            m_bKT431 && m_pAdc1->isChecked() ? HistogramSource::Adc1 : HistogramSource::Temperature;
-        if (m_bKT431)
-            m_pGraph->SetXUnits(m_QueuedSource == HistogramSource::Adc1 ? "Voltage" : "Temperature");
-        m_Reads.queue(m_Context.queue, m_QueuedSource, m_bKT431 ? RecorderModel::KT431 : RecorderModel::KT430);
+    if (m_bRefresh && m_Document.idle()) {
+        m_Document.queue(m_Context.queue);
+        m_pProgress->setRange(0, m_Document.histogram_pages());
     }
-    if (m_Reads.pending()) m_pProgress->setValue(m_Reads.progress());
-    if (m_Reads.done()) showRead();
+    if (m_Document.pending()) m_pProgress->setValue(m_Document.progress());
+    if (m_Document.done()) showRead();
     showStatus();
 }
 
 void CHistogramPage::showRead() {
-    m_Reads.set_idle();
+    m_Document.decode();
+    m_bRead = true;
     m_pProgress->setValue(0);
-    if (!m_bKT431 || m_pTemperature->isChecked())
-        m_pGraph->SetXUnits(m_State.unit == 'F' ? "Temperature (F)" : "Temperature (C)");
-    m_State.summary = m_Reads.summary();
-    m_State.counts = m_Reads.counts();
-    m_State.source = m_QueuedSource;
-    m_pSerialLine->SetValue(QString::fromStdString(serial_line(m_State.summary.serial)));
-    m_pGraph->ClearPoints();
-    for (const auto count : m_State.counts) m_pGraph->AppendPoint(count);
-    m_pGraph->Redraw();
+    showMission();
     if (m_bSave) {
         m_bSave = false;
         m_Files->WriteTextFile(m_strSavePath, [this](bool csv) { return exportLines(csv); });
@@ -223,22 +219,32 @@ void CHistogramPage::showRead() {
     m_bRefresh = false;
 }
 
+void CHistogramPage::showMission() {
+    if (!m_bRead) return;
+    const Mission& m = m_Document.mission();
+    m_pGraph->SetXUnits(QString::fromStdString(histogram_x_title(m_Options)));
+    m_pSerialLine->SetValue(QString::fromStdString(serial_line(m.summary.serial)));
+    m_pGraph->ClearPoints();
+    if (const HistogramCounts* counts = histogram_counts(m, m_Options.source))
+        for (const auto count : *counts) m_pGraph->AppendPoint(count);
+    m_pGraph->Redraw();
+}
+
 std::vector<std::string> CHistogramPage::exportLines(bool csv) const {
-    if (m_State.summary.samples == 0) return {};
-    return csv ? histogram_csv_lines(m_State) : histogram_export_lines(m_State);
+    const Mission& m = m_Document.mission();
+    if (m.summary.samples == 0) return {};
+    return csv ? histogram_csv_lines(m, m_Options) : histogram_export_lines(m, m_Options);
 }
 
 void CHistogramPage::showStatus() {
-    // The source of the histogram shown, not the radio chosen while its read is on the way.
-    HistogramStatus status = placeholder_status(m_State.unit, m_State.source);
-    if (const auto& cursor = m_pGraph->cursorPoint(); cursor.valid && m_State.summary.samples >= 1) {
-        m_State.cursorBin = cursor.sample;
-        m_State.cursorText = status =
-            cursor_status(cursor.sample, cursor.value, m_State.unit, m_State.source);
+    HistogramStatus status = placeholder_status(m_Options);
+    if (const auto& cursor = m_pGraph->cursorPoint();
+        cursor.valid && m_Document.mission().summary.samples >= 1) {
+        m_Cursor.bin = cursor.sample;
+        m_Cursor.text = status = cursor_status(cursor.sample, cursor.value, m_Options);
     } else {
         // A cursor the fit left out, or none: the report names none.
-        m_State.cursorBin = 0;
-        m_State.cursorText = {};
+        m_Cursor = {};
     }
     m_pBinLine->SetValue(QString::fromStdString(status.bin));
     m_pSamplesLine->SetValue(QString::fromStdString(status.samples));

@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "histogram_control.h"
+#include "histogram_controls.h"
+#include "mission/histogram_document.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/save_and_print.h"
 #include "pages/common/tab_page.h"
@@ -28,7 +29,8 @@ public:
     void Activate() override;
 
     void OnRefresh() { m_bRefresh = true; }
-    void OnUnit(char unit);
+    // The unit and the source show the mission held at once; only Refresh reads.
+    void OnUnit(kt43x::TemperatureUnit unit);
     void OnSave();
     void OnPrint();
     void OnSavePdf();
@@ -37,7 +39,9 @@ public:
     void OnFitToData(bool fit);
 
     COScopeCtrl& Graph() { return *m_pGraph; }
-    const kt43x::HistogramState& State() const { return m_State; }
+    const kt43x::HistogramDocument& Document() const { return m_Document; }
+    const kt43x::HistogramOptions& Options() const { return m_Options; }
+    const kt43x::HistogramCursor& Cursor() const { return m_Cursor; }
     bool RefreshRequested() const { return m_bRefresh; }
 
 protected:
@@ -53,13 +57,16 @@ private:
     void buildControls();
     void buildSourceRadios();
     void showRead();
+    // The mission held, for the unit and source chosen: bars, axis, labels.
+    void showMission();
     void showStatus();
 
     const bool m_bKT431;
     const char* m_Name;  // the class name the report's debug message carries
-    kt43x::HistogramReads m_Reads;
-    kt43x::HistogramState m_State;
-    kt43x::HistogramSource m_QueuedSource = kt43x::HistogramSource::Temperature;
+    kt43x::HistogramDocument m_Document;
+    kt43x::HistogramOptions m_Options;
+    kt43x::HistogramCursor m_Cursor;
+    bool m_bRead = false;  // a mission is held
     bool m_bRefresh = false;
     bool m_bSave = false;
     QString m_strSavePath;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
+#include "mission/temperature_unit.h"
+
 namespace kt43x {
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include "mission/temperature_unit.h"
 #include "pages/common/image_write_guard.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_help.h"
@@ -216,7 +217,7 @@ void CPageFiveDialog::showView() {
     if (!v.read) return;
     const double c = temperature_celsius(v.temperature);
     m_pTemperature->setAccessibleDescription(
-        QString::asprintf("%.1f F, %.1f C", celsius_to_fahrenheit(c), c));
+        QString::asprintf("%.1f F, %.1f C", in_unit(c, TemperatureUnit::Fahrenheit), c));
     setAccessibleDescription("Temperature " + m_pTemperature->accessibleDescription());
     update(kTemperatureBox);
 }
@@ -226,8 +227,9 @@ void CPageFiveDialog::paintEvent(QPaintEvent* event) {
     if (!m_Mission.view().read) return;
     QPainter painter(this);
     const double c = temperature_celsius(m_Mission.view().temperature);
-    const PaintedLine lines[] = {{{349, 39}, QString::asprintf(" %3.1f F  ", celsius_to_fahrenheit(c))},
-                                 {{349, 69}, QString::asprintf(" %3.1f C  ", c)}};
+    const PaintedLine lines[] = {
+        {{349, 39}, QString::asprintf(" %3.1f F  ", in_unit(c, TemperatureUnit::Fahrenheit))},
+        {{349, 69}, QString::asprintf(" %3.1f C  ", c)}};
     paintTemperature(painter, 38, lines);
 }
 

@@ -40,12 +40,6 @@ std::optional<double> parse_temperature_entry(std::string_view text) {
     return value;
 }
 
-double fahrenheit_to_celsius_entry(double fahrenheit) {
-    // Single-precision constants, extended-precision arithmetic, single-precision result.
-    const long double celsius = (static_cast<long double>(fahrenheit) - 32.0f) * 5.0f * 0.11111111f;
-    return static_cast<float>(celsius);
-}
-
 std::optional<double> threshold_entry_celsius(std::string_view text, bool fahrenheit) {
     const auto value = parse_temperature_entry(text);
     if (!value) return std::nullopt;

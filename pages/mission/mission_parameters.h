@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "link/device_memory.h"
+#include "mission/temperature_unit.h"
 #include "pages/common/pages_layer.h"
 
 namespace kt43x {
@@ -18,8 +19,6 @@ namespace kt43x {
 inline constexpr std::size_t kTemperatureEntryChars = 8;
 std::optional<double> parse_temperature_entry(std::string_view text);
 
-// Celsius of a Fahrenheit entry, rounded to single precision as the dialog keeps it.
-double fahrenheit_to_celsius_entry(double fahrenheit);
 // The dialog's result for the field's text in either unit, in single precision.
 std::optional<double> threshold_entry_celsius(std::string_view text, bool fahrenheit);
 // Within what a threshold register holds, codes 0 to 255: -40.0 to 87.5 C.

@@ -10,7 +10,7 @@
 #include "emulator/fault_injector.h"
 #include "link/device_memory.h"
 #include "link/image_file.h"
-#include "pages/datalog/datalog_decoder.h"
+#include "mission/datalog_series.h"
 #include "support/emu_process.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
@@ -201,20 +201,16 @@ TEST(Kt43xEmu, RolledOverKt431LogDecodesOldestFirst) {
         {kEmu, "--model", "KT431", "--clock", "2024-01-01T00:00:00", "--channels", "temp,adc1,adc2,adc3",
          "--profile", "ramp:-40:87:12", "--rollover", "--run-mission", "1:600", "--write-image", out});
     ASSERT_EQ(result.exit_code, 0) << result.err;
-    datalog::DatalogMemory m;
     DeviceMemoryImage image{};
     ASSERT_EQ(load_image_file(out, image), 0);
-    std::copy_n(&image[0], kPageSize, m.registers.begin());
-    std::copy_n(&image[page::kAnalog * kPageSize], kPageSize, m.channels.begin());
-    std::copy_n(&image[page::kDatalogFirst * kPageSize], datalog::kDatalogBytes, m.log.begin());
-    const auto d = datalog::DecodeKT431(m, 'C', datalog::Channel::Temperature);
-    ASSERT_TRUE(d);
-    EXPECT_TRUE(d->mission.rollOver);
-    ASSERT_EQ(d->values.size(), 512u);
-    EXPECT_EQ(datalog::SampleNumber(*d, 0), 89u);
-    EXPECT_TRUE(std::is_sorted(d->values.begin(), d->values.end())) << "oldest first, time order kept";
-    EXPECT_GT(d->values.front(), -40.0 + 12.0 * 80 / 60) << "the first 88 samples rolled away";
-    EXPECT_EQ(datalog::SampleTime(*d, 511), minutes_after(d->mission.start, 599));
+    const Mission d = datalog::decode_datalog(image, RecorderModel::KT431);
+    const auto values = datalog::datalog_series(d, {TemperatureUnit::Celsius}).values;
+    EXPECT_TRUE(d.summary.rollOver);
+    ASSERT_EQ(values.size(), 512u);
+    EXPECT_EQ(datalog::sample_number(d, 0), 89u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << "oldest first, time order kept";
+    EXPECT_GT(values.front(), -40.0 + 12.0 * 80 / 60) << "the first 88 samples rolled away";
+    EXPECT_EQ(datalog::sample_time(d, 511), minutes_after(d.summary.start, 599));
 }
 
 TEST(Kt43xEmu, DefaultImagesHoldFinishedMissions) {

@@ -6,6 +6,7 @@
 
 #include "fuzz_random.h"
 #include "link/device_memory.h"
+#include "mission/temperature_unit.h"
 
 namespace kt43x {
 namespace {
@@ -126,7 +127,7 @@ void check_registers(const MemoryPage& r) {
         ASSERT_EQ(std::sscanf(text.c_str(), "%lfC / %lfF%n", &shown_c, &shown_f, &used), 2) << text;
         EXPECT_EQ(static_cast<std::size_t>(used), text.size()) << text;
         EXPECT_NEAR(shown_c, c, 0.05 + 1e-9) << text;
-        EXPECT_NEAR(shown_f, celsius_to_fahrenheit(c), 0.05 + 1e-9) << text;
+        EXPECT_NEAR(shown_f, in_unit(c, TemperatureUnit::Fahrenheit), 0.05 + 1e-9) << text;
     }
 }
 

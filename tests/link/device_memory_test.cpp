@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "link/utf8_text.h"
+#include "mission/temperature_unit.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
@@ -16,18 +17,6 @@ using test::kt431_mission_image;
 
 std::span<const std::uint8_t, kPageSize> regs_of(const DeviceMemoryImage& image) {
     return memory_page(image, page::kRegisters);
-}
-
-TEST(Temperature, TextInBothUnits) {
-    const struct {
-        std::uint8_t code;
-        const char* text;
-    } cases[] = {{0, "-40.0C / -40.0F"},
-                 {255, "87.5C / 189.5F"},
-                 {0x7E, "23.0C / 73.4F"},
-                 {80, "0.0C / 32.0F"},
-                 {81, "0.5C / 32.9F"}};
-    for (const auto& c : cases) EXPECT_EQ(temperature_text(c.code), c.text) << int(c.code);
 }
 
 TEST(Temperature, CodeFromCelsiusTruncatesAndWrapsToOneByte) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "link/image_file.h"
+#include "mission/datalog_series.h"
 #include "pages/datalog/held_pages_cases.h"
 #include "support/emu_process.h"
 #include "support/run_command.h"
@@ -200,13 +201,11 @@ TEST(CtlDatalog, ReadsTheHeldPagesAndExportsAsAFullRead) {
     const std::string log = (folder.path / "frames.log").string();
     for (const std::size_t l : {0u, 2u}) {
         const Layout& layout = kLayouts[l];
-        const bool kt431 = layout.model == RecorderModel::KT431;
-        for (const Mission& mission : kMissions) {
+        for (const MissionCase& mission : kMissions) {
             const std::string name = CaseName(layout, mission);
             const DeviceMemoryImage memory = MissionImage(layout, mission);
             ASSERT_EQ(save_image_file(image, memory), 0);
-            const auto full = FullRead(memory, kt431, 'F', datalog::Channel::Temperature);
-            ASSERT_TRUE(full);
+            const kt43x::Mission full = FullRead(memory, layout.model);
             // The text over the line, from the emulator whose frame log the shell sends to a file;
             // CSV from the image.
             test::CommandResult text, csv;
@@ -221,8 +220,8 @@ TEST(CtlDatalog, ReadsTheHeldPagesAndExportsAsAFullRead) {
                 emulator.wait();
             }
             csv = Ctl({"--image", image, "export", "datalog", "--format", "csv", "-o", "-"});
-            for (const auto& [r, expected] :
-                 {std::pair{text, datalog::ExportLines(*full)}, std::pair{csv, datalog::CsvLines(*full)}}) {
+            for (const auto& [r, expected] : {std::pair{text, datalog::export_lines(full, {})},
+                                              std::pair{csv, datalog::csv_lines(full, {})}}) {
                 if (expected.empty()) {
                     EXPECT_NE(r.exit_code, 0) << name;
                     EXPECT_EQ(r.err, "kt43xctl: No Data to Save.\n") << name;

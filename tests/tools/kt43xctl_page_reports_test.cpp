@@ -81,8 +81,8 @@ PageReport AlarmLogPage() {
     return [](PageRig& rig, const std::string& pdf, bool tabulated) {
         Page page(rig.context);
         test::place_page(page);
-        for (int i = 0; i < 300 && page.Summary().samples == 0; ++i) page.OnTimer();
-        ASSERT_GT(page.Summary().samples, 0u);
+        for (int i = 0; i < 300 && page.Document().mission().summary.samples == 0; ++i) page.OnTimer();
+        ASSERT_GT(page.Document().mission().summary.samples, 0u);
         rig.savePdf(pdf, tabulated);
         page.OnSavePdf();
     };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "link/command.h"
-#include "pages/clock/clock_control.h"
+#include "mission/clock_alarm.h"
 
 namespace kt43x::ctl {
 

@@ -18,8 +18,8 @@
 #include "link/memory_dump.h"
 #include "link/protocol_senders.h"
 #include "link/utf8_text.h"
+#include "mission/analog_thresholds.h"
 #include "page_reader.h"
-#include "pages/adc/adc_thresholds.h"
 #include "recorder_info.h"
 
 namespace kt43x::ctl {

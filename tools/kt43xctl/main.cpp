@@ -193,7 +193,7 @@ int run_command(int argc, char** argv) {
     if (*usermem_read) return ctl::run_usermem_read(link.queue, usermem_hex);
     if (*usermem_write) return ctl::run_usermem_write(link.queue, usermem_text);
     if (*set_adc) return ctl::run_set_adc_thresholds(link.queue, adc_volts);
-    output.unit = unit.front();
+    output.unit = unit_of_letter(unit.front());
     output.csv = format == "csv";
     if (*stats) return ctl::run_stats(link.queue, output, stats_json);
     if (*export_file) return ctl::run_export(link.queue, output);

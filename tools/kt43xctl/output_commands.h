@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "link/command_queue.h"
+#include "mission/temperature_unit.h"
 #include "report/report_skeleton.h"
 
 namespace kt43x::ctl {
 
 struct OutputRequest {
     std::string kind;                // datalog, histogram, alarms
-    char unit = 'F';                 // C or F, as the pages start
+    TemperatureUnit unit = TemperatureUnit::Fahrenheit;  // as the pages start
     std::string channel;             // datalog on a KT431: temp, adc1, adc2, adc3 (empty: temp)
     std::string source;              // histogram on a KT431: temp, adc1 (empty: temp)
     std::string output;              // FILE; "-" is standard output

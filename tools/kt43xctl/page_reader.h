@@ -1,13 +1,17 @@
-// Reads memory pages through a Link the way the program does: a page request
-// on the queue, stepped one engine tick at a time.
+// Reads memory pages through a Link the way the program does: requests on
+// the queue, stepped one engine tick at a time.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "link/command_queue.h"
 
 namespace kt43x::ctl {
+
+// Steps the engine until done() holds; false when the user gave up on a silent recorder.
+bool run_until(CommandQueue& queue, const std::function<bool()>& done, std::uint32_t tick_ms);
 
 // The pages' bytes, or nothing when the user gave up on a silent recorder.
 std::optional<std::vector<std::uint8_t>> read_pages(CommandQueue& queue, int first, int last, std::uint32_t tick_ms);

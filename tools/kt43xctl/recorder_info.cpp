@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "link/utf8_text.h"
-#include "pages/adc/adc_thresholds.h"
-#include "pages/clock/clock_control.h"
+#include "mission/analog_thresholds.h"
+#include "mission/clock_alarm.h"
+#include "mission/temperature_unit.h"
 
 namespace kt43x::ctl {
 

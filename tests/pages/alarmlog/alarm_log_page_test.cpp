@@ -306,7 +306,7 @@ TEST(AlarmLogPage, ReportSaysSetForLoggedAlarmsAfterStopClearedTheFlags) {
     const auto r = test::run_command({KT43X_PDFTOTEXT, "-layout", pdf, "-"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("Alarm Hi / Lo: Set / Set"), std::string::npos) << r.out;
-    EXPECT_FALSE(rig.page->Summary().highAlarm) << "the recorder's bit stays as read";
+    EXPECT_FALSE(rig.page->Document().mission().summary.highAlarm) << "the recorder's bit stays as read";
 }
 
 TEST(AlarmLogPage, AKt431AlsoReadsItsChannelPage) {
@@ -329,7 +329,7 @@ TEST(AlarmLogPage, RollOverCountsTheRecordsTheLogHolds) {
         PageRig rig(c.model);
         test::apply_roll_over_case(rig.port.image, c);
         rig.read();
-        const auto lines = alarm_report_lines(rig.page->Summary(), only, std::nullopt, {});
+        const auto lines = alarm_report_lines(rig.page->Document().mission(), only, std::nullopt, {});
         EXPECT_THAT(lines, ::testing::Contains(std::string(c.line))) << c.name;
     }
 }

@@ -8,7 +8,7 @@
 
 #include <numeric>
 
-#include "pages/datalog/datalog_texts.h"
+#include "mission/datalog_texts.h"
 #include "pages/datalog/held_pages_cases.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
@@ -34,59 +34,60 @@ struct ReadRig : test::PortRig {
     }
 };
 
-std::vector<std::string> ReportLines(const datalog::DecodedDatalog& d) {
+std::vector<std::string> ReportLines(const Mission& m, const datalog::DatalogOptions& shown) {
     report::ReportOptions options;
     options.tabulated = options.statistics = true;
-    std::vector<int> plotted(d.values.size());
+    std::vector<int> plotted(m.records.count());
     std::iota(plotted.begin(), plotted.end(), 0);
-    return datalog::DatalogReportLines(d, {}, options, std::nullopt, plotted);
+    return datalog::report_lines(m, shown, {}, options, std::nullopt, plotted);
 }
 
 TEST(DatalogRead, FetchesTheHeldPagesAndDecodesAsAFullRead) {
     for (std::size_t l = 0; l < std::size(kLayouts); ++l) {
         const Layout& layout = kLayouts[l];
         const bool kt431 = layout.model == RecorderModel::KT431;
-        for (const Mission& mission : kMissions) {
+        for (const MissionCase& mission : kMissions) {
             const std::string name = CaseName(layout, mission);
             const DeviceMemoryImage image = MissionImage(layout, mission);
             const std::vector<int> expectedPages = PagesRead(kt431, mission.pages[l]);
+
+            // One read; every unit and channel is then shown from the mission it decoded.
+            ReadRig rig(image);
+            DatalogControl control(rig.link.queue, kt431);
+            ASSERT_TRUE(rig.read(control)) << name;
+            EXPECT_EQ(rig.port.pages_read(), expectedPages) << name;
+            EXPECT_EQ(control.log_pages(), mission.pages[l]) << name;
+            const Mission full = FullRead(image, layout.model);
+            const Mission& read = control.mission();
+            EXPECT_EQ(read.records.offset, full.records.offset) << name;
+            EXPECT_TRUE(read == full) << name;
 
             std::vector<Channel> channels = {Channel::Temperature};
             if (kt431) channels.push_back(Channel::Adc1);
             if (layout.enables & channel::kAnalog2) channels.push_back(Channel::Adc2);
             for (const Channel channel : channels)
-                for (const char unit : {'F', 'C'}) {
-                    const std::string what =
-                        name + ", channel " + std::to_string(static_cast<int>(channel)) + " in " + unit;
-                    ReadRig rig(image);
-                    DatalogControl control(rig.link.queue, kt431);
-                    control.unit = unit;
-                    control.channel = channel;
-                    ASSERT_TRUE(rig.read(control)) << what;
-                    EXPECT_EQ(rig.port.pages_read(), expectedPages) << what;
-                    EXPECT_EQ(control.log_pages(), mission.pages[l]) << what;
-
-                    const auto full = FullRead(image, kt431, unit, channel);
-                    ASSERT_TRUE(full) << what;
-                    const datalog::DecodedDatalog& read = control.decoded();
-                    EXPECT_THAT(read.values, ElementsAreArray(full->values)) << what;
-                    EXPECT_EQ(read.offset, full->offset) << what;
-                    EXPECT_TRUE(read == *full) << what;
-                    EXPECT_EQ(datalog::ExportLines(read), datalog::ExportLines(*full)) << what;
-                    EXPECT_EQ(datalog::CsvLines(read), datalog::CsvLines(*full)) << what;
-                    EXPECT_EQ(ReportLines(read), ReportLines(*full)) << what;
+                for (const TemperatureUnit unit : {TemperatureUnit::Fahrenheit, TemperatureUnit::Celsius}) {
+                    const std::string what = name + ", channel " + std::to_string(static_cast<int>(channel)) +
+                                             " in " + unit_letter(unit);
+                    const datalog::DatalogOptions shown{unit, channel};
+                    EXPECT_THAT(datalog::datalog_series(read, shown).values,
+                                ElementsAreArray(datalog::datalog_series(full, shown).values))
+                        << what;
+                    EXPECT_EQ(datalog::export_lines(read, shown), datalog::export_lines(full, shown)) << what;
+                    EXPECT_EQ(datalog::csv_lines(read, shown), datalog::csv_lines(full, shown)) << what;
+                    EXPECT_EQ(ReportLines(read, shown), ReportLines(full, shown)) << what;
                 }
         }
     }
 }
 
 TEST(DatalogRead, AKT431WithoutChannelsReadsNoDatalogPageAndKeepsTheDecodeBefore) {
-    Mission mission{300, false, {}};
+    MissionCase mission{300, false, {}};
     DeviceMemoryImage image = MissionImage(kLayouts[2], mission);
     ReadRig rig(image);
     DatalogControl control(rig.link.queue, true);
     ASSERT_TRUE(rig.read(control));
-    const auto before = control.decoded().values;
+    const auto before = datalog::datalog_series(control.mission(), {}).values;
     ASSERT_FALSE(before.empty());
 
     rig.port.image[reg::kChannelEnable] = 0;
@@ -95,7 +96,8 @@ TEST(DatalogRead, AKT431WithoutChannelsReadsNoDatalogPageAndKeepsTheDecodeBefore
     EXPECT_EQ(rig.port.pages_read(),
               (std::vector<int>{page::kRegisters, page::kAnalog, page::kUserMemory, page::kSerial}));
     EXPECT_EQ(control.channel_enables(), 0);
-    EXPECT_EQ(control.decoded().values, before) << "the graph keeps what it showed";
+    EXPECT_EQ(datalog::datalog_series(control.mission(), {}).values, before)
+        << "the graph keeps what it showed";
 }
 
 TEST(DatalogRead, ProgressRunsOverTheDatalogPagesOfTheRead) {

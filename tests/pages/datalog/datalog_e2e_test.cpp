@@ -25,18 +25,10 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
         ASSERT_TRUE(
             rig.tickUntil([&] { return page.control().has_decoded(); }, 1500, std::chrono::milliseconds(10)));
 
-        datalog::DatalogMemory memory;
-        const auto pageOf = [&](int n, MemoryPage& into) {
-            std::copy_n(image.begin() + n * kPageSize, kPageSize, into.begin());
-        };
-        pageOf(page::kRegisters, memory.registers);
-        pageOf(page::kUserMemory, memory.user);
-        pageOf(page::kSerial, memory.serial);
-        std::copy_n(image.begin() + page::kDatalogFirst * kPageSize, datalog::kDatalogBytes,
-                    memory.log.begin());
-        const auto expected = datalog::DecodeKT430(memory, 'F');
-        EXPECT_EQ(page.graph().series(), expected.values);
-        EXPECT_EQ(datalog::ExportLines(page.control().decoded()), datalog::ExportLines(expected));
+        const Mission expected = datalog::decode_datalog(image, RecorderModel::KT430);
+        EXPECT_EQ(page.graph().series(), datalog::datalog_series(expected, {}).values);
+        EXPECT_EQ(datalog::export_lines(page.control().mission(), page.options()),
+                  datalog::export_lines(expected, {}));
         EXPECT_EQ(prompter.unexpected, 0);
     }
 }

@@ -73,8 +73,9 @@ TEST(DatalogPage, ReadsDecodesAndShowsTheMission) {
     PageRig rig;
     COScopeCtrl& graph = rig.page->graph();
     ASSERT_EQ(graph.series().size(), 40u);
-    EXPECT_DOUBLE_EQ(graph.series()[0], temperature_in(100, 'F'));
-    EXPECT_EQ(rig.text(kHighest), datalog::HighestText(temperature_in(139, 'F'), 'F'));
+    EXPECT_DOUBLE_EQ(graph.series()[0], temperature_in(100, TemperatureUnit::Fahrenheit));
+    EXPECT_EQ(rig.text(kHighest),
+              datalog::highest_text(temperature_in(139, TemperatureUnit::Fahrenheit), 'F'));
     EXPECT_EQ(rig.text(kSerial).rfind("Serial Number: ", 0), 0u);
     EXPECT_EQ(graph.settings().xUnits.rfind("Samples (Sample Rate = ", 0), 0u);
 
@@ -89,21 +90,75 @@ TEST(DatalogPage, ReadsDecodesAndShowsTheMission) {
     EXPECT_EQ(rig.page->storedTexts().cursorSample, 40u);
 }
 
-TEST(DatalogPage, UnitSwitchReadsAgainAndKeepsTheZoom) {
+TEST(DatalogPage, UnitSwitchShowsTheMissionHeldAtOnceAndKeepsTheZoom) {
     PageRig rig;
     rig.page->graph().SelectRecords(5, 14);
     rig.click(kZoomIn);
     ASSERT_EQ(rig.page->graph().records().size(), 10u);
     const std::size_t framesBefore = rig.port.frames.size();
     rig.click(kCelsius);
-    rig.cycle();
-    EXPECT_GT(rig.port.frames.size(), framesBefore) << "the recorder was read again";
     EXPECT_EQ(rig.page->graph().records().size(), 10u) << "the zoom stays";
     EXPECT_EQ(rig.page->graph().records().front().sample, 5);
-    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], temperature_in(100, 'C'));
+    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], temperature_in(100, TemperatureUnit::Celsius));
     EXPECT_EQ(rig.text(kHighest).back(), 'C');
+    for (int i = 0; i < 20; ++i) rig.page->OnTimer();
+    EXPECT_EQ(rig.port.frames.size(), framesBefore) << "the recorder is not read again";
     rig.click(kRefresh);
     EXPECT_EQ(rig.page->graph().records().size(), 40u) << "Refresh shows all";
+    rig.cycle();
+    EXPECT_GT(rig.port.frames.size(), framesBefore) << "Refresh reads";
+}
+
+TEST(DatalogPage, UnitAndChannelSwitchesQueueNothingAndShowAtOnce) {
+    // Records of two bytes on the KT431: temperature 100 + i % 40, then ADC 1.
+    struct Step {
+        const char* name;
+        RecorderModel model;
+        int before, button;  // a switch made first, if any, then the one measured
+        double first;        // the first point as shown
+        const char *yUnits, *value;
+        char letter;
+    };
+    const Step steps[] = {
+        {"KT430 in C", RecorderModel::KT430, 0, kCelsius, temperature_in(100, TemperatureUnit::Celsius),
+         "Temperature (C)", "Temp: 10.0 C", 'C'},
+        {"KT430 back in F", RecorderModel::KT430, kCelsius, kFahrenheit,
+         temperature_in(100, TemperatureUnit::Fahrenheit), "Temperature (F)", "Temp: 50.0 F", 'F'},
+        {"KT431 in C", RecorderModel::KT431, 0, kCelsius, temperature_in(100, TemperatureUnit::Celsius),
+         "Temperature (C)", "Temp: 10.0 C", 'C'},
+        {"KT431 ADC 1", RecorderModel::KT431, 0, kChannels[1], analog_volts(101), "Voltage (V)",
+         "Voltage: 0.808 V", 'V'},
+        {"KT431 ADC 1 back to Temperature", RecorderModel::KT431, kChannels[1], kChannels[0],
+         temperature_in(100, TemperatureUnit::Fahrenheit), "Temperature (F)", "Temp: 50.0 F", 'F'},
+    };
+    for (const Step& step : steps) {
+        PageRig rig(step.model);
+        rig.key(Qt::Key_Home);
+        if (step.before) rig.click(step.before);
+        const std::size_t frames = rig.port.frames.size();
+        rig.click(step.button);
+        // No tick in between: the page shows what it holds.
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << step.name;
+        EXPECT_EQ(rig.port.frames.size(), frames) << step.name;
+        EXPECT_FALSE(rig.page->control().reading()) << step.name;
+        const auto& graph = rig.page->graph();
+        EXPECT_DOUBLE_EQ(graph.series()[0], step.first) << step.name;
+        EXPECT_EQ(graph.settings().yUnits, step.yUnits) << step.name;
+        EXPECT_EQ(rig.text(kCursorValue), step.value) << step.name;
+        EXPECT_EQ(rig.text(kHighest).back(), step.letter) << step.name;
+        EXPECT_TRUE(graph.accessibleDescription().contains(
+            QString::fromStdString("cursor at sample 1: " + oscope::FormatFixed(step.first, 1))))
+            << step.name << ": " << graph.accessibleDescription().toStdString();
+        const auto report = datalog::report_lines(rig.page->control().mission(), rig.page->options(),
+                                                  rig.page->storedTexts(), {}, std::nullopt, {});
+        EXPECT_NE(std::find(report.begin(), report.end(),
+                            "Cursor Temperature: " +
+                                std::string(step.value).substr(std::string(step.value).find(": ") + 2)),
+                  report.end())
+            << step.name << ": the report's cursor line";
+        for (int i = 0; i < 20; ++i) rig.page->OnTimer();
+        EXPECT_EQ(rig.port.frames.size(), frames) << step.name << ": nor on a later tick";
+    }
 }
 
 TEST(DatalogPage, CursorReadOutsFollowTheUnitAndTheChannel) {
@@ -119,11 +174,11 @@ TEST(DatalogPage, CursorReadOutsFollowTheUnitAndTheChannel) {
         double value;
         char letter;
     };
-    const double celsius = temperature_in(rig.logByte(record), 'C');
-    const double fahrenheit = temperature_in(rig.logByte(record), 'F');
+    const double celsius = temperature_in(rig.logByte(record), TemperatureUnit::Celsius);
+    const double fahrenheit = temperature_in(rig.logByte(record), TemperatureUnit::Fahrenheit);
     const Step steps[] = {
-        {"ADC 1", kChannels[1], datalog::SampleVolts(rig.logByte(record + 1)), 'V'},
-        {"ADC 2", kChannels[2], datalog::SampleVolts(rig.logByte(record + 2)), 'V'},
+        {"ADC 1", kChannels[1], analog_volts(rig.logByte(record + 1)), 'V'},
+        {"ADC 2", kChannels[2], analog_volts(rig.logByte(record + 2)), 'V'},
         {"back on Temperature", kChannels[0], fahrenheit, 'F'},
         {"Celsius", kCelsius, celsius, 'C'},
         {"Fahrenheit", kFahrenheit, fahrenheit, 'F'},
@@ -135,8 +190,8 @@ TEST(DatalogPage, CursorReadOutsFollowTheUnitAndTheChannel) {
         const std::string value = report::Printf(volts ? "%3.3f %c" : "%3.1f %c", step.value, step.letter);
         EXPECT_EQ(rig.text(kCursorValue), (volts ? "Voltage: " : "Temp: ") + value) << step.name;
         EXPECT_EQ(rig.text(kCursorSample), "Sample: 8     ") << step.name;
-        const auto report = datalog::DatalogReportLines(rig.page->control().decoded(),
-                                                        rig.page->storedTexts(), {}, std::nullopt, {});
+        const auto report = datalog::report_lines(rig.page->control().mission(), rig.page->options(),
+                                                  rig.page->storedTexts(), {}, std::nullopt, {});
         EXPECT_NE(std::find(report.begin(), report.end(), "Cursor Temperature: " + value), report.end())
             << step.name << ": the report's line";
         const QString said =
@@ -148,15 +203,17 @@ TEST(DatalogPage, CursorReadOutsFollowTheUnitAndTheChannel) {
 
 TEST(DatalogPage, TheShownRangeShowsBeforeAnyCursor) {
     PageRig rig;
-    const auto& d = rig.page->control().decoded();
+    const auto& d = rig.page->control().mission();
     EXPECT_FALSE(rig.page->graph().cursorPoint().valid);
-    EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 0) + "  End: " + datalog::StampText(d, 39));
-    EXPECT_EQ(rig.page->storedTexts().end, datalog::StampText(d, 39)) << "the report's range line";
+    EXPECT_EQ(rig.text(kRange),
+              "Start: " + datalog::stamp_text(d, 0) + "  End: " + datalog::stamp_text(d, 39));
+    EXPECT_EQ(rig.page->storedTexts().end, datalog::stamp_text(d, 39)) << "the report's range line";
     EXPECT_EQ(rig.text(kCursorValue), "Temp: ----") << "no cursor yet";
     rig.page->graph().SelectRecords(5, 14);
     rig.click(kZoomIn);
     rig.page->OnTimer();
-    EXPECT_EQ(rig.text(kRange), "Start: " + datalog::StampText(d, 5) + "  End: " + datalog::StampText(d, 14));
+    EXPECT_EQ(rig.text(kRange),
+              "Start: " + datalog::stamp_text(d, 5) + "  End: " + datalog::stamp_text(d, 14));
 }
 
 TEST(DatalogPage, UnitButtonsRestWhileVoltsAreShown) {
@@ -197,8 +254,9 @@ TEST(DatalogPage, AVoltChannelDrawsItsAnalogThresholds) {
         for (int i = 0; i < 6; ++i) rig.port.image[reg::kAnalogThresholds + i] = 0;
         rig.port.image[c.thresholdAt] = 105;
         rig.port.image[c.thresholdAt + 1] = 130;
-        rig.click(kChannels[c.channel]);
+        rig.click(kRefresh);  // the recorder's new thresholds
         rig.cycle();
+        rig.click(kChannels[c.channel]);
         const auto& settings = rig.page->graph().settings();
         EXPECT_FLOAT_EQ(settings.lowThreshold, static_cast<float>(analog_volts(105))) << c.name;
         EXPECT_FLOAT_EQ(settings.highThreshold, static_cast<float>(analog_volts(130))) << c.name;
@@ -221,7 +279,7 @@ TEST(DatalogPage, SaveWritesTheFreshlyReadFileOrSaysWhy) {
     std::ifstream file(path, std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();
-    const auto expected = datalog::ExportLines(rig.page->control().decoded());
+    const auto expected = datalog::export_lines(rig.page->control().mission(), rig.page->options());
     std::string joined;
     for (const auto& l : expected) joined += l + "\r\n";
     EXPECT_EQ(content.str(), joined);
@@ -316,8 +374,7 @@ TEST(DatalogPage, KT431OffersTheChannelsTheMissionSampledAndPlotsVolts) {
     rig.cycle();
     EXPECT_EQ(rig.page->graph().settings().yUnits, "Voltage (V)");
     ASSERT_EQ(rig.page->graph().series().size(), 40u);
-    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], datalog::SampleVolts(101))
-        << "byte 1 of each two-byte record";
+    EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], analog_volts(101)) << "byte 1 of each two-byte record";
     EXPECT_EQ(rig.text(kHighest).back(), 'V');
 }
 

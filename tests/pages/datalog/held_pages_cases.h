@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pages/datalog/datalog_decoder.h"
+#include "mission/datalog_document.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x::test::held_pages {
@@ -31,27 +31,27 @@ inline constexpr Layout kLayouts[] = {
     {"KT431 three channels", RecorderModel::KT431, kThree},
 };
 
-struct Mission {
+struct MissionCase {
     std::uint32_t samples;
     bool rollOver;
     int pages[std::size(kLayouts)];  // datalog pages held, per layout
 };
 
-inline constexpr Mission kMissions[] = {
+inline constexpr MissionCase kMissions[] = {
     {0, false, {0, 0, 0}},       {1, false, {1, 1, 1}},       {31, false, {1, 2, 4}},
     {32, false, {1, 2, 4}},      {33, false, {2, 3, 5}},      {300, false, {10, 19, 38}},
     {2047, false, {64, 64, 64}}, {2048, false, {64, 64, 64}}, {2049, false, {64, 64, 64}},
     {3001, true, {64, 64, 64}},  // rolled over on every layout
 };
 
-inline std::string CaseName(const Layout& layout, const Mission& mission) {
+inline std::string CaseName(const Layout& layout, const MissionCase& mission) {
     return std::string(layout.name) + ", " + std::to_string(mission.samples) +
            (mission.rollOver ? " samples rolled over" : " samples");
 }
 
 // A mission image whose every datalog byte is set and crosses both
 // thresholds, so a page left out or a byte taken from beyond the records shows.
-inline DeviceMemoryImage MissionImage(const Layout& layout, const Mission& mission) {
+inline DeviceMemoryImage MissionImage(const Layout& layout, const MissionCase& mission) {
     DeviceMemoryImage image =
         layout.model == RecorderModel::KT431 ? kt431_mission_image() : kt430_mission_image();
     for (int i = 0; i < 3; ++i) image[reg::kMissionSamples + i] = mission.samples >> (8 * i) & 0xFF;
@@ -73,19 +73,8 @@ inline std::vector<int> PagesRead(bool channelPage, int logPages) {
 }
 
 // What a read of every page gives: the whole image decoded.
-inline std::optional<datalog::DecodedDatalog> FullRead(const DeviceMemoryImage& image, bool kt431, char unit,
-                                                       datalog::Channel channel) {
-    datalog::DatalogMemory m;
-    const auto copy = [&](auto& to, int page) {
-        std::copy_n(image.begin() + page * kPageSize, to.size(), to.begin());
-    };
-    copy(m.registers, page::kRegisters);
-    copy(m.channels, page::kAnalog);
-    copy(m.user, page::kUserMemory);
-    copy(m.serial, page::kSerial);
-    copy(m.log, page::kDatalogFirst);
-    if (kt431) return datalog::DecodeKT431(m, unit, channel);
-    return datalog::DecodeKT430(m, unit);
+inline kt43x::Mission FullRead(const DeviceMemoryImage& image, RecorderModel model) {
+    return datalog::decode_datalog(image, model);
 }
 
 }  // namespace kt43x::test::held_pages

@@ -158,6 +158,49 @@ TEST(HistogramPage, UnitButtonsRestWhileVoltsAreShown) {
     EXPECT_TRUE(fahrenheit->isEnabled());
 }
 
+TEST(HistogramPage, UnitAndSourceSwitchesQueueNothingAndShowAtOnce) {
+    struct Step {
+        const char* name;
+        RecorderModel model;
+        int before, button;  // a switch made first, if any, then the one measured
+        const char *xUnits, *bin, *samples;
+        std::uint16_t firstBar;  // bar 0 as drawn
+    };
+    const Step steps[] = {
+        {"KT430 in C", RecorderModel::KT430, 0, kCelsius, "Temperature (C)",
+         "Temperature Bin: -40.0 to -38.5 C", "Samples: 17", 17},
+        {"KT430 back in F", RecorderModel::KT430, kCelsius, kFahrenheit, "Temperature (F)",
+         "Temperature Bin: -40.0 to -37.3 F", "Samples: 17", 17},
+        {"KT431 in C", RecorderModel::KT431, 0, kCelsius, "Temperature (C)",
+         "Temperature Bin: -40.0 to -38.5 C", "Samples: 17", 17},
+        {"KT431 ADC channel 1", RecorderModel::KT431, 0, kAdc1, "Voltage", "Voltage Bin: 0.000 to 0.024 V",
+         "Samples: 0", 0},
+        {"KT431 back on Temperature", RecorderModel::KT431, kAdc1, kTemperature, "Temperature (F)",
+         "Temperature Bin: -40.0 to -37.3 F", "Samples: 17", 17},
+    };
+    for (const Step& step : steps) {
+        PageRig rig(step.model);
+        rig.read();
+        rig.key(Qt::Key_Home);
+        if (step.before) rig.click(step.before);
+        const std::size_t frames = rig.port.frames.size();
+        rig.click(step.button);
+        // No tick in between: the page shows what it holds.
+        EXPECT_EQ(rig.link.queue.pending_commands(), 0u) << step.name;
+        EXPECT_EQ(rig.port.frames.size(), frames) << step.name;
+        EXPECT_FALSE(rig.page->RefreshRequested()) << step.name;
+        EXPECT_EQ(rig.page->Graph().settings().xUnits, step.xUnits) << step.name;
+        EXPECT_EQ(rig.page->Graph().series()[0], step.firstBar) << step.name;
+        EXPECT_EQ(rig.line(kBinLine).toStdString(), step.bin) << step.name;
+        EXPECT_EQ(rig.line(kSamplesLine).toStdString(), step.samples) << step.name;
+        EXPECT_TRUE(rig.page->Graph().accessibleDescription().endsWith(
+            QString::fromStdString("cursor on bar 0: " + std::string(step.samples).substr(9))))
+            << step.name << ": " << rig.page->Graph().accessibleDescription().toStdString();
+        for (int i = 0; i < 20; ++i) rig.page->OnTimer();
+        EXPECT_EQ(rig.port.frames.size(), frames) << step.name << ": nor on a later tick";
+    }
+}
+
 TEST(HistogramPage, FitToDataByMouseKeyboardAndAssistiveTechnology) {
     DeviceMemoryImage image = test::kt430_mission_image();
     for (int bin = 20; bin <= 25; ++bin) set_count(image, page::kHistogramFirst, bin, 5);
@@ -325,11 +368,11 @@ TEST(HistogramPage, Kt431AdcChannelOne) {
     rig.read();
     rig.port.frames.clear();
     rig.click(kAdc1);
-    EXPECT_TRUE(rig.page->RefreshRequested());
+    EXPECT_FALSE(rig.page->RefreshRequested()) << "both histograms were read";
     rig.page->OnTimer();
     EXPECT_EQ(rig.page->Graph().settings().xUnits, "Voltage");
     rig.read();
-    EXPECT_EQ(rig.frames("33 08 80"), 1);
+    EXPECT_EQ(rig.frames("33 08 80"), 0);
     EXPECT_EQ(rig.frames("33 08 00"), 0);
     EXPECT_EQ(rig.page->Graph().settings().xUnits, "Voltage") << "kept after the read";
     rig.key(Qt::Key_Home);
@@ -374,10 +417,11 @@ TEST(HistogramPage, ReadsThePagesItUses) {
     };
     // The KT431 reads its channel page for the log's capacity and leaves the
     // alarm log page that holds only its analog lists.
+    // The KT431 reads both histograms, so ADC channel 1 is shown from the read before.
     const Case cases[] = {
         {RecorderModel::KT430, false, {0, 2, 16, 17, 18, 19, 64, 65, 66, 67}},
-        {RecorderModel::KT431, false, {0, 1, 2, 16, 17, 18, 64, 65, 66, 67}},
-        {RecorderModel::KT431, true, {0, 1, 2, 16, 17, 18, 68, 69, 70, 71}},
+        {RecorderModel::KT431, false, {0, 1, 2, 16, 17, 18, 64, 65, 66, 67, 68, 69, 70, 71}},
+        {RecorderModel::KT431, true, {}},
     };
     for (const auto& c : cases) {
         PageRig rig(c.model);
@@ -400,7 +444,8 @@ TEST(HistogramPage, RollOverCountsTheRecordsTheLogHolds) {
         test::apply_roll_over_case(image, c);
         PageRig rig(c.model, image);
         rig.read();
-        const auto lines = histogram_report_lines(rig.page->State(), only, std::nullopt, {});
+        const auto lines = histogram_report_lines(rig.page->Document().mission(), rig.page->Options(),
+                                                  rig.page->Cursor(), only, std::nullopt, {});
         EXPECT_THAT(lines, ::testing::Contains(std::string(c.line))) << c.name;
     }
 }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdio>
 
+#include "temperature_unit.h"
+
 namespace kt43x {
 
 namespace {

@@ -1,12 +1,11 @@
-// The alarm log pages' plain part: the cells of an entry on each model,
-// the lists, "AlarmStamp.txt" and the threshold alarm report.
-#include "pages/alarmlog/alarm_log.h"
-
+// The alarm log document's presentation: the cells of an entry on each
+// model, the lists, "AlarmStamp.txt" and the threshold alarm report.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <vector>
 
+#include "mission/alarm_log_document.h"
 #include "report/printf.h"
 #include "support/image_fixtures.h"
 
@@ -83,9 +82,11 @@ struct LogFixture {
         log[4 * index + 2] = stamp >> 16 & 0xFF;
         log[4 * index + 3] = count;
     }
-    MissionSummary summary() const {
-        return decode_mission_summary(memory_page(image, 0), 0, memory_page(image, 2),
-                                      memory_page(image, 16));
+    // The mission as its pages and this log give it, the summary as read.
+    Mission mission(RecorderModel model = RecorderModel::KT430) const {
+        Mission m = decode_mission_pages(image, model);
+        m.alarmEntries = decode_alarm_entries(log);
+        return m;
     }
 };
 
@@ -114,14 +115,14 @@ TEST(AlarmEntries, StampsAreThreeBytesLowFirstThenTheCount) {
 TEST(AlarmCells, Kt431FirstSampleExcursionShowsInPageFileAndCsv) {
     LogFixture f;
     f.entry(12, 0, 6);  // ADC low 1: below from the first sample, six samples long
-    const MissionSummary s = f.summary();
-    const auto lists = alarm_lists(f.log, RecorderModel::KT431, s);
+    const Mission m = f.mission(RecorderModel::KT431);
+    const auto lists = alarm_lists(m);
     EXPECT_EQ(lists[3][0].time, "03/14/2026 09:30:00am");
     EXPECT_EQ(lists[3][0].duration, "000d 01h 00m");
     EXPECT_EQ(lists[3][1].time, "    ");
-    const auto lines = alarm_export_lines(s, lists);
+    const auto lines = alarm_export_lines(m);
     EXPECT_EQ(lines[27], "      01   03/14/2026 09:30:00am   000d 01h 00m   ");
-    const auto csv = alarm_csv_lines(lists);
+    const auto csv = alarm_csv_lines(m);
     ASSERT_EQ(csv.size(), 2u);
     EXPECT_EQ(csv[1], "ADC Low,1,2026-03-14T09:30:00,60");
 }
@@ -148,14 +149,13 @@ TEST(AlarmReport, AlarmLineSetByFlagOrLoggedEntry) {
         f.image[reg::kStatus] = c.status;
         if (c.highEntry >= 0) f.entry(c.highEntry, 10, 2);
         if (c.lowEntry >= 0) f.entry(c.lowEntry, 14, 1);
-        const MissionSummary read = f.summary();
-        const auto lists = alarm_lists(f.log, RecorderModel::KT430, read);
-        const MissionSummary s = with_logged_alarms(read, lists);
+        Mission m = f.mission();
+        m.summary = with_logged_alarms(m.summary, alarm_lists(m));
         report::ReportOptions options;
-        const auto lines = alarm_report_lines(s, options, std::nullopt, {});
+        const auto lines = alarm_report_lines(m, options, std::nullopt, {});
         EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.name;
         // The file keeps the recorder's bits.
-        const auto header = alarm_export_lines(s, lists)[0];
+        const auto header = alarm_export_lines(m)[0];
         EXPECT_TRUE(header.find(report::Printf(", %d, %d, F, ", (c.status & status::kLowAlarm) ? 1 : 0,
                                                (c.status & status::kHighAlarm) ? 1 : 0)) != std::string::npos)
             << c.name << ": " << header;
@@ -170,7 +170,7 @@ TEST(AlarmLists, EntriesGoToTheirListsOnEachModel) {
     f.entry(0, 11, 3);                                          // low 1 on both
     f.entry(18, 14, 4);                                         // KT430 high 7, KT431 ADC high 1
 
-    const auto kt430 = alarm_lists(f.log, RecorderModel::KT430, f.summary());
+    const auto kt430 = alarm_lists(f.mission());
     ASSERT_EQ(kt430.size(), 2u);
     ASSERT_EQ(kt430[0].size(), 12u);
     EXPECT_EQ(kt430[0][0].time, "03/14/2026 10:30:00am");
@@ -180,7 +180,7 @@ TEST(AlarmLists, EntriesGoToTheirListsOnEachModel) {
     EXPECT_EQ(kt430[1][11].duration, "000d 00h 20m");
     EXPECT_EQ(kt430[1][1].time, "    ");
 
-    const auto kt431 = alarm_lists(f.log, RecorderModel::KT431, f.summary());
+    const auto kt431 = alarm_lists(f.mission(RecorderModel::KT431));
     ASSERT_EQ(kt431.size(), 4u);
     for (const auto& list : kt431) EXPECT_EQ(list.size(), 6u);
     EXPECT_EQ(kt431[0][5].duration, "000d 00h 20m") << "high 6";
@@ -192,7 +192,7 @@ TEST(AlarmLists, EntriesGoToTheirListsOnEachModel) {
 TEST(AlarmExport, HeaderThenBothThresholds) {
     LogFixture f;
     f.entry(12, 12, 30);
-    const auto lines = alarm_export_lines(f.summary(), alarm_lists(f.log, RecorderModel::KT430, f.summary()));
+    const auto lines = alarm_export_lines(f.mission());
     ASSERT_EQ(lines.size(), 1u + 2 + 12 + 2 + 12);
     EXPECT_EQ(lines[0], "123, 10, 03/14/26 09:30, 50.0, 86.0, 0, 1, F, Cold chain A7");
     EXPECT_EQ(lines[1], "");
@@ -211,8 +211,7 @@ TEST(AlarmExport, SampleCountStopsAtTheDatalogSize) {
         f.image[reg::kMissionSamples] = samples & 0xFF;
         f.image[reg::kMissionSamples + 1] = samples >> 8 & 0xFF;
         f.image[reg::kMissionSamples + 2] = samples >> 16 & 0xFF;
-        const auto lines =
-            alarm_export_lines(f.summary(), alarm_lists(f.log, RecorderModel::KT430, f.summary()));
+        const auto lines = alarm_export_lines(f.mission());
         EXPECT_TRUE(lines[0].starts_with(field)) << samples << ": " << lines[0];
     }
 }
@@ -220,9 +219,8 @@ TEST(AlarmExport, SampleCountStopsAtTheDatalogSize) {
 TEST(AlarmExport, Kt431ListsUnderTheirTitles) {
     LogFixture f;
     f.entry(18, 6, 2);  // ADC high 1
-    const MissionSummary s = f.summary();
-    const auto lists = alarm_lists(f.log, RecorderModel::KT431, s);
-    const auto lines = alarm_export_lines(s, lists);
+    const Mission m = f.mission(RecorderModel::KT431);
+    const auto lines = alarm_export_lines(m);
     ASSERT_EQ(lines.size(), 1u + 4 * (2 + 6));
     EXPECT_EQ(lines[2], "High Threshold Time Stamps and Durations:");
     EXPECT_EQ(lines[10], "Low Threshold Time Stamps and Durations:");
@@ -230,7 +228,7 @@ TEST(AlarmExport, Kt431ListsUnderTheirTitles) {
     EXPECT_EQ(lines[19], "      01   03/14/2026 10:30:00am   000d 00h 20m   ");
     EXPECT_EQ(lines[26], "ADC Low Threshold Time Stamps and Durations:");
 
-    const auto table = alarm_table_lines(s, lists);
+    const auto table = alarm_table_lines(m);
     ASSERT_EQ(table.size(), 2 * (6 + 6u) + 2 * (5 + 6u));
     EXPECT_EQ(std::vector<std::string>(table.begin() + 24, table.begin() + 30),
               (std::vector<std::string>{"", "ADC High Threshold Time Stamps and Durations:", "",
@@ -243,8 +241,8 @@ TEST(AlarmReport, LinesWithAndWithoutHaccp) {
     f.entry(12, 12, 30);
     f.image[reg::kMissionSamples] = 0x01;
     f.image[reg::kMissionSamples + 1] = 0x08;  // 2049 samples, roll-over on in the fixture
-    const MissionSummary s = f.summary();
-    const auto table = alarm_table_lines(s, alarm_lists(f.log, RecorderModel::KT430, s));
+    const Mission m = f.mission();
+    const auto table = alarm_table_lines(m);
     const std::vector<std::string> tableHead = {
         "",
         "High Threshold Time Stamps and Durations:",
@@ -259,7 +257,7 @@ TEST(AlarmReport, LinesWithAndWithoutHaccp) {
     EXPECT_EQ(table[20], "Low Threshold = 10.0C / 50.0F");
 
     report::ReportOptions options;
-    const auto with = alarm_report_lines(s, options, report::HaccpInfo{"Acme", "", "", "", ""}, table);
+    const auto with = alarm_report_lines(m, options, report::HaccpInfo{"Acme", "", "", "", ""}, table);
     const std::vector<std::string> head = {
         "",
         "*** Threshold Alarm Report ***",
@@ -289,7 +287,7 @@ TEST(AlarmReport, LinesWithAndWithoutHaccp) {
 
     options.serialNumber = options.firstSample = options.currentDateTime = options.samplesInMission =
         options.userMemory = options.sampleRate = options.alarmInfo = options.rollOver = false;
-    const auto bare = alarm_report_lines(s, options, std::nullopt, table);
+    const auto bare = alarm_report_lines(m, options, std::nullopt, table);
     const std::vector<std::string> bareHead = {"", "*** Threshold Alarm Report ***", "", " ",
                                                report::kRuleLine};
     EXPECT_EQ(std::vector<std::string>(bare.begin(), bare.begin() + 5), bareHead)
@@ -313,7 +311,7 @@ TEST(AlarmCsv, OneRowPerAlarmWithIsoTimesAndMinutes) {
     for (int i = 0; i < kAlarmEntries; ++i) f.entry(i, 10, 0);  // empty on the KT430
     f.entry(12, 16, 1);
     f.entry(0, 11, 3);
-    const auto lines = alarm_csv_lines(alarm_lists(f.log, RecorderModel::KT430, f.summary()));
+    const auto lines = alarm_csv_lines(f.mission());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], "List,Alarm,Time,Duration (minutes)");
     EXPECT_EQ(lines[1], "High,1,2026-03-14T10:30:00,10");

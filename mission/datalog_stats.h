@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "datalog_decoder.h"
+#include "datalog_series.h"
 
 namespace kt43x::datalog {
 
@@ -18,7 +18,7 @@ inline constexpr double kActivationOverGasConstant = 10000.0;
 // The mean kinetic temperature of temperatures in degrees C, in degrees C;
 // nothing for no values. Stable for any number of equal extremes: the
 // largest term is factored out before the exponentials are summed.
-std::optional<double> MeanKineticTemperature(std::span<const double> celsius);
+std::optional<double> mean_kinetic_temperature(std::span<const double> celsius);
 
 struct Statistics {
     int count = 0;
@@ -27,18 +27,20 @@ struct Statistics {
     int minimumAt = 0, maximumAt = 0;  // the first point with each
     double mean = 0;
     double standardDeviation = 0;       // of the points themselves (n, not n - 1)
-    std::optional<double> meanKinetic;  // in the page unit; temperatures only
+    std::optional<double> meanKinetic;  // in the unit shown; temperatures only
     // Temperatures only: samples above the high and below the low threshold, times the rate.
     std::optional<long> minutesAbove, minutesBelow;
 };
 
-// Over the points first to last (indices into d.values, both included); nothing when none.
-std::optional<Statistics> ShownStatistics(const DecodedDatalog& d, int first, int last);
+// Over the points first to last (indices into the series shown, both included); nothing when none.
+std::optional<Statistics> shown_statistics(const Mission& m, const DatalogOptions& options, int first,
+                                           int last);
 
 // "1d 02h 05m".
-std::string DurationText(long minutes);
+std::string duration_text(long minutes);
 
 // The statistics as lines, for the page's panel and the report.
-std::vector<std::string> StatisticsLines(const DecodedDatalog& d, const Statistics& s);
+std::vector<std::string> statistics_lines(const Mission& m, const DatalogOptions& options,
+                                          const Statistics& s);
 
 }  // namespace kt43x::datalog

@@ -1,9 +1,10 @@
-#include "alarm_log.h"
+#include "alarm_log_document.h"
 
 #include <algorithm>
 
 #include "report/csv.h"
 #include "report/printf.h"
+#include "temperature_unit.h"
 
 namespace kt43x {
 
@@ -34,8 +35,8 @@ void append_table(std::vector<std::string>& lines, std::size_t list, const std::
 
 }  // namespace
 
-std::array<AlarmEntry, kAlarmEntries> decode_alarm_entries(std::span<const std::uint8_t> bytes) {
-    std::array<AlarmEntry, kAlarmEntries> entries{};
+AlarmEntries decode_alarm_entries(std::span<const std::uint8_t> bytes) {
+    AlarmEntries entries{};
     for (std::size_t i = 0; i < entries.size() && 4 * i + 3 < bytes.size(); ++i) {
         const auto* e = bytes.data() + 4 * i;
         entries[i] = {static_cast<std::uint32_t>(e[0] | e[1] << 8 | e[2] << 16), e[3]};
@@ -59,9 +60,8 @@ AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int 
     return cells;
 }
 
-AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel model,
-                       const MissionSummary& summary) {
-    const auto entries = decode_alarm_entries(logBytes);
+AlarmLists alarm_lists(const Mission& m) {
+    const RecorderModel model = m.model;
     const bool kt430 = model == RecorderModel::KT430;
     const std::span<const int> firsts =
         kt430 ? std::span<const int>(kKt430First) : std::span<const int>(kKt431First);
@@ -70,7 +70,8 @@ AlarmLists alarm_lists(std::span<const std::uint8_t> logBytes, RecorderModel mod
     for (const int first : firsts) {
         auto& list = lists.emplace_back();
         for (int n = 1; n <= perList; ++n)
-            list.push_back(alarm_cells(n, entries[first + n - 1], model, summary.sampleRate, summary.start));
+            list.push_back(
+                alarm_cells(n, m.alarmEntries[first + n - 1], model, m.summary.sampleRate, m.summary.start));
     }
     return lists;
 }
@@ -92,13 +93,26 @@ MissionSummary with_logged_alarms(MissionSummary summary, const AlarmLists& list
     return summary;
 }
 
-std::vector<std::string> alarm_export_lines(const MissionSummary& s, const AlarmLists& lists) {
+Mission decode_alarm_log(const DeviceMemoryImage& memory, RecorderModel model) {
+    Mission m = decode_mission_pages(memory, model);
+    m.alarmEntries = decode_alarm_entries(
+        std::span<const std::uint8_t>(memory.data() + page::kAlarmLogFirst * kPageSize,
+                                      (page::kAlarmLogLast - page::kAlarmLogFirst + 1) * kPageSize));
+    m.summary = with_logged_alarms(m.summary, alarm_lists(m));
+    return m;
+}
+
+std::vector<std::string> alarm_export_lines(const Mission& m) {
+    const MissionSummary& s = m.summary;
+    const AlarmLists lists = alarm_lists(m);
     std::vector<std::string> lines;
     lines.push_back(
         report::Printf("%ld, %d, %s, %.1f, %.1f, %d, %d, %c, ",
                        static_cast<long>(s.samples > kDatalogSamples ? kDatalogSamples : s.samples),
-                       s.sampleRate, s.rawStart.c_str(), temperature_in(s.lowCode, 'F'),
-                       temperature_in(s.highCode, 'F'), s.lowAlarm ? 1 : 0, s.highAlarm ? 1 : 0, 'F') +
+                       s.sampleRate, s.rawStart.c_str(),
+                       temperature_in(s.lowCode, TemperatureUnit::Fahrenheit),
+                       temperature_in(s.highCode, TemperatureUnit::Fahrenheit), s.lowAlarm ? 1 : 0,
+                       s.highAlarm ? 1 : 0, unit_letter(TemperatureUnit::Fahrenheit)) +
         s.userMemory);
     for (std::size_t i = 0; i < lists.size(); ++i) {
         lines.insert(lines.end(), {"", title(i)});
@@ -107,7 +121,8 @@ std::vector<std::string> alarm_export_lines(const MissionSummary& s, const Alarm
     return lines;
 }
 
-std::vector<std::string> alarm_csv_lines(const AlarmLists& lists) {
+std::vector<std::string> alarm_csv_lines(const Mission& m) {
+    const AlarmLists lists = alarm_lists(m);
     std::vector<std::string> lines{report::CsvRow({"List", "Alarm", "Time", "Duration (minutes)"})};
     for (std::size_t i = 0; i < lists.size(); ++i)
         for (std::size_t n = 0; n < lists[i].size(); ++n) {
@@ -120,7 +135,9 @@ std::vector<std::string> alarm_csv_lines(const AlarmLists& lists) {
     return lines;
 }
 
-std::vector<std::string> alarm_table_lines(const MissionSummary& s, const AlarmLists& lists) {
+std::vector<std::string> alarm_table_lines(const Mission& m) {
+    const MissionSummary& s = m.summary;
+    const AlarmLists lists = alarm_lists(m);
     std::vector<std::string> lines;
     if (lists.size() < 2) return lines;
     append_table(lines, 0, s.highText, lists[0]);
@@ -133,11 +150,11 @@ std::vector<std::string> alarm_table_lines(const MissionSummary& s, const AlarmL
     return lines;
 }
 
-std::deque<std::string> alarm_report_lines(const MissionSummary& s, const report::ReportOptions& options,
+std::deque<std::string> alarm_report_lines(const Mission& m, const report::ReportOptions& choices,
                                            const std::optional<report::HaccpInfo>& haccp,
                                            const std::vector<std::string>& tableLines) {
     std::deque<std::string> lines = {"", "*** Threshold Alarm Report ***", ""};
-    const auto status = status_lines(s, options, {"Date Time", {}});
+    const auto status = status_lines(m.summary, choices, {"Date Time", {}});
     if (!status.empty()) lines.push_back(" ");
     report::AppendStatusBlock(lines, status);
     lines.push_back(" ");
@@ -149,22 +166,27 @@ std::deque<std::string> alarm_report_lines(const MissionSummary& s, const report
 
 std::array<std::string, 2> painted_threshold(std::uint8_t code) {
     const double celsius = temperature_celsius(code);
-    return {report::Printf(" %3.1f F  ", celsius_to_fahrenheit(celsius)),
+    return {report::Printf(" %3.1f F  ", in_unit(celsius, TemperatureUnit::Fahrenheit)),
             report::Printf(" %3.1f C  ", celsius)};
 }
 
-bool AlarmLogReads::queue(CommandQueue& queue, RecorderModel model) {
-    model_ = model;
-    registers_.queue(queue);
-    if (model == RecorderModel::KT431) channels_.queue(queue);
-    userMemory_.queue(queue);
-    serial_.queue(queue);
+bool AlarmLogDocument::queue(CommandQueue& queue) {
+    mission_.queue(queue);
     return log_.queue(queue);
 }
 
-MissionSummary AlarmLogReads::summary() const {
-    const std::uint8_t enables = model_ == RecorderModel::KT431 ? channel_enables(channels_.page()) : 0;
-    return decode_mission_summary(registers_.page(), enables, userMemory_.page(), serial_.page());
+void AlarmLogDocument::decode() {
+    DeviceMemoryImage memory{};
+    place_pages(memory, mission_.read());
+    place_pages(memory, log_);
+    mission_.set_idle();
+    log_.set_idle();
+    mission_value_ = decode_alarm_log(memory, mission_.model());
+    decoded_ = true;
+}
+
+std::vector<std::string> AlarmLogDocument::report_tables() const {
+    return decoded_ ? alarm_table_lines(mission_value_) : std::vector<std::string>{};
 }
 
 }  // namespace kt43x

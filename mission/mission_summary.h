@@ -1,6 +1,6 @@
-// What the datalog, histogram and alarm log pages decode from the register
-// page, the user memory and the serial page, and the device status lines
-// their reports print from it.
+// What the datalog, histogram and alarm log documents decode from the
+// register page, the user memory and the serial page, and the device status
+// lines their reports print from it.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "link/device_memory.h"
-#include "pages/common/pages_layer.h"
 #include "report/report_skeleton.h"
 
 namespace kt43x {

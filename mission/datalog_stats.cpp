@@ -9,12 +9,9 @@ namespace kt43x::datalog {
 
 namespace {
 constexpr double kKelvin = 273.15;
-
-double ToCelsius(double value, char unit) { return unit == 'F' ? (value - 32.0) / 1.8 : value; }
-double FromCelsius(double celsius, char unit) { return unit == 'F' ? celsius * 1.8 + 32.0 : celsius; }
 }  // namespace
 
-std::optional<double> MeanKineticTemperature(std::span<const double> celsius) {
+std::optional<double> mean_kinetic_temperature(std::span<const double> celsius) {
     if (celsius.empty()) return std::nullopt;
     // ln(mean(exp(a_i))) with a_i = -E/R / T_i, as a_max + ln(mean(exp(a_i - a_max))).
     double largest = -INFINITY;
@@ -25,11 +22,17 @@ std::optional<double> MeanKineticTemperature(std::span<const double> celsius) {
     return -kActivationOverGasConstant / logMean - kKelvin;
 }
 
-std::optional<Statistics> ShownStatistics(const DecodedDatalog& d, int first, int last) {
+std::optional<Statistics> shown_statistics(const Mission& m, const DatalogOptions& options, int first,
+                                           int last) {
+    const auto& codes = shown_codes(m, options);
     first = std::max(first, 0);
-    last = std::min(last, static_cast<int>(d.values.size()) - 1);
+    last = std::min(last, static_cast<int>(codes.size()) - 1);
     if (first > last) return std::nullopt;
-    const std::span<const double> shown(d.values.data() + first, static_cast<std::size_t>(last - first + 1));
+    // The values as shown: every figure in the unit (or volts) the user reads.
+    std::vector<double> shown;
+    shown.reserve(static_cast<std::size_t>(last - first + 1));
+    for (int i = first; i <= last; ++i)
+        shown.push_back(shown_value(m, options, codes[static_cast<std::size_t>(i)]));
     Statistics s;
     s.count = static_cast<int>(shown.size());
     s.first = first;
@@ -45,30 +48,31 @@ std::optional<Statistics> ShownStatistics(const DecodedDatalog& d, int first, in
     double squares = 0;
     for (double v : shown) squares += (v - s.mean) * (v - s.mean);
     s.standardDeviation = std::sqrt(squares / s.count);
-    if (d.voltage) return s;
+    if (shows_volts(m, options)) return s;
 
+    // In kelvin from the values shown, so the figure is the one those values give.
     std::vector<double> celsius;
     celsius.reserve(shown.size());
-    for (double v : shown) celsius.push_back(ToCelsius(v, d.unit));
-    s.meanKinetic = FromCelsius(*MeanKineticTemperature(celsius), d.unit);
-    const long above =
-        std::count_if(shown.begin(), shown.end(), [&](double v) { return v > d.highThreshold; });
-    const long below =
-        std::count_if(shown.begin(), shown.end(), [&](double v) { return v < d.lowThreshold; });
-    s.minutesAbove = above * d.mission.sampleRate;
-    s.minutesBelow = below * d.mission.sampleRate;
+    for (double v : shown) celsius.push_back(celsius_of(v, options.unit));
+    s.meanKinetic = in_unit(*mean_kinetic_temperature(celsius), options.unit);
+    const double highLine = high_threshold(m, options.unit), lowLine = low_threshold(m, options.unit);
+    const long above = std::count_if(shown.begin(), shown.end(), [&](double v) { return v > highLine; });
+    const long below = std::count_if(shown.begin(), shown.end(), [&](double v) { return v < lowLine; });
+    s.minutesAbove = above * m.summary.sampleRate;
+    s.minutesBelow = below * m.summary.sampleRate;
     return s;
 }
 
-std::string DurationText(long minutes) {
+std::string duration_text(long minutes) {
     return report::Printf("%ldd %02ldh %02ldm", minutes / 1440, minutes / 60 % 24, minutes % 60);
 }
 
-std::vector<std::string> StatisticsLines(const DecodedDatalog& d, const Statistics& s) {
-    const char letter = ValueLetter(d);
-    const char* number = d.voltage ? "%.3f %c" : "%.1f %c";
+std::vector<std::string> statistics_lines(const Mission& m, const DatalogOptions& options,
+                                          const Statistics& s) {
+    const char letter = value_letter(m, options);
+    const char* number = shows_volts(m, options) ? "%.3f %c" : "%.1f %c";
     const auto value = [&](double v) { return report::Printf(number, v, letter); };
-    const auto stamp = [&](int index) { return MinuteStampText(SampleTime(d, index)); };
+    const auto stamp = [&](int index) { return minute_stamp_text(sample_time(m, index)); };
     std::vector<std::string> lines;
     lines.push_back(
         report::Printf("Samples: %d, from %s to %s", s.count, stamp(s.first).c_str(), stamp(s.last).c_str()));
@@ -80,10 +84,11 @@ std::vector<std::string> StatisticsLines(const DecodedDatalog& d, const Statisti
     // The alarms are the mission's, whatever range is shown; flags alone would
     // read Clear after Stop Mission.
     if (s.minutesAbove && s.minutesBelow)
-        lines.push_back("Above " + value(d.highThreshold) + ": " + DurationText(*s.minutesAbove) +
-                        "   Below " + value(d.lowThreshold) + ": " + DurationText(*s.minutesBelow) +
-                        "   Alarm Hi / Lo: " + (high_alarm_set(d.mission) ? "Set" : "Clear") + " / " +
-                        (low_alarm_set(d.mission) ? "Set" : "Clear"));
+        lines.push_back("Above " + value(high_threshold(m, options.unit)) + ": " +
+                        duration_text(*s.minutesAbove) + "   Below " + value(low_threshold(m, options.unit)) +
+                        ": " + duration_text(*s.minutesBelow) +
+                        "   Alarm Hi / Lo: " + (high_alarm_set(m.summary) ? "Set" : "Clear") + " / " +
+                        (low_alarm_set(m.summary) ? "Set" : "Clear"));
     return lines;
 }
 

@@ -1,5 +1,5 @@
 // What the datalog pages write for the user: the read-outs under the graph,
-// kept for the report, and the datalog report's lines.
+// kept for the report, and the datalog report's lines (kt43xctl's too).
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "datalog_decoder.h"
+#include "datalog_series.h"
 #include "report/report_skeleton.h"
 
 namespace kt43x::datalog {
@@ -38,21 +38,22 @@ struct CursorLabels {
 };
 
 // "03/15/2001 02:05:00pm", or dashes for a mission without a calendar start.
-std::string StampText(const DecodedDatalog& d, int index);
+std::string stamp_text(const Mission& m, int index);
 
 // The labels for fewer than two samples, or for the shown range and the
 // cursor, whose labels wait with their first texts while there is none.
 // Stores the texts for the report.
-CursorLabels CursorReadouts(const DecodedDatalog& d, const ShownPoints& shown, StoredTexts& stored);
+CursorLabels cursor_readouts(const Mission& m, const DatalogOptions& options, const ShownPoints& shown,
+                             StoredTexts& stored);
 
 // "Highest: %3.1f %c" and "Lowest: %3.1f %c", volts too.
-std::string HighestText(double value, char letter);
-std::string LowestText(double value, char letter);
+std::string highest_text(double value, char letter);
+std::string lowest_text(double value, char letter);
 
 // The whole datalog report: heading, status lines, HACCP block, tabulated rows of the plotted points.
-std::vector<std::string> DatalogReportLines(const DecodedDatalog& d, const StoredTexts& stored,
-                                            const report::ReportOptions& options,
-                                            const std::optional<report::HaccpInfo>& haccp,
-                                            const std::vector<int>& plottedIndices);
+std::vector<std::string> report_lines(const Mission& m, const DatalogOptions& options,
+                                      const StoredTexts& stored, const report::ReportOptions& choices,
+                                      const std::optional<report::HaccpInfo>& haccp,
+                                      const std::vector<int>& plottedIndices);
 
 }  // namespace kt43x::datalog

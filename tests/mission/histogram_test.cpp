@@ -1,53 +1,51 @@
-// The histogram pages' plain part: bin edges, status lines, "Datahist.txt"
-// and the report lines.
-#include "pages/histogram/histogram_control.h"
-
+// The histogram document's presentation: bin edges, status lines,
+// "Datahist.txt" and the report lines, for each unit and source of one mission.
 #include <gtest/gtest.h>
 
+#include "mission/histogram_document.h"
 #include "pages/roll_over_cases.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
 namespace {
 
-// The fixture mission with bin 0 holding 17 samples, bin 62 holding 300 and bin 63 holding 9.
-HistogramState fixture_state(char unit, HistogramSource source = HistogramSource::Temperature) {
-    const DeviceMemoryImage image = test::kt430_mission_image();
-    HistogramState s;
-    s.unit = unit;
-    s.source = source;
-    s.summary =
-        decode_mission_summary(memory_page(image, page::kRegisters), 0, memory_page(image, page::kUserMemory),
-                               memory_page(image, page::kSerial));
-    s.counts[0] = 17;
-    s.counts[10] = 4;
-    s.counts[62] = 300;
-    s.counts[63] = 9;
-    return s;
+constexpr TemperatureUnit C = TemperatureUnit::Celsius, F = TemperatureUnit::Fahrenheit;
+
+// The fixture mission with bin 0 holding 17 samples, bin 10 holding 4, bin 62
+// holding 300 and bin 63 holding 9, in both histograms.
+Mission fixture_mission() {
+    Mission m = decode_mission_pages(test::kt430_mission_image(), RecorderModel::KT430);
+    HistogramCounts counts{};
+    counts[0] = 17;
+    counts[10] = 4;
+    counts[62] = 300;
+    counts[63] = 9;
+    m.temperatureHistogram = m.analogHistogram = counts;
+    return m;
 }
 
 TEST(HistogramBins, StatusLineEdges) {
     struct Case {
         int bin;
-        char unit;
+        TemperatureUnit unit;
         HistogramSource source;
         const char* line;
     };
     const Case cases[] = {
-        {62, 'C', HistogramSource::Temperature, "Temperature Bin: 84.0 to 85.0 C"},
-        {0, 'F', HistogramSource::Temperature, "Temperature Bin: -40.0 to -37.3 F"},
-        {0, 'C', HistogramSource::Temperature, "Temperature Bin: -40.0 to -38.5 C"},
-        {61, 'C', HistogramSource::Temperature, "Temperature Bin: 82.0 to 83.5 C"},
-        {10, 'F', HistogramSource::Adc1, "Voltage Bin: 0.320 to 0.344 V"},
+        {62, C, HistogramSource::Temperature, "Temperature Bin: 84.0 to 85.0 C"},
+        {0, F, HistogramSource::Temperature, "Temperature Bin: -40.0 to -37.3 F"},
+        {0, C, HistogramSource::Temperature, "Temperature Bin: -40.0 to -38.5 C"},
+        {61, C, HistogramSource::Temperature, "Temperature Bin: 82.0 to 83.5 C"},
+        {10, F, HistogramSource::Adc1, "Voltage Bin: 0.320 to 0.344 V"},
     };
     for (const auto& c : cases) {
-        const auto status = cursor_status(c.bin, 17, c.unit, c.source);
+        const auto status = cursor_status(c.bin, 17, {c.unit, c.source});
         EXPECT_EQ(status.bin, c.line);
         EXPECT_EQ(status.samples, "Samples: 17");
     }
-    EXPECT_EQ(placeholder_status('C', HistogramSource::Temperature).bin, "Temperature Bin: --.- to --.- C");
-    EXPECT_EQ(placeholder_status('F', HistogramSource::Temperature).samples, "Samples: ----");
-    EXPECT_EQ(placeholder_status('F', HistogramSource::Adc1).bin, "Voltage Bin: -.--- to -.--- V");
+    EXPECT_EQ(placeholder_status({C, HistogramSource::Temperature}).bin, "Temperature Bin: --.- to --.- C");
+    EXPECT_EQ(placeholder_status({F, HistogramSource::Temperature}).samples, "Samples: ----");
+    EXPECT_EQ(placeholder_status({F, HistogramSource::Adc1}).bin, "Voltage Bin: -.--- to -.--- V");
 }
 
 TEST(HistogramBins, CountsAreLittleEndianPairs) {
@@ -62,17 +60,17 @@ TEST(HistogramBins, CountsAreLittleEndianPairs) {
 }
 
 TEST(HistogramExport, SixtyFourLinesUnderTheRawStampHeader) {
-    const auto celsius = histogram_export_lines(fixture_state('C'));
+    const auto celsius = histogram_export_lines(fixture_mission(), {C});
     ASSERT_EQ(celsius.size(), 64u);
     EXPECT_EQ(celsius[0], "63,10,03/14/26 09:30,10.0,30.0,0,1,C,Cold chain A7");
     EXPECT_EQ(celsius[1], "-40.0, / -38.5 17");
     EXPECT_EQ(celsius[63], "84.0, / 85.0 300") << "bin 62 is the last line; bin 63 is not written";
 
-    const auto fahrenheit = histogram_export_lines(fixture_state('F'));
+    const auto fahrenheit = histogram_export_lines(fixture_mission(), {F});
     EXPECT_EQ(fahrenheit[0], "63,10,03/14/26 09:30,50.0,86.0,0,1,F,Cold chain A7");
     EXPECT_EQ(fahrenheit[1], "-40.0, / -37.3 17");
 
-    const auto volts = histogram_export_lines(fixture_state('F', HistogramSource::Adc1));
+    const auto volts = histogram_export_lines(fixture_mission(), {F, HistogramSource::Adc1});
     EXPECT_EQ(volts[0], fahrenheit[0]) << "the header describes the mission";
     EXPECT_EQ(volts[11], "0.320, / 0.344 4");
 }
@@ -82,27 +80,25 @@ TEST(HistogramExport, HeaderShowsDashesForAStampThatIsNoDate) {
     // Not a date at all: no bytes that would read as one.
     image[reg::kMissionStartMonth] = 0x1A;
     image[reg::kStatus] = status::kLowAlarm;
-    HistogramState s;
-    s.unit = 'C';
-    s.summary =
-        decode_mission_summary(memory_page(image, 0), 0, memory_page(image, 2), memory_page(image, 16));
-    EXPECT_EQ(histogram_export_lines(s)[0], "63,10,--/--/-- --:--,10.0,30.0,1,0,C,Cold chain A7");
+    const Mission m = decode_mission_pages(image, RecorderModel::KT430);
+    EXPECT_EQ(histogram_export_lines(m, {C})[0], "63,10,--/--/-- --:--,10.0,30.0,1,0,C,Cold chain A7");
 }
 
-std::vector<HistogramRecord> records_of(const HistogramState& s) {
+std::vector<HistogramRecord> records_of(const Mission& m,
+                                        HistogramSource source = HistogramSource::Temperature) {
     std::vector<HistogramRecord> records;
-    for (int bin = 0; bin < kWrittenBins; ++bin) records.push_back({bin, double(s.counts[bin])});
+    for (int bin = 0; bin < kWrittenBins; ++bin)
+        records.push_back({bin, double((*histogram_counts(m, source))[bin])});
     return records;
 }
 
 TEST(HistogramReport, LinesInTheirOrder) {
-    HistogramState s = fixture_state('C');
-    s.cursorBin = 62;
-    s.cursorText = cursor_status(62, 300, 'C', HistogramSource::Temperature);
+    const Mission m = fixture_mission();
+    const HistogramCursor cursor{62, cursor_status(62, 300, {C})};
     report::ReportOptions options;
     options.tabulated = true;
     report::HaccpInfo haccp{"Acme", "Dock 4", "Peas", "P-17", "none"};
-    const auto lines = histogram_report_lines(s, options, haccp, records_of(s));
+    const auto lines = histogram_report_lines(m, {C}, cursor, options, haccp, records_of(m));
     const std::vector<std::string> head = {
         "",
         "*** Device Temperature Histogram ***",
@@ -139,39 +135,40 @@ TEST(HistogramReport, LinesInTheirOrder) {
 }
 
 TEST(HistogramReport, MarkerFollowsTheCursorBinOnlyWithCursorInfo) {
-    HistogramState s = fixture_state('F');  // no cursor placed: bin 0
+    const Mission m = fixture_mission();  // no cursor placed: bin 0
     report::ReportOptions options;
     options.tabulated = true;
-    auto lines = histogram_report_lines(s, options, std::nullopt, records_of(s));
+    auto lines = histogram_report_lines(m, {F}, {}, options, std::nullopt, records_of(m));
     const auto first = lines.end() - kWrittenBins;
     EXPECT_EQ(*first, "-40.0 / -37.3 F                   17     *");
     EXPECT_EQ(*(first + 1), "-36.4 / -33.7 F                   0     ");
     EXPECT_EQ(std::count_if(first, lines.end(), [](const std::string& l) { return l.back() == '*'; }), 1);
 
     options.cursorInfo = false;
-    lines = histogram_report_lines(s, options, std::nullopt, records_of(s));
+    lines = histogram_report_lines(m, {F}, {}, options, std::nullopt, records_of(m));
     EXPECT_EQ(std::count_if(lines.end() - kWrittenBins, lines.end(),
                             [](const std::string& l) { return l.ends_with("*"); }),
               0);
 }
 
 TEST(HistogramReport, NoStatusNoHaccpNoTable) {
-    const HistogramState s = fixture_state('C');
+    const Mission m = fixture_mission();
     report::ReportOptions none;
     none.serialNumber = none.firstSample = none.currentDateTime = none.samplesInMission = none.userMemory =
         none.sampleRate = none.cursorInfo = none.alarmInfo = none.rollOver = false;
     const std::deque<std::string> expected = {"", "*** Device Temperature Histogram ***", "",
                                               report::kRuleLine};
-    EXPECT_EQ(histogram_report_lines(s, none, std::nullopt, records_of(s)), expected);
+    EXPECT_EQ(histogram_report_lines(m, {C}, {}, none, std::nullopt, records_of(m)), expected);
 }
 
 TEST(HistogramReport, AdcChannelOneIsLabelledInVolts) {
-    HistogramState s = fixture_state('F', HistogramSource::Adc1);
-    s.cursorBin = 10;
-    s.cursorText = cursor_status(10, 4, 'F', HistogramSource::Adc1);
+    const Mission m = fixture_mission();
+    const HistogramOptions adc1{F, HistogramSource::Adc1};
+    const HistogramCursor cursor{10, cursor_status(10, 4, adc1)};
     report::ReportOptions options;
     options.tabulated = true;
-    const auto lines = histogram_report_lines(s, options, std::nullopt, records_of(s));
+    const auto lines =
+        histogram_report_lines(m, adc1, cursor, options, std::nullopt, records_of(m, HistogramSource::Adc1));
     EXPECT_EQ(lines[1], "*** Device ADC Channel 1 Histogram ***");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Cursor Voltage: Voltage Bin: 0.320 to 0.344 V"),
               lines.end());
@@ -201,12 +198,12 @@ namespace kt43x {
 namespace {
 
 TEST(HistogramCsv, BinsWithEdgesUnitAndCount) {
-    const auto celsius = histogram_csv_lines(fixture_state('C'));
+    const auto celsius = histogram_csv_lines(fixture_mission(), {C});
     ASSERT_EQ(celsius.size(), 1u + kWrittenBins);
     EXPECT_EQ(celsius[0], "Bin,From,To,Unit,Samples");
     EXPECT_EQ(celsius[1], "0,-40.0,-38.5,C,17");
     EXPECT_EQ(celsius.back(), "62,84.0,85.0,C,300");
-    EXPECT_EQ(histogram_csv_lines(fixture_state('F', HistogramSource::Adc1))[11], "10,0.320,0.344,V,4");
+    EXPECT_EQ(histogram_csv_lines(fixture_mission(), {F, HistogramSource::Adc1})[11], "10,0.320,0.344,V,4");
 }
 
 }  // namespace

@@ -1,32 +1,53 @@
-#include "pages/datalog/datalog_texts.h"
+#include "mission/datalog_texts.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <numeric>
+
+#include "mission/datalog_memory.h"
 
 using namespace kt43x;
 using namespace kt43x::datalog;
+using kt43x::test::kInFahrenheit;
 using ::testing::ElementsAre;
 
 namespace {
 
-// Two samples at 10 minutes from 03/15/2001 14:05, 68.0 F and 69.8 F.
-DecodedDatalog TwoSamples() {
-    DecodedDatalog d;
-    d.mission.samples = 2;
-    d.mission.start = DeviceDateTime{2001, 3, 15, 4, 14, 5, 0};
-    d.mission.clock = DeviceDateTime{2001, 3, 16, 5, 9, 30, 15};
-    d.mission.sampleRate = 10;
-    d.unit = 'F';
-    d.values = {68.0, 69.8};
-    d.mission.serial = "30 00 00 00 00 00 00 01 ";
-    d.mission.userMemory = "Freezer 2";
-    d.mission.lowText = "10.0C / 50.0F";
-    d.mission.highText = "30.0C / 86.0F";
-    d.mission.highAlarm = true;
-    return d;
+// Two samples at 10 minutes from 03/15/2001 14:05, 68.0 F and 69.8 F; on a
+// KT431 beside ADC 1. Thresholds 10.0 C and 30.0 C, the high alarm flag set.
+test::DatalogMemory TwoSamplesMemory(std::uint32_t samples = 2) {
+    test::DatalogMemory m;
+    const std::uint8_t regs[] = {0x15, 0x30, 0x09, 0x05, 0x16, 0x03, 0x01};  // clock 2001-03-16 09:30:15
+    std::copy(std::begin(regs), std::end(regs), m.registers.begin());
+    m.registers[reg::kLowThreshold] = 100;
+    m.registers[reg::kHighThreshold] = 140;
+    m.registers[reg::kSampleRate] = 10;
+    m.registers[reg::kStatus] = status::kHighAlarm;
+    const std::uint8_t start[] = {0x05, 0x14, 0x15, 0x03, 0x01};  // minute, hour, day, month, year
+    std::copy(std::begin(start), std::end(start), m.registers.begin() + reg::kMissionStartMinute);
+    m.registers[reg::kMissionSamples] = static_cast<std::uint8_t>(samples);
+    m.registers[reg::kMissionSamples + 1] = static_cast<std::uint8_t>(samples >> 8);
+    m.serial[kPageSize - 8] = 0x30;
+    m.serial[kPageSize - 1] = 0x01;
+    std::memcpy(m.user.data(), "Freezer 2", 9);
+    m.log[0] = 120;
+    m.log[1] = 122;
+    return m;
 }
+
+kt43x::Mission TwoSamples(std::uint32_t samples = 2) { return test::decode(TwoSamplesMemory(samples)); }
+
+// The same on a KT431, with ADC 1 shown.
+kt43x::Mission TwoSamplesAndVolts(std::uint32_t samples = 2) {
+    test::DatalogMemory m = TwoSamplesMemory(samples);
+    m.channels[reg::kChannelEnable - kPageSize] = channel::kTemperature | channel::kAnalog1;
+    m.log[2] = 122;
+    m.log[1] = 100;
+    return test::decode(m, RecorderModel::KT431);
+}
+constexpr DatalogOptions kVolts{TemperatureUnit::Fahrenheit, Channel::Adc1};
 
 report::ReportOptions NoStatus() {
     report::ReportOptions o;
@@ -38,9 +59,9 @@ report::ReportOptions NoStatus() {
 }  // namespace
 
 TEST(DatalogReadouts, CursorTextsAndWhatTheReportKeeps) {
-    const DecodedDatalog d = TwoSamples();
+    const kt43x::Mission d = TwoSamples();
     StoredTexts stored;
-    const auto labels = CursorReadouts(d, {true, 1, 69.8, 0, 1}, stored);
+    const auto labels = cursor_readouts(d, kInFahrenheit, {true, 1, 69.8, 0, 1}, stored);
     EXPECT_EQ(labels.value, "Temp: 69.8 F");
     EXPECT_EQ(labels.dateTime, "Date Time: 03/15/2001 02:15:00pm");
     EXPECT_EQ(labels.sample, "Sample: 2     ");
@@ -50,21 +71,17 @@ TEST(DatalogReadouts, CursorTextsAndWhatTheReportKeeps) {
     EXPECT_EQ(stored.start, "03/15/2001 02:05:00pm  ");
     EXPECT_EQ(stored.cursorSample, 2u);
 
-    DecodedDatalog one = d;
-    one.mission.samples = 1;
-    const auto dashes = CursorReadouts(one, {true, 0, 68.0, 0, 0}, stored);
+    const kt43x::Mission one = TwoSamples(1);
+    const auto dashes = cursor_readouts(one, kInFahrenheit, {true, 0, 68.0, 0, 0}, stored);
     EXPECT_EQ(dashes.value, "Temp: --.- F");
     EXPECT_EQ(dashes.range, "Start: --/--/-- --:----  End: --/--/-- --:----");
 
-    DecodedDatalog volts = d;
-    volts.voltage = true;
-    EXPECT_EQ(CursorReadouts(volts, {true, 0, 1.5, 0, 1}, stored).value, "Voltage: 1.500 V");
-    one.voltage = true;
-    EXPECT_EQ(CursorReadouts(one, {}, stored).value, "Voltage: -.--- V");
+    EXPECT_EQ(cursor_readouts(TwoSamplesAndVolts(), kVolts, {true, 0, 1.5, 0, 1}, stored).value,
+              "Voltage: 1.500 V");
+    EXPECT_EQ(cursor_readouts(TwoSamplesAndVolts(1), kVolts, {}, stored).value, "Voltage: -.--- V");
 }
 
 TEST(DatalogReadouts, WithoutACursorTheRangeShowsAndTheReportNamesNoCursor) {
-    const DecodedDatalog d = TwoSamples();
     struct Case {
         const char* name;
         bool voltage;
@@ -90,11 +107,11 @@ TEST(DatalogReadouts, WithoutACursorTheRangeShowsAndTheReportNamesNoCursor) {
         {"nothing plotted", false, {}, "Temp: ----", "Start: --/--/-- --:--    End: --/--/-- --:--  "},
     };
     for (const Case& c : cases) {
-        DecodedDatalog shown = d;
-        shown.voltage = c.voltage;
+        const kt43x::Mission shown = c.voltage ? TwoSamplesAndVolts() : TwoSamples();
+        const DatalogOptions options = c.voltage ? kVolts : kInFahrenheit;
         StoredTexts stored;
-        CursorReadouts(shown, {true, 1, 69.8, 0, 1}, stored);  // a cursor that then went away
-        const CursorLabels labels = CursorReadouts(shown, c.shown, stored);
+        cursor_readouts(shown, options, {true, 1, 69.8, 0, 1}, stored);  // a cursor that then went away
+        const CursorLabels labels = cursor_readouts(shown, options, c.shown, stored);
         EXPECT_EQ(labels.value, c.value) << c.name;
         EXPECT_EQ(labels.sample, "Sample: ----") << c.name;
         EXPECT_EQ(labels.dateTime, "Date Time: --/--/--  --:--") << c.name;
@@ -105,17 +122,18 @@ TEST(DatalogReadouts, WithoutACursorTheRangeShowsAndTheReportNamesNoCursor) {
 }
 
 TEST(DatalogReport, StatusBlockFollowsTheOptions) {
-    const DecodedDatalog d = TwoSamples();
-    EXPECT_THAT(DatalogReportLines(d, {}, NoStatus(), std::nullopt, {}),
+    const kt43x::Mission d = TwoSamples();
+    EXPECT_THAT(report_lines(d, kInFahrenheit, {}, NoStatus(), std::nullopt, {}),
                 ElementsAre("", "*** Device Temperature DataLog ***", report::kRuleLine));
     auto onlyTotal = NoStatus();
     onlyTotal.totalSamples = true;
-    EXPECT_EQ(DatalogReportLines(d, {}, onlyTotal, std::nullopt, {}).size(), 3u) << "no line of its own";
+    EXPECT_EQ(report_lines(d, kInFahrenheit, {}, onlyTotal, std::nullopt, {}).size(), 3u)
+        << "no line of its own";
 
     StoredTexts stored;
     stored.highest = "Highest: 69.8 F";
     stored.lowest = "Lowest: 68.0 F";
-    const auto all = DatalogReportLines(d, stored, report::ReportOptions{}, std::nullopt, {});
+    const auto all = report_lines(d, kInFahrenheit, stored, report::ReportOptions{}, std::nullopt, {});
     EXPECT_THAT(
         std::vector<std::string>(all.begin() + 2, all.end()),
         ElementsAre(
@@ -130,42 +148,44 @@ TEST(DatalogReport, StatusBlockFollowsTheOptions) {
 }
 
 TEST(DatalogReport, StatisticsOnlyWhenTicked) {
-    DecodedDatalog d = TwoSamples();
-    d.lowThreshold = 50;
-    d.highThreshold = 69;
+    // The high threshold between the two samples: 20.5 C, 68.9 F.
+    test::DatalogMemory m = TwoSamplesMemory();
+    m.registers[reg::kHighThreshold] = 121;
+    const kt43x::Mission d = test::decode(m);
     auto options = NoStatus();
-    EXPECT_EQ(DatalogReportLines(d, {}, options, std::nullopt, {0, 1}).size(), 3u);
+    EXPECT_EQ(report_lines(d, kInFahrenheit, {}, options, std::nullopt, {0, 1}).size(), 3u);
     options.statistics = true;
-    const auto lines = DatalogReportLines(d, {}, options, std::nullopt, {0, 1});
+    const auto lines = report_lines(d, kInFahrenheit, {}, options, std::nullopt, {0, 1});
     ASSERT_EQ(lines.size(), 3u + 6u);
     EXPECT_EQ(lines[2], " ");
     EXPECT_EQ(lines[3], "Statistics of the plotted range:");
     EXPECT_EQ(lines[4], "Samples: 2, from 03/15/2001 14:05 to 03/15/2001 14:15");
-    EXPECT_EQ(lines[7], "Above 69.0 F: 0d 00h 10m   Below 50.0 F: 0d 00h 00m   Alarm Hi / Lo: Set / Clear");
+    EXPECT_EQ(lines[7], "Above 68.9 F: 0d 00h 10m   Below 50.0 F: 0d 00h 00m   Alarm Hi / Lo: Set / Clear");
     EXPECT_EQ(lines.back(), report::kRuleLine);
 }
 
 TEST(DatalogReport, TabulatedRowsMarkTheCursorAndCountFromTheMission) {
-    const DecodedDatalog d = TwoSamples();
+    const kt43x::Mission d = TwoSamples();
     auto options = NoStatus();
     options.tabulated = true;
     options.cursorInfo = true;
     StoredTexts stored;
-    CursorReadouts(d, {true, 1, 69.8, 0, 1}, stored);
-    const auto lines = DatalogReportLines(d, stored, options, std::nullopt, {0, 1});
+    cursor_readouts(d, kInFahrenheit, {true, 1, 69.8, 0, 1}, stored);
+    const auto lines = report_lines(d, kInFahrenheit, stored, options, std::nullopt, {0, 1});
     EXPECT_THAT(std::vector<std::string>(lines.end() - 2, lines.end()),
                 ElementsAre("000001    03/15/2001 - 02:05:00pm    68.0 F  ",
                             "000002    03/15/2001 - 02:15:00pm    69.8 F  *"));
 
-    DecodedDatalog rolled = d;
-    rolled.mission.samples = 2100;
-    rolled.offset = 52;
-    rolled.values.assign(2048, 50.0);
+    test::DatalogMemory rolledMemory = TwoSamplesMemory(2100);
+    rolledMemory.registers[reg::kControl] = control::kRollover;
+    rolledMemory.log.fill(100);  // 50.0 F
+    const kt43x::Mission rolled = test::decode(rolledMemory);
+    ASSERT_EQ(rolled.records.offset, 52u);
     options.cursorInfo = false;
     std::vector<int> zoomed(6);
     std::iota(zoomed.begin(), zoomed.end(), 10);
-    const auto rows = DatalogReportLines(rolled, {}, options, std::nullopt, zoomed);
+    const auto rows = report_lines(rolled, kInFahrenheit, {}, options, std::nullopt, zoomed);
     EXPECT_EQ(rows[rows.size() - 6].substr(0, 6), "000063") << "a zoomed range keeps its sample numbers";
-    const auto first = DatalogReportLines(rolled, {}, options, std::nullopt, {0});
+    const auto first = report_lines(rolled, kInFahrenheit, {}, options, std::nullopt, {0});
     EXPECT_EQ(first.back().substr(0, 6), "000053");
 }
