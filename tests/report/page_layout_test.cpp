@@ -63,7 +63,9 @@ TEST(ReportLayout, FooterPagesAndGraphPlacement) {
         EXPECT_EQ(page.lines.size(), c.firstPageLines) << c.name;
         EXPECT_EQ(page.done, c.firstDone) << c.name;
         EXPECT_EQ(page.footer.has_value(), c.firstFooter) << c.name;
-        if (!page.lines.empty()) EXPECT_EQ(page.lines.front().y, c.graphBottom.value_or(170)) << c.name;
+        if (!page.lines.empty()) {
+            EXPECT_EQ(page.lines.front().y, c.graphBottom.value_or(170)) << c.name;
+        }
     }
 
     auto none = Lines(0);
