@@ -4,7 +4,7 @@
 
 namespace ui {
 
-bool ReadsImage(const kt43x::CommandQueue& queue) { return queue.route() != kt43x::DataSource::Kind::SerialPort; }
+bool ReadsImage(const kt43x::CommandQueue& queue) { return !queue.line_behind(); }
 
 bool RefuseImageWrite(QWidget* parent, const kt43x::CommandQueue& queue, const QString& caption) {
     if (!ReadsImage(queue)) return false;

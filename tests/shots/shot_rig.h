@@ -42,9 +42,7 @@ struct PageRig {
 
     PageRig(const DeviceMemoryImage& image, RecorderModel model) {
         port.image = image;
-        port.ring = &link.transport.receive_ring();
-        link.transport.route_to(DataSource::Kind::SerialPort);
-        link.transport.attach_serial(&port);
+        port.plug_into(link.transport);
         session.model = model;
         session.channel_states = {true, true, true, false};
     }

@@ -85,9 +85,7 @@ void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt
                                                       : kt43x::test::kt430_mission_image();
     port.image[kt43x::reg::kControl] = control;
     port.image[kt43x::reg::kStatus] = status;
-    port.ring = &link.transport.receive_ring();
-    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.transport.attach_serial(&port);
+    port.plug_into(link.transport);
     Session session{.model = model};
     PageContext context{link.queue, session};
     CPageFiveDialog page(context);
@@ -106,9 +104,7 @@ void clockPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, cons
     const std::uint8_t registers[] = {0x09, 0x05, 0x13, 0x04, 0x15, 0x03, 0x01, 0x00, 0x85, 0x87, 0x84};
     std::copy(std::begin(registers), std::end(registers), port.image.begin());
     port.image[kt43x::reg::kStatus] = kt43x::status::kClockAlarm;
-    port.ring = &link.transport.receive_ring();
-    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.transport.attach_serial(&port);
+    port.plug_into(link.transport);
     Session session{.model = kt43x::RecorderModel::KT430};
     PageContext context{link.queue, session};
     CPageOneDialog page(context);
@@ -126,9 +122,7 @@ void userMemoryEditors(kt43x::test::ManualClock& clock, kt43x::DebugChannel& qui
     kt43x::Link link(clock, quiet);
     kt43x::test::AnsweringPort port;
     port.image = kt43x::test::kt430_mission_image();
-    port.ring = &link.transport.receive_ring();
-    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.transport.attach_serial(&port);
+    port.plug_into(link.transport);
     {
         CEditUserMemory text(link.queue);
         for (int i = 0; i < 10; ++i) text.OnTimer();
@@ -154,9 +148,7 @@ void adcPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet) {
     port.image = kt43x::test::kt431_mission_image();
     const std::uint8_t analog[11] = {125, 201, 38, 50, 200, 0, 255, 63, 188, 0x70, 0x20 | 0x04};
     std::copy_n(analog, 11, port.image.begin() + kt43x::reg::kAnalogReading1);
-    port.ring = &link.transport.receive_ring();
-    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.transport.attach_serial(&port);
+    port.plug_into(link.transport);
     Session session{.model = kt43x::RecorderModel::KT431};
     PageContext context{link.queue, session};
     CPageTenDialog page(context);
@@ -205,9 +197,7 @@ void histogramPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, 
     kt43x::Link link(clock, quiet);
     kt43x::test::AnsweringPort port;
     port.image = defaultImage(model);
-    port.ring = &link.transport.receive_ring();
-    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.transport.attach_serial(&port);
+    port.plug_into(link.transport);
     Session session{.model = model};
     PageContext context{link.queue, session};
     std::unique_ptr<CHistogramPage> page;
@@ -240,9 +230,7 @@ void alarmLogPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, k
     kt43x::Link link(clock, quiet);
     kt43x::test::AnsweringPort port;
     port.image = defaultImage(model);
-    port.ring = &link.transport.receive_ring();
-    link.transport.route_to(kt43x::DataSource::Kind::SerialPort);
-    link.transport.attach_serial(&port);
+    port.plug_into(link.transport);
     Session session{.model = model};
     PageContext context{link.queue, session};
     std::unique_ptr<CAlarmLogPage> page;

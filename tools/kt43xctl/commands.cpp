@@ -54,12 +54,10 @@ bool clock_kept(const CalendarRecord& set, const DeviceDateTime& read) {
     return wanted && kept && std::abs(*kept - *wanted) <= 2;
 }
 
-bool line_behind(CommandQueue& queue) { return queue.route() == DataSource::Kind::SerialPort; }
-
 // Whether a setting may go out: a recorder on a port that is not on a mission.
 // An image takes no writes, so setting one would only pretend to work.
 int check_settable(CommandQueue& queue, const std::string& command) {
-    if (!line_behind(queue)) return fail(command + " writes to a recorder: choose one with --port");
+    if (!queue.line_behind()) return fail(command + " writes to a recorder: choose one with --port");
     const auto registers = read_pages(queue, page::kRegisters, page::kRegisters, kTickMs);
     if (!registers) return 1;
     if ((*registers)[reg::kStatus] & status::kMissionInProgress) return fail(kMissionInProgressText);
@@ -192,7 +190,7 @@ int run_raw_read(LinkTransport& transport, int page) {
 int run_set_adc_thresholds(CommandQueue& queue, const std::string& volts) {
     const auto [values, why] = adc_thresholds_of(volts);
     if (!values) return fail(why);
-    if (!line_behind(queue))
+    if (!queue.line_behind())
         return fail("set-adc-thresholds needs a recorder on --port: an image takes no writes");
     const auto pages = read_pages(queue, page::kRegisters, page::kAnalog, kTickMs);
     if (!pages) return 1;
@@ -219,7 +217,7 @@ int run_dump(CommandQueue& queue, const std::string& path) {
     MemoryDump dump(queue);
     dump.begin();
     // A simulated recorder has always answered already: no need to wait between ticks.
-    const std::uint32_t tick = line_behind(queue) ? kTickMs : 0;
+    const std::uint32_t tick = queue.line_behind() ? kTickMs : 0;
     run_memory_dump(dump, queue, tick, show_progress);
     end_progress();
     // The clean-up command leaves before the file is written.
@@ -283,7 +281,7 @@ int run_usermem_write(CommandQueue& queue, const std::string& text) {
     if (latin1->size() > kPageSize)
         return fail("TEXT has " + std::to_string(latin1->size()) +
                     " characters; the user memory holds at most 32");
-    if (!line_behind(queue)) return fail("a memory image takes no writes: usermem write needs --port");
+    if (!queue.line_behind()) return fail("a memory image takes no writes: usermem write needs --port");
     MemoryPage wanted{};
     std::copy(latin1->begin(), latin1->end(), wanted.begin());
     if (!queue_write_user_memory(queue, wanted)) return fail("the command queue is full");
