@@ -1,0 +1,103 @@
+// The mission archive: every mission read, each read of it a reading that
+// keeps the whole memory image. One schema on SQLite and PostgreSQL, opened
+// (and created or migrated) through Qt SQL; prepared statements only; every
+// write is one transaction. An object belongs to the thread that opened it.
+#pragma once
+
+#include "archive_layer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "archive_location.h"
+#include "link/device_memory.h"
+#include "reading_facts.h"
+#include "reading_origin.h"
+
+namespace kt43x::archive {
+
+inline constexpr int kSchemaVersion = 1;
+
+struct StoreResult {
+    std::int64_t mission = 0, reading = 0;
+    bool isNew = false;  // false: the mission already held this image
+    ReadingFacts facts;
+};
+
+struct MissionFilter {
+    std::string serial;               // 16 hex digits; empty for any
+    std::string since, until;         // "YYYY-MM-DD", the mission's start, both days included; empty for open
+    bool alarmsOnly = false;          // a high or low alarm
+    std::string search;               // in the serial, model, start or user memory; empty for any
+};
+
+struct MissionRow {
+    std::int64_t id = 0;
+    MissionKey key;
+    ReadingSummary summary;  // of the latest reading
+    int readings = 0;
+    std::int64_t latestReading = 0;
+    std::string latestSha256;
+    std::string lastRead;  // read time of the latest reading, UTC
+};
+
+struct ReadingRow {
+    std::int64_t id = 0, mission = 0;
+    std::string sha256;
+    ReadingOrigin origin;
+    std::uint32_t samples = 0;
+};
+
+class MissionArchive {
+public:
+    // Opens the archive, creating it (and an SQLite file's folder) or
+    // migrating it to this schema; nothing and the reason when it cannot be
+    // used: not an archive, a newer schema, a folder that takes no file, a
+    // server that refuses.
+    static std::unique_ptr<MissionArchive> open(const ArchiveLocation& where, std::string* why);
+    ~MissionArchive();
+    MissionArchive(const MissionArchive&) = delete;
+    MissionArchive& operator=(const MissionArchive&) = delete;
+
+    const ArchiveLocation& location() const;
+
+    // Stores the image as a reading of its mission; nothing and the reason when the write failed.
+    std::optional<StoreResult> store(const DeviceMemoryImage& image, const ReadingOrigin& origin,
+                                     std::string* why);
+
+    // Newest start first; nothing when the query failed.
+    std::optional<std::vector<MissionRow>> missions(const MissionFilter& filter, std::string* why);
+    std::optional<MissionRow> mission(std::int64_t id, std::string* why);
+    // Oldest first.
+    std::optional<std::vector<ReadingRow>> readings(std::int64_t mission, std::string* why);
+    // The image of a reading of the mission, or of its latest reading.
+    std::optional<DeviceMemoryImage> image(std::int64_t mission, std::optional<std::int64_t> reading,
+                                           std::string* why);
+
+    struct SyncResult {
+        int uploaded = 0;  // readings the other archive lacked
+        int present = 0;   // readings it held already
+    };
+    // Uploads the readings `to` lacks, in batches of one transaction each,
+    // with their own origins; idempotent by image hash. This archive only reads.
+    std::optional<SyncResult> sync_to(MissionArchive& to, std::string* why, int batch = 100,
+                                      const std::function<void(int done, int total)>& progress = {});
+
+    struct Connection;
+
+private:
+    explicit MissionArchive(std::unique_ptr<Connection> connection);
+    std::optional<StoreResult> store_in_transaction(const DeviceMemoryImage& image, const ReadingFacts& facts,
+                                                    const ReadingOrigin& origin, std::string* why);
+    std::optional<ReadingOrigin> reading_origin(std::int64_t reading, std::string* why);
+    std::unique_ptr<Connection> db_;
+};
+
+// parse_archive_location then open, the reasons in one line.
+std::unique_ptr<MissionArchive> open_archive(const std::string& url, std::string* why);
+
+}  // namespace kt43x::archive

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include "archive/archive_location.h"
+
+namespace kt43x::archive {
+namespace {
+
+using Engine = ArchiveLocation::Engine;
+
+struct UrlCase {
+    const char* url;
+    Engine engine;
+    const char* path;
+    const char* host;
+    int port;
+    const char* user;
+    const char* database;
+    const char* options;
+};
+
+TEST(ArchiveLocation, ReadsTheFormsOfTheUrl) {
+    const UrlCase cases[] = {
+        {"/var/lib/kt43x/a.sqlite", Engine::SQLite, "/var/lib/kt43x/a.sqlite", "", 0, "", "", ""},
+        {"relative/a.sqlite", Engine::SQLite, "relative/a.sqlite", "", 0, "", "", ""},
+        {"sqlite:/x/a.sqlite", Engine::SQLite, "/x/a.sqlite", "", 0, "", "", ""},
+        {"sqlite:///x/a.sqlite", Engine::SQLite, "/x/a.sqlite", "", 0, "", "", ""},
+        {"postgresql://db.site/kt43x", Engine::PostgreSQL, "", "db.site", 0, "", "kt43x", ""},
+        {"postgresql://lab@db.site:5433/kt43x", Engine::PostgreSQL, "", "db.site", 5433, "lab", "kt43x", ""},
+        {"postgres://[::1]:6000/a", Engine::PostgreSQL, "", "::1", 6000, "", "a", ""},
+        {"postgresql://kt43x@/arch?host=/tmp/pg%20dir&port=5999", Engine::PostgreSQL, "", "/tmp/pg dir", 5999,
+         "kt43x", "arch", ""},
+        {"postgresql:///arch?sslmode=require&application_name=kt43x", Engine::PostgreSQL, "", "", 0, "", "arch",
+         "sslmode=require;application_name=kt43x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        std::string why;
+        const auto where = parse_archive_location(c.url, &why);
+        ASSERT_TRUE(where) << why;
+        EXPECT_EQ(where->engine, c.engine);
+        EXPECT_EQ(where->path, c.path);
+        EXPECT_EQ(where->host, c.host);
+        EXPECT_EQ(where->port, c.port);
+        EXPECT_EQ(where->user, c.user);
+        EXPECT_EQ(where->database, c.database);
+        EXPECT_EQ(where->options, c.options);
+    }
+}
+
+TEST(ArchiveLocation, RefusesPasswordsAndBadUrlsWithTheReason) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"postgresql://lab:secret@db/kt43x", "~/.pgpass or PGPASSWORD"},
+        {"postgresql://db/kt43x?password=secret", "~/.pgpass or PGPASSWORD"},
+        {"postgresql://db:99999/kt43x", "is not 1-65535"},
+        {"postgresql://db:x/kt43x", "is not 1-65535"},
+        {"postgresql://db", "names no database"},
+        {"postgresql://db/k?options=-c%20x%3Dy", "cannot be passed on"},
+        {"mysql://db/kt43x", "use a file path"},
+        {"sqlite:", "the path is empty"},
+        {"", "the path is empty"},
+    };
+    for (const auto& [url, reason] : cases) {
+        SCOPED_TRACE(url);
+        std::string why;
+        EXPECT_FALSE(parse_archive_location(url, &why));
+        EXPECT_NE(why.find(reason), std::string::npos) << why;
+        EXPECT_EQ(why.find("secret"), std::string::npos) << "the password is never repeated";
+    }
+}
+
+TEST(ArchiveLocation, ChoosesTheOptionThenTheEnvironmentThenTheProfileThenTheDefault) {
+    ::unsetenv("KT43X_ARCHIVE");
+    ::setenv("XDG_DATA_HOME", "/data/home", 1);
+    EXPECT_EQ(default_archive_path(), "/data/home/kt43x/archive.sqlite");
+    EXPECT_EQ(chosen_archive_url("", ""), "/data/home/kt43x/archive.sqlite");
+    EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "profile.sqlite");
+    ::setenv("KT43X_ARCHIVE", "env.sqlite", 1);
+    EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "env.sqlite");
+    EXPECT_EQ(chosen_archive_url("option.sqlite", "profile.sqlite"), "option.sqlite");
+    ::unsetenv("KT43X_ARCHIVE");
+    // A relative XDG_DATA_HOME is to be ignored.
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    ::setenv("HOME", "/home/u", 1);
+    EXPECT_EQ(default_archive_path(), "/home/u/.local/share/kt43x/archive.sqlite");
+}
+
+}  // namespace
+}  // namespace kt43x::archive

@@ -1,0 +1,83 @@
+// Store and forward: a sync uploads what the other archive lacks, once,
+// keeps each reading's origin, and leaves its own archive as it was.
+#include <gtest/gtest.h>
+
+#include "archive/mission_archive.h"
+#include "archive_engines.h"
+#include "archive_fixtures.h"
+
+namespace kt43x::archive {
+namespace {
+
+using test::MissionVariant;
+using test::mission_image;
+
+std::vector<std::string> hashes(MissionArchive& archive) {
+    std::vector<std::string> all;
+    std::string why;
+    const auto rows = archive.missions({}, &why);
+    EXPECT_TRUE(rows) << why;
+    for (const auto& row : rows.value_or(std::vector<MissionRow>{})) {
+        const auto readings = archive.readings(row.id, &why);
+        EXPECT_TRUE(readings) << why;
+        for (const auto& r : readings.value_or(std::vector<ReadingRow>{})) all.push_back(r.sha256);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+}
+
+class ArchiveSync : public test::ArchiveEngineTest {};
+
+TEST_P(ArchiveSync, UploadsWhatTheOtherLacksOnceWithItsOrigin) {
+    // A workstation's SQLite archive forwards to the engine under test.
+    test::TempFolder folder;
+    std::string why;
+    auto local = open_archive((folder.path / "local.sqlite").string(), &why);
+    ASSERT_TRUE(local) << why;
+    auto shared = open_fresh();
+    ReadingOrigin station = local_origin("kt43xctl");
+    station.station = "bench-3";
+    station.readUtc = "2026-03-15T14:10:00Z";
+    for (std::uint16_t samples : {100, 110, 120})
+        for (std::uint8_t serial : {0x01, 0x02})
+            ASSERT_TRUE(local->store(mission_image({.serialLast = serial, .samples = samples}), station, &why))
+                << why;
+    // The server already holds one of them, read elsewhere.
+    ASSERT_TRUE(shared->store(mission_image({.serialLast = 0x01, .samples = 100}), local_origin("kt43x"), &why));
+    const auto localBefore = hashes(*local);
+
+    std::vector<std::pair<int, int>> steps;
+    const auto first = local->sync_to(*shared, &why, 2, [&](int done, int total) { steps.push_back({done, total}); });
+    ASSERT_TRUE(first) << why;
+    EXPECT_EQ(first->uploaded, 5);
+    EXPECT_EQ(first->present, 1);
+    EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{2, 5}, {4, 5}, {5, 5}}));
+    EXPECT_EQ(hashes(*shared), localBefore);
+    EXPECT_EQ(hashes(*local), localBefore);
+
+    const auto second = local->sync_to(*shared, &why);
+    ASSERT_TRUE(second) << why;
+    EXPECT_EQ(second->uploaded, 0);
+    EXPECT_EQ(second->present, 6);
+    EXPECT_EQ(hashes(*shared), localBefore);
+
+    // Each mission once, with its readings and their origins as read.
+    const auto rows = shared->missions({}, &why);
+    ASSERT_TRUE(rows) << why;
+    ASSERT_EQ(rows->size(), 2u);
+    for (const auto& row : *rows) {
+        EXPECT_EQ(row.readings, 3);
+        const auto readings = shared->readings(row.id, &why);
+        ASSERT_TRUE(readings) << why;
+        for (const auto& r : *readings)
+            if (r.origin.program == "kt43xctl") {
+                EXPECT_EQ(r.origin.station, "bench-3");
+                EXPECT_EQ(r.origin.readUtc, "2026-03-15T14:10:00Z");
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ArchiveSync, test::kArchiveEngines, test::engine_name);
+
+}  // namespace
+}  // namespace kt43x::archive
