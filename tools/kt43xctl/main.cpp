@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "archive_commands.h"
 #include "commands.h"
 #include "link/link.h"
 #include "console.h"
@@ -25,8 +26,8 @@ DeviceNotFoundAnswer ask_device_not_found() {
 }
 
 constexpr const char* kCommands =
-    "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, export, report or "
-    "stats";
+    "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, export, report, "
+    "stats or archive";
 
 // The options `export` and `report` share.
 void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::string& unit) {
@@ -52,7 +53,15 @@ int run_command(int argc, char** argv) {
     sources->add_option("--image", image_path, "a 6144-byte memory image file");
     auto* port_option = sources->add_option(
         "--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
-    sources->require_option(1);
+    std::string archived;
+    sources->add_option("--archived", archived,
+                        "MISSION[:READING] of the archive, its latest reading without one (read-only commands)");
+    // None for the commands on the archive itself; checked below.
+    sources->require_option(0, 1);
+    ctl::ArchiveChoice archive_choice;
+    app.add_option("--archive", archive_choice.option,
+                   "the archive: a file, sqlite:PATH or postgresql://[user@]host[:port]/db[?host=SOCKETDIR...] "
+                   "(default: KT43X_ARCHIVE, else ~/.local/share/kt43x/archive.sqlite)");
     std::uint32_t settle_ms = LinkTransport::kPortSettleMs;
     app.add_option("--settle", settle_ms,
                    "milliseconds a port settles after it opens before the first frame (default 2000; "
@@ -153,6 +162,36 @@ int run_command(int argc, char** argv) {
     stats->add_flag("--json", stats_json, "one JSON object instead of lines");
     stats->footer("Example: kt43xctl --image KT430.img stats --unit C");
 
+    bool archive_json = false;
+    auto* archive = app.add_subcommand(
+        "archive", "store the source's whole memory in the archive (no write to the recorder), or work on the archive");
+    archive->add_flag("--json", archive_json, "one JSON object");
+    archive->require_subcommand(0, 1);
+    archive->footer(
+        "Example: kt43xctl --port COM1 archive\n"
+        "         kt43xctl archive list --serial 01020A0B0C0D0E0F\n"
+        "The archive's commands need no source.");
+    archive::MissionFilter filter;
+    auto* archive_list = archive->add_subcommand("list", "one line per archived mission, newest start first");
+    archive_list->add_option("--serial", filter.serial, "HEX16: the 16 hex digits of a serial number");
+    archive_list->add_option("--since", filter.since, "YYYY-MM-DD: missions started on or after the day");
+    archive_list->add_option("--until", filter.until, "YYYY-MM-DD: missions started on or before the day");
+    archive_list->add_flag("--alarms", filter.alarmsOnly, "only missions with a high or low alarm");
+    archive_list->add_flag("--json", archive_json, "one JSON object per line");
+    std::string archive_mission;
+    auto* archive_show = archive->add_subcommand("show", "an archived mission and each of its readings");
+    archive_show->add_option("MISSION", archive_mission, "the mission's number")->required();
+    archive_show->add_flag("--json", archive_json, "one JSON object");
+    std::string archive_image_path;
+    auto* archive_image = archive->add_subcommand("image", "write a stored memory image back to a file");
+    archive_image->add_option("MISSION[:READING]", archive_mission, "the reading; the latest without one")
+        ->required();
+    archive_image->add_option("-o", archive_image_path, "image file to write")->required();
+    std::string sync_to;
+    auto* archive_sync = archive->add_subcommand(
+        "sync", "upload the readings another archive lacks (a workstation's file to the site's server)");
+    archive_sync->add_option("--to", sync_to, "the other archive's URL")->required();
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -166,11 +205,25 @@ int run_command(int argc, char** argv) {
         return ctl::fail(e.what());
     }
     if (app.get_subcommands().empty()) return ctl::fail(std::string("a command is required: ") + kCommands);
+    if (*archive_list) return ctl::run_archive_list(archive_choice, filter, archive_json);
+    if (*archive_show) return ctl::run_archive_show(archive_choice, archive_mission, archive_json);
+    if (*archive_image) return ctl::run_archive_image(archive_choice, archive_mission, archive_image_path);
+    if (*archive_sync) return ctl::run_archive_sync(archive_choice, sync_to);
+    if (sources->count_all() == 0)
+        return ctl::fail("the command needs a source: --port, --image, --builtin or --archived");
 
     Link& link = Link::instance();
     link.queue.set_device_not_found_handler(ask_device_not_found);
     DataSource source = DataSource::image_file(image_path);
-    if (builtin) {
+    std::string why;
+    if (!archived.empty()) {
+        const bool read_only = *info || *read_pages || *export_file || *print_report || *stats || *archive;
+        if (!read_only) return ctl::fail("an archived reading takes no writes and no raw reads: --archived serves info, "
+                                         "read-pages, export, report and stats");
+        const auto stored = ctl::archived_source(archive_choice, archived, &why);
+        if (!stored) return ctl::fail(why);
+        source = *stored;
+    } else if (builtin) {
         source = DataSource::builtin_image();
     } else if (port_option->count() > 0) {
         if (port.empty())
@@ -179,12 +232,12 @@ int run_command(int argc, char** argv) {
         link.transport.set_serial_failure_hook(ctl::report_serial_failure);
         link.transport.set_port_settle_ms(settle_ms);
     }
-    std::string why;
     if (open_data_source(link.transport, source, &why) != 1)
         return ctl::fail((source.kind == DataSource::Kind::SerialPort ? "cannot open port " + port
                                                                       : "cannot use " + image_path) +
                          ": " + why);
 
+    if (*archive) return ctl::run_archive_read(link.queue, archive_choice, archive_json);
     if (*info) return ctl::run_info(link.queue, json);
     if (*read_pages) return ctl::run_read_pages(link.queue, first, last);
     if (*raw_read) return ctl::run_raw_read(link.transport, raw_page);

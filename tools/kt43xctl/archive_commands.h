@@ -1,0 +1,32 @@
+// The archive from the tool: `archive` stores the source's whole memory,
+// `archive list|show|image|sync` work on the archive, and --archived makes a
+// stored reading the source of the read-only commands.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "archive/mission_archive.h"
+#include "link/command_queue.h"
+#include "link/data_source.h"
+
+namespace kt43x::ctl {
+
+// --archive URL, or KT43X_ARCHIVE, or the default file.
+struct ArchiveChoice {
+    std::string option;
+    std::string url() const { return archive::chosen_archive_url(option); }
+};
+
+// Reads all the memory without writing a byte, so a running mission keeps running, and stores it.
+int run_archive_read(CommandQueue& queue, const ArchiveChoice& where, bool json);
+int run_archive_list(const ArchiveChoice& where, archive::MissionFilter filter, bool json);
+int run_archive_show(const ArchiveChoice& where, const std::string& mission, bool json);
+// SPEC is MISSION[:READING].
+int run_archive_image(const ArchiveChoice& where, const std::string& spec, const std::string& path);
+int run_archive_sync(const ArchiveChoice& where, const std::string& to);
+
+// The stored reading SPEC names (the mission's latest without one), as the source; nothing with why.
+std::optional<DataSource> archived_source(const ArchiveChoice& where, const std::string& spec, std::string* why);
+
+}  // namespace kt43x::ctl
