@@ -5,6 +5,7 @@ KT43X_PACKAGES=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
+  libqt6sql6-sqlite libqt6sql6-psql postgresql
   fonts-liberation2 fonts-comic-neue fonts-wqy-zenhei
   xvfb xauth poppler-utils
 )
