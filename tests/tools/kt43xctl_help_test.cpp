@@ -85,8 +85,9 @@ std::vector<std::vector<std::string>> allCommands() {
 
 TEST(CtlHelp, ListsEveryCommandAndItsNestedOnes) {
     const auto commands = allCommands();
-    for (const char* command : {"info", "read-pages", "raw-read", "dump", "set-clock", "set-alarm", "usermem",
-                                "set-adc-thresholds", "export", "report"})
+    for (const char* command :
+         {"info", "read-pages", "raw-read", "dump", "set-clock", "set-alarm", "usermem", "set-adc-thresholds",
+          "start-mission", "stop-mission", "clear-memory", "export", "report"})
         EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{command}),
                   commands.end())
             << command;
@@ -106,6 +107,8 @@ TEST(CtlHelp, EachCommandListsItsOptions) {
         {{"read-pages"}, {"FIRST", "LAST"}},
         {{"usermem", "read"}, {"--hex"}},
         {{"set-adc-thresholds"}, {"L1:H1:L2:H2:L3:H3"}},
+        {{"start-mission"},
+         {"--rate", "--low", "--high", "--delay", "--rollover", "--channels", "--external"}},
         {{"export"}, {"KIND", "--unit", "--channel", "--source", "-o"}},
         {{"report"}, {"KIND", "--haccp", "--tabulated", "--no-status", "-o"}},
     };
