@@ -9,9 +9,6 @@ namespace kt43x {
 
 namespace {
 
-constexpr std::array<std::uint8_t, 4> kChannelBits = {channel::kTemperature, channel::kAnalog1,
-                                                      channel::kAnalog2, channel::kAnalog3};
-
 // The number a field starts with, read from its first six characters; none
 // when it does not start with one.
 std::optional<long> leading_integer(const std::string& text) {
@@ -119,8 +116,7 @@ void MissionControl::refresh() {
         queue_.debug().print(0, "Flag_RollOver == 1");
         // The register still shows the old state until the write has run.
         view_.rollover_box = *rollover_request_;
-        queue_control_register(
-            queue_, *rollover_request_ ? control | control::kRollover : control & ~control::kRollover);
+        queue_control_register(queue_, with_rollover(control, *rollover_request_));
         rollover_request_.reset();
     } else {
         view_.rollover_box = (control & control::kRollover) != 0;
@@ -136,12 +132,8 @@ void MissionControl::refresh() {
     if (external_start_) {
         external_start_ = false;
         if (!(control & control::kStartEnable)) {
-            queue_clear_memory(queue_, control);
-            queue_sample_delay(queue_, decode_sample_delay(r));
-            queue_control_register(queue_, control | control::kStartEnable);
             rate_edited_ = false;
-            queue_begin_mission(queue_, sample_rate_);
-            queue_end_mission(queue_, &stop_);
+            queue_external_start(queue_, {control, decode_sample_delay(r), sample_rate_}, &stop_);
         }
         view_.status = "Waiting for External Start";
         set_enabled(
@@ -150,18 +142,14 @@ void MissionControl::refresh() {
         set_enabled({kClearMemory}, true);
     }
     if (start_now_) {
-        queue_clear_memory(queue_, control);
-        view_.status = "Memory Cleared";
-        queue_sample_delay(queue_, decode_sample_delay(r));
-        queue_control_register(queue_, control & ~control::kStartEnable);
         start_now_ = rate_edited_ = false;
-        queue_begin_mission(queue_, sample_rate_);
+        queue_start_now(queue_, {control, decode_sample_delay(r), sample_rate_});
         view_.status = "Starting Mission";
     }
     if (stop_.done()) {
         if (!(control & control::kStartEnable)) view_.status = "Mission Stopped";
         stop_.set_idle();
-        if (!(status & status::kMemoryCleared)) queue_clear_start_enable(queue_, control);
+        queue_after_stop(queue_, control, status);
     }
 
     view_.temperature = r[reg::kTemperature];
@@ -192,14 +180,11 @@ void MissionControl::queue_channel_changes() {
         changed = true;
     }
     if (!changed) return;
-    queue_write_register(queue_, reg::kChannelEnable, wanted);
+    queue_channel_enable(queue_, wanted);
 }
 
 MissionControl::StartCheck MissionControl::check_start() const {
-    if (static_cast<int>(high_code_) - static_cast<int>(low_code_) <= 0)
-        return StartCheck::ThresholdsNotOrdered;
-    if (sample_rate_ == 0) return StartCheck::ZeroRate;
-    return StartCheck::Ok;
+    return start_check(low_code_, high_code_, sample_rate_);
 }
 
 void MissionControl::stop_mission() {
@@ -216,7 +201,7 @@ void MissionControl::clear_memory() {
 MissionControl::FieldCheck MissionControl::sample_rate_entered(const std::string& text) {
     rate_edited_ = true;
     const auto value = leading_integer(text);
-    if (!value || *value < 0 || *value > 255) {
+    if (!value || *value < 0 || *value > kMaxSampleRate) {
         sample_rate_ = 0;
         return FieldCheck::OutOfRange;
     }
@@ -228,7 +213,7 @@ MissionControl::FieldCheck MissionControl::sample_delay_entered(const std::strin
     // The recorder takes no delay during a mission.
     if (mission_running_) return FieldCheck::Ok;
     const auto value = leading_integer(text);
-    if (!value || *value < 0 || *value > 65535) return FieldCheck::OutOfRange;
+    if (!value || !sample_delay_in_range(static_cast<std::int32_t>(*value))) return FieldCheck::OutOfRange;
     write_sample_delay(static_cast<std::int32_t>(*value));
     return FieldCheck::Ok;
 }
@@ -243,7 +228,7 @@ std::int32_t MissionControl::delay_for_dialog(const std::string& field_text) con
 void MissionControl::write_threshold(bool high, double celsius) {
     const std::uint8_t code = temperature_code(celsius);
     (high ? high_code_ : low_code_) = code;
-    queue_write_register(queue_, high ? reg::kHighThreshold : reg::kLowThreshold, code);
+    queue_threshold(queue_, high, code);
 }
 
 }  // namespace kt43x

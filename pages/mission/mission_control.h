@@ -10,6 +10,7 @@
 
 #include "link/command_queue.h"
 #include "link/link_requests.h"
+#include "mission/mission_commands.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/session.h"
 
@@ -58,7 +59,7 @@ struct MissionView {
 
 class MissionControl {
 public:
-    enum class StartCheck { Ok, ThresholdsNotOrdered, ZeroRate };
+    using StartCheck = kt43x::StartCheck;
     enum class FieldCheck { Ok, OutOfRange };
 
     MissionControl(CommandQueue& queue, Session& session) : queue_(queue), session_(session) {}

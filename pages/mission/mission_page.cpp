@@ -254,13 +254,12 @@ bool CPageFiveDialog::eventFilter(QObject* watched, QEvent* event) {
 bool CPageFiveDialog::confirmStart() {
     switch (m_Mission.check_start()) {
         case MissionControl::StartCheck::ThresholdsNotOrdered:
-            ui::prompter().message(
-                this, "High Temperature Threshold must be greater than Low Temperature Threshold",
-                "Begin Mission", QMessageBox::Ok, QMessageBox::Warning);
+            ui::prompter().message(this, kThresholdsNotOrderedText, "Begin Mission", QMessageBox::Ok,
+                                   QMessageBox::Warning);
             return false;
         case MissionControl::StartCheck::ZeroRate:
-            ui::prompter().message(this, "Sample Rate must be a Non-Zero Value!", "Begin Mission",
-                                   QMessageBox::Ok, QMessageBox::Warning);
+            ui::prompter().message(this, kZeroRateText, "Begin Mission", QMessageBox::Ok,
+                                   QMessageBox::Warning);
             return false;
         case MissionControl::StartCheck::Ok: break;
     }

@@ -108,8 +108,7 @@ void CPageSixDialog::OnSetThreshold(bool high) {
     }
     CThresholdTempDlg dialog(this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
-    queue_write_register(m_Context.queue, high ? reg::kHighThreshold : reg::kLowThreshold,
-                         temperature_code(dialog.Celsius()));
+    queue_threshold(m_Context.queue, high, temperature_code(dialog.Celsius()));
 }
 
 QString CPageSixDialog::TemperatureText() const {

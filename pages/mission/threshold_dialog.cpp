@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "mission_parameters.h"
+#include "mission/threshold_entry.h"
 #include "pages/common/prompter.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"

@@ -85,13 +85,18 @@ std::vector<std::vector<std::string>> allCommands() {
 
 TEST(CtlHelp, ListsEveryCommandAndItsNestedOnes) {
     const auto commands = allCommands();
-    for (const char* command : {"info", "read-pages", "raw-read", "dump", "set-clock", "set-alarm", "usermem",
-                                "set-adc-thresholds", "export", "report"})
+    for (const char* command :
+         {"info", "read-pages", "raw-read", "dump", "set-clock", "set-alarm", "usermem", "set-adc-thresholds",
+          "start-mission", "stop-mission", "clear-memory", "export", "report", "archive"})
         EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{command}),
                   commands.end())
             << command;
     for (const char* command : {"read", "write"})
         EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{"usermem", command}),
+                  commands.end())
+            << command;
+    for (const char* command : {"list", "show", "image", "sync"})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{"archive", command}),
                   commands.end())
             << command;
 }
@@ -106,8 +111,14 @@ TEST(CtlHelp, EachCommandListsItsOptions) {
         {{"read-pages"}, {"FIRST", "LAST"}},
         {{"usermem", "read"}, {"--hex"}},
         {{"set-adc-thresholds"}, {"L1:H1:L2:H2:L3:H3"}},
+        {{"start-mission"},
+         {"--rate", "--low", "--high", "--delay", "--rollover", "--channels", "--external"}},
         {{"export"}, {"KIND", "--unit", "--channel", "--source", "-o"}},
         {{"report"}, {"KIND", "--haccp", "--tabulated", "--no-status", "-o"}},
+        {{}, {"--archived", "--archive"}},
+        {{"archive", "list"}, {"--serial", "--since", "--until", "--alarms", "--json"}},
+        {{"archive", "image"}, {"MISSION[:READING]", "-o"}},
+        {{"archive", "sync"}, {"--to"}},
     };
     for (const auto& c : cases) {
         auto args = c.command;
@@ -158,14 +169,20 @@ TEST(CtlHelp, EveryHelpEndsWithAnExampleThatRuns) {
         auto example = words(examples[0]);
         ASSERT_GE(example.size(), 4u) << examples[0];
         EXPECT_EQ(example[0], "kt43xctl");
-        // The source, then the command's words.
-        EXPECT_TRUE(std::equal(command.begin(), command.end(), example.begin() + 3)) << examples[0];
-        if (example[1] == "--port") example[2] = rig.port;  // any port names the emulated recorder
         example.erase(example.begin());
+        // The archive named, if any, then the source (or, for the archive's own commands, the archive), then
+        // the command's words.
+        auto shape = example;
+        if (shape.size() > 2 && shape[0] == "--archive" && shape[2].starts_with("--"))
+            shape.erase(shape.begin(), shape.begin() + 2);
+        ASSERT_GE(shape.size(), 3u) << examples[0];
+        EXPECT_TRUE(std::equal(command.begin(), command.end(), shape.begin() + 2)) << examples[0];
+        if (shape[0] == "--port") example[example.size() - shape.size() + 1] = rig.port;  // the emulated recorder
         const auto run = ctl(example);
         EXPECT_EQ(run.exit_code, 0) << examples[0] << ": " << run.err;
     }
-    for (const char* written : {"datadump.img", "Datalog.txt", "datalog.pdf"})
+    for (const char* written : {"datadump.img", "Datalog.txt", "datalog.pdf", "archive.sqlite", "mission1.img",
+                                "site.sqlite"})
         EXPECT_GT(fs::file_size(rig.folder.path / written), 0u) << written;
 }
 

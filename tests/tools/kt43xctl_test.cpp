@@ -190,13 +190,15 @@ TEST_F(Ctl, EmptyPortAndUnknownCommandAreNamedInTheError) {
          "kt43xctl: --port needs a port: COM1, COM2 or a device path, not an empty name\n"},
         {{"--builtin", "frobnicate"},
          "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
-         "set-alarm, usermem, set-adc-thresholds, export, report or stats\n"},
+         "set-alarm, usermem, set-adc-thresholds, start-mission, stop-mission, clear-memory, export, report, "
+         "stats or archive\n"},
         {{"frobnicate", "--builtin"},
          "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
-         "set-alarm, usermem, set-adc-thresholds, export, report or stats\n"},
+         "set-alarm, usermem, set-adc-thresholds, start-mission, stop-mission, clear-memory, export, report, "
+         "stats or archive\n"},
         {{"--builtin"},
          "kt43xctl: a command is required: info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, "
-         "set-adc-thresholds, export, report or stats\n"},
+         "set-adc-thresholds, start-mission, stop-mission, clear-memory, export, report, stats or archive\n"},
     };
     for (const auto& c : cases) {
         const auto r = ctl(c.args);

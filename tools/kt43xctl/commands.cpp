@@ -21,6 +21,7 @@
 #include "mission/analog_thresholds.h"
 #include "page_reader.h"
 #include "recorder_info.h"
+#include "recorder_writes.h"
 
 namespace kt43x::ctl {
 
@@ -52,24 +53,6 @@ bool clock_kept(const CalendarRecord& set, const DeviceDateTime& read) {
     const auto wanted = seconds_of(set.year, set.month, set.day, set.hour, set.minute, set.second);
     const auto kept = seconds_of(read.year, read.month, read.day, read.hour, read.minute, read.second);
     return wanted && kept && std::abs(*kept - *wanted) <= 2;
-}
-
-// Whether a setting may go out: a recorder on a port that is not on a mission.
-// An image takes no writes, so setting one would only pretend to work.
-int check_settable(CommandQueue& queue, const std::string& command) {
-    if (!queue.line_behind()) return fail(command + " writes to a recorder: choose one with --port");
-    const auto registers = read_pages(queue, page::kRegisters, page::kRegisters, kTickMs);
-    if (!registers) return 1;
-    if ((*registers)[reg::kStatus] & status::kMissionInProgress) return fail(kMissionInProgressText);
-    return 0;
-}
-
-// Runs the queued writes, then reads the register page back. The read goes
-// out behind the writes, so once it is answered the recorder has them all;
-// without it the writer thread could still hold the last frame as the tool ends.
-std::optional<std::vector<std::uint8_t>> send_queued(CommandQueue& queue) {
-    if (!queue.run_queue_blocking()) return std::nullopt;
-    return read_pages(queue, page::kRegisters, page::kRegisters, kTickMs);
 }
 
 constexpr double kAdcHighestVolts = 2.040;
@@ -251,7 +234,8 @@ int run_set_clock(CommandQueue& queue, const std::string& when) {
     return 0;
 }
 
-int run_set_alarm(CommandQueue& queue, const std::string& time, const std::string& weekday, const std::string& mode) {
+int run_set_alarm(CommandQueue& queue, const std::string& time, const std::string& weekday,
+                  const std::string& mode) {
     std::string why;
     const auto setting = parse_alarm(time, weekday, mode, &why);
     if (!setting) return fail(why);

@@ -5,8 +5,9 @@
 
 #include "archive_commands.h"
 #include "commands.h"
-#include "link/link.h"
 #include "console.h"
+#include "link/link.h"
+#include "mission_commands.h"
 #include "output_commands.h"
 #include "port_names.h"
 
@@ -26,8 +27,8 @@ DeviceNotFoundAnswer ask_device_not_found() {
 }
 
 constexpr const char* kCommands =
-    "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, export, report, "
-    "stats or archive";
+    "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, start-mission, "
+    "stop-mission, clear-memory, export, report, stats or archive";
 
 // The options `export` and `report` share.
 void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::string& unit) {
@@ -38,6 +39,29 @@ void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::str
         ->check(CLI::IsMember({"temp", "adc1", "adc2", "adc3"}));
     command.add_option("--source", request.source, "histogram of a KT431: temp (default) or adc1")
         ->check(CLI::IsMember({"temp", "adc1"}));
+}
+
+// Start Now or External Start, with the settings of the mission control page.
+CLI::App* add_start_mission(CLI::App& app, ctl::MissionRequest& request) {
+    auto* start = app.add_subcommand(
+        "start-mission", "clear the memory and start a mission, as Start Now or External Start do");
+    start->add_option("--rate", request.rate, "sample rate in minutes, 1-255")->required();
+    const auto text_option = [start](const char* name, std::optional<std::string>& field, const char* what) {
+        start->add_option_function<std::string>(
+            name, [&field](const std::string& v) { field = v; }, what);
+    };
+    text_option("--low", request.low,
+                "low threshold in degrees C, -40.0 to 87.5 (default: as the recorder holds)");
+    text_option("--high", request.high,
+                "high threshold in degrees C, -40.0 to 87.5 (default: as the recorder holds)");
+    text_option("--delay", request.delay, "minutes before the first sample, 0-65535 (default 0)");
+    text_option("--channels", request.channels,
+                "KT431: the sampled channels, a comma list of temp, adc1, adc2, adc3 (default: as the "
+                "recorder holds)");
+    start->add_flag("--rollover", request.rollover, "roll over when the log is full (default off)");
+    start->add_flag("--external", request.external, "wait for the external start instead of starting now");
+    start->footer("Example: kt43xctl --port COM1 start-mission --rate 10 --low 2.0 --high 8.0 --delay 30");
+    return start;
 }
 
 // The command's exit code; main checks standard output after it.
@@ -131,6 +155,14 @@ int run_command(int argc, char** argv) {
     set_adc->add_option("L1:H1:L2:H2:L3:H3", adc_volts, "low and high threshold of channels 1-3 in volts")
         ->required();
     set_adc->footer("Example: kt43xctl --port COM2 set-adc-thresholds 0.6:1.4:0.3:1.6:0:2.04");
+    ctl::MissionRequest mission;
+    auto* start_mission = add_start_mission(app, mission);
+    auto* stop_mission =
+        app.add_subcommand("stop-mission", "stop the mission, as the Stop Mission button does");
+    stop_mission->footer("Example: kt43xctl --port COM1 stop-mission");
+    auto* clear_memory = app.add_subcommand(
+        "clear-memory", "clear the datalog, histogram, alarms and counts, as the Clear Memory button does");
+    clear_memory->footer("Example: kt43xctl --port COM1 clear-memory");
 
     ctl::OutputRequest output;
     std::string unit = "F";
@@ -168,9 +200,9 @@ int run_command(int argc, char** argv) {
     archive->add_flag("--json", archive_json, "one JSON object");
     archive->require_subcommand(0, 1);
     archive->footer(
-        "Example: kt43xctl --port COM1 archive\n"
-        "         kt43xctl archive list --serial 01020A0B0C0D0E0F\n"
-        "The archive's commands need no source.");
+        "Example: kt43xctl --archive archive.sqlite --port COM1 archive\n"
+        "Without --archive: KT43X_ARCHIVE, else ~/.local/share/kt43x/archive.sqlite. The archive's own commands "
+        "need no source.");
     archive::MissionFilter filter;
     auto* archive_list = archive->add_subcommand("list", "one line per archived mission, newest start first");
     archive_list->add_option("--serial", filter.serial, "HEX16: the 16 hex digits of a serial number");
@@ -178,19 +210,25 @@ int run_command(int argc, char** argv) {
     archive_list->add_option("--until", filter.until, "YYYY-MM-DD: missions started on or before the day");
     archive_list->add_flag("--alarms", filter.alarmsOnly, "only missions with a high or low alarm");
     archive_list->add_flag("--json", archive_json, "one JSON object per line");
+    archive_list->footer("Example: kt43xctl --archive archive.sqlite archive list --serial 3100000000000001");
     std::string archive_mission;
     auto* archive_show = archive->add_subcommand("show", "an archived mission and each of its readings");
     archive_show->add_option("MISSION", archive_mission, "the mission's number")->required();
     archive_show->add_flag("--json", archive_json, "one JSON object");
+    archive_show->footer("Example: kt43xctl --archive archive.sqlite archive show 1");
     std::string archive_image_path;
     auto* archive_image = archive->add_subcommand("image", "write a stored memory image back to a file");
     archive_image->add_option("MISSION[:READING]", archive_mission, "the reading; the latest without one")
         ->required();
     archive_image->add_option("-o", archive_image_path, "image file to write")->required();
+    archive_image->footer("Example: kt43xctl --archive archive.sqlite archive image 1 -o mission1.img");
     std::string sync_to;
     auto* archive_sync = archive->add_subcommand(
         "sync", "upload the readings another archive lacks (a workstation's file to the site's server)");
     archive_sync->add_option("--to", sync_to, "the other archive's URL")->required();
+    archive_sync->footer(
+        "Example: kt43xctl --archive archive.sqlite archive sync --to site.sqlite\n"
+        "A site's server: --to postgresql://lab@db.example/kt43x (its password in ~/.pgpass).");
 
     try {
         app.parse(argc, argv);
@@ -246,6 +284,9 @@ int run_command(int argc, char** argv) {
     if (*usermem_read) return ctl::run_usermem_read(link.queue, usermem_hex);
     if (*usermem_write) return ctl::run_usermem_write(link.queue, usermem_text);
     if (*set_adc) return ctl::run_set_adc_thresholds(link.queue, adc_volts);
+    if (*start_mission) return ctl::run_start_mission(link.queue, mission);
+    if (*stop_mission) return ctl::run_stop_mission(link.queue);
+    if (*clear_memory) return ctl::run_clear_memory(link.queue);
     output.unit = unit_of_letter(unit.front());
     output.csv = format == "csv";
     if (*stats) return ctl::run_stats(link.queue, output, stats_json);
