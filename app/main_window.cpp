@@ -11,6 +11,7 @@
 #include "page_table.h"
 #include "pages/common/page_ids.h"
 #include "pages/common/prompter.h"
+#include "profile.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
@@ -46,7 +47,9 @@ constexpr QSize kWindowSize{648, 532};
 
 }  // namespace
 
-CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_Link(link) {
+CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent)
+    : CPageHostDialog(parent), m_Link(link), m_Archive(profile::chosenArchiveUrl()) {
+    useArchiveSettings();
     setWindowIcon(kt43xIcon(128));
     setFixedSize(kWindowSize);
 
@@ -85,6 +88,11 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent) : CPageHostDialog(parent), m_L
 CKT43xDlg::~CKT43xDlg() {
     m_PollTimer.stop();
     stopDemo();
+}
+
+void CKT43xDlg::useArchiveSettings() {
+    m_Archive.set_url(profile::chosenArchiveUrl());
+    m_Context.archive = profile::archiveEveryRead() ? &m_Archive : nullptr;
 }
 
 void CKT43xDlg::addButton(int ctrlId, const char* name, const QRect& geometry) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app_layer.h"
+#include "archive/archive_writer.h"
 #include "link/link.h"
 #include "link/link_requests.h"
 #include "live_demo.h"
@@ -65,9 +66,13 @@ private:
     void buildPages();
     void showSourcePicture(bool imageFile);
     void addButton(int ctrlId, const char* name, const QRect& geometry);
+    // The profile's archive settings, for the pages made next.
+    void useArchiveSettings();
 
     kt43x::Link& m_Link;
     Session m_Session;
+    // Archives the missions the pages and the memory dump read, as the profile says.
+    kt43x::archive::ArchiveWriter m_Archive;
     PageContext m_Context{m_Link.queue, m_Session};
     QTimer m_PollTimer;
     bool m_bStartDetection = false;

@@ -96,10 +96,11 @@ void CKT43xDlg::useDefaultImage(const DataSource& image) {
 }
 
 void CKT43xDlg::OnSelectSource() {
-    CSelectSourceDlg dialog(m_Link.transport.route() == DataSource::Kind::ImageFile, m_strLastImageFile, m_bAutoPoll,
-                            this);
+    CSelectSourceDlg dialog(m_Link.transport.route() == DataSource::Kind::ImageFile, m_strLastImageFile,
+                            m_bAutoPoll, this);
     if (m_Session.model) dialog.presetDemoModel(*m_Session.model);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
+    useArchiveSettings();
     m_bAutoPoll = dialog.autoPoll();
     const DataSource chosen = dialog.source();
     if (const auto model = dialog.liveDemo()) {

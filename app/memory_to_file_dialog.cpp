@@ -7,14 +7,16 @@
 #include <QVBoxLayout>
 
 #include "link/image_file.h"
+#include "pages/common/archive_read.h"
 #include "pages/common/page_help.h"
 #include "pages/common/prompter.h"
 #include "pages/common/save_file_dialog.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 
-CMemoryToFile::CMemoryToFile(kt43x::CommandQueue& queue, QWidget* parent)
-    : QDialog(parent), m_Dump(queue) {
+CMemoryToFile::CMemoryToFile(kt43x::CommandQueue& queue, QWidget* parent,
+                             kt43x::archive::ArchiveWriter* archive)
+    : QDialog(parent), m_Queue(queue), m_pArchive(archive), m_Dump(queue) {
     setWindowTitle("Save Device Hex Memory Image to File");
     setWindowIcon(kt43xIcon(128));
     auto* picture = new QLabel(this);
@@ -30,6 +32,11 @@ CMemoryToFile::CMemoryToFile(kt43x::CommandQueue& queue, QWidget* parent)
     m_pProgress->setTextVisible(false);
     m_pProgress->setAccessibleName("Pages received");
     m_pProgress->setMinimumWidth(260);
+    // Empty unless the dump is archived.
+    m_pArchiveStatus = ui::withCtrlId(new QLabel(this), kArchiveStatus);
+    m_pArchiveStatus->setAccessibleName("Archive");
+    m_pArchiveStatus->setWordWrap(true);
+    m_pArchiveStatus->hide();
     m_pCancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
     m_pCancel->setAutoDefault(false);
     auto* ok = ui::withCtrlId(new QPushButton("OK", this), 1);
@@ -42,6 +49,7 @@ CMemoryToFile::CMemoryToFile(kt43x::CommandQueue& queue, QWidget* parent)
     auto* right = new QVBoxLayout;
     right->addWidget(m_pSave);
     right->addWidget(m_pProgress);
+    right->addWidget(m_pArchiveStatus);
     top->addLayout(right, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(help);
@@ -68,7 +76,12 @@ void CMemoryToFile::done(int result) {
 }
 
 void CMemoryToFile::reject() {
-    if (!m_bReading) QDialog::reject();
+    if (m_bReading) return;
+    // A dump whose file is written ends with the file's result.
+    if (m_nFileResult)
+        done(*m_nFileResult);
+    else
+        QDialog::reject();
 }
 
 void CMemoryToFile::OnSaveMemoryToFile() {
@@ -99,13 +112,42 @@ void CMemoryToFile::OnTimer() {
 
 void CMemoryToFile::finish() {
     m_bReading = false;
+    m_bArchiving =
+        ui::ArchiveRead(m_pArchive, m_Queue, m_Dump.image(), this,
+                        [this](const kt43x::archive::ArchiveOutcome& outcome) { archived(outcome); });
+    if (m_bArchiving) showArchiveStatus("Archiving the memory image...");
     if (kt43x::save_image_file(m_strPath.toStdString(), m_Dump.image()) != 0) {
         ui::prompter().message(this, "Could not write " + m_strPath + ". The memory image was not saved.",
                                "Hex Memory Image to File", QMessageBox::Ok, QMessageBox::Critical);
-        done(QDialog::Rejected);
+        m_nFileResult = QDialog::Rejected;
+    } else {
+        ui::prompter().message(this, m_strPath + " Saved.", "Hex Memory Image to File", QMessageBox::Ok,
+                               QMessageBox::Information);
+        m_nFileResult = QDialog::Accepted;
+    }
+    endWhenArchived();
+}
+
+void CMemoryToFile::archived(const kt43x::archive::ArchiveOutcome& outcome) {
+    m_bArchiving = false;
+    m_bArchiveFailed = !outcome.stored;
+    showArchiveStatus(ui::ArchiveOutcomeText(outcome));
+    endWhenArchived();
+}
+
+void CMemoryToFile::showArchiveStatus(const QString& text) {
+    m_pArchiveStatus->setText(text);
+    m_pArchiveStatus->setAccessibleDescription(text);
+    m_pArchiveStatus->show();
+}
+
+// A failure stays shown until Cancel; the image is kept for the next read.
+void CMemoryToFile::endWhenArchived() {
+    if (!m_nFileResult || m_bArchiving) return;
+    if (!m_bArchiveFailed) {
+        done(*m_nFileResult);
         return;
     }
-    ui::prompter().message(this, m_strPath + " Saved.", "Hex Memory Image to File", QMessageBox::Ok,
-                           QMessageBox::Information);
-    done(QDialog::Accepted);
+    m_pCancel->setEnabled(true);
+    m_pCancel->setFocus();
 }

@@ -25,7 +25,7 @@ CTabPageDialog* make(PageContext& context) {
 }
 
 void runMemoryDump(PageContext& context, QWidget* parent) {
-    CMemoryToFile dump(context.queue, parent);
+    CMemoryToFile dump(context.queue, parent, context.archive);
     ui::prompter().runDialog(dump);
 }
 

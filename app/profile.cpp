@@ -1,5 +1,6 @@
 #include "profile.h"
 
+#include "archive/archive_location.h"
 #include "pages/common/profile_settings.h"
 
 namespace profile {
@@ -22,6 +23,26 @@ QString portDevice(int port) {
     if (port == kOtherPort) return ui::profileSettings().value("Settings/OtherPort").toString();
     const QString fallback = port == 2 ? "/dev/ttyS1" : "/dev/ttyS0";
     return ui::profileSettings().value("Settings/" + portName(port), fallback).toString();
+}
+
+QString archiveSetting() { return ui::profileSettings().value("Settings/Archive").toString(); }
+
+bool archiveEveryRead() { return ui::profileSettings().value("Settings/ArchiveEveryRead", true).toBool(); }
+
+std::string chosenArchiveUrl() {
+    return kt43x::archive::chosen_archive_url({}, archiveSetting().toStdString());
+}
+
+bool storeArchive(const QString& url, bool everyRead, QString* why) {
+    std::string reason;
+    if (!url.isEmpty() && !kt43x::archive::parse_archive_location(url.toStdString(), &reason)) {
+        *why = QString::fromStdString(reason);
+        return false;
+    }
+    QSettings s = ui::profileSettings();
+    s.setValue("Settings/Archive", url);
+    s.setValue("Settings/ArchiveEveryRead", everyRead);
+    return true;
 }
 
 }  // namespace profile

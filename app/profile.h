@@ -2,9 +2,12 @@
 // folder, section "Settings". "Port" is the port used last (0 none, 1 COM1,
 // 2 COM2, 3 the other port); "COM1" and "COM2" name the device paths behind
 // those ports, "OtherPort" the device last chosen by "Other Port...".
+// "Archive" is the mission archive's URL (empty for the default file) and
+// "ArchiveEveryRead" whether each mission read from a recorder is archived.
 #pragma once
 
 #include <QString>
+#include <string>
 
 #include "app_layer.h"
 
@@ -19,5 +22,13 @@ void storePort(int port, const QString& device = {});
 // The device path behind "COM1", "COM2" or the other port.
 QString portDevice(int port);
 QString portName(int port);  // "COM1" or "COM2"
+
+QString archiveSetting();  // "Archive" as stored
+bool archiveEveryRead();   // on unless stored off
+// The URL the archive is opened from: KT43X_ARCHIVE, else "Archive", else the default file.
+std::string chosenArchiveUrl();
+// Stores both, or nothing and the reason for a URL the archive refuses
+// (one holding a password, which the profile never keeps).
+bool storeArchive(const QString& url, bool everyRead, QString* why);
 
 }  // namespace profile

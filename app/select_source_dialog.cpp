@@ -9,9 +9,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "archive/archive_location.h"
 #include "link/image_file.h"
 #include "pages/common/prompter.h"
 #include "pages/common/save_file_dialog.h"
+#include "profile.h"
 #include "resources/pictures.h"
 #include "widgets/ctrl_id.h"
 
@@ -53,6 +55,20 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     m_pDemoModel->setAccessibleName("Live demo model");
     m_pDemoModel->setEnabled(false);
     connect(m_pLiveDemo, &QRadioButton::toggled, m_pDemoModel, &QWidget::setEnabled);
+    m_pArchiveEveryRead =
+        ui::withCtrlId(new QCheckBox("Archive every mission read", this), kArchiveEveryRead);
+    m_pArchiveEveryRead->setChecked(profile::archiveEveryRead());
+    m_pArchiveEveryRead->setToolTip("Keeps the whole memory of each mission read from a recorder");
+    m_pArchiveUrl = ui::withCtrlId(new QLineEdit(profile::archiveSetting(), this), kArchiveUrl);
+    m_pArchiveUrl->setAccessibleName("Archive");
+    m_pArchiveUrl->setPlaceholderText(QString::fromStdString(kt43x::archive::chosen_archive_url({})));
+    m_pArchiveUrl->setToolTip(
+        "An SQLite file, or postgresql://user@host/database; empty for the default file. "
+        "A password belongs in ~/.pgpass, never here. KT43X_ARCHIVE, when set, comes first.");
+    m_pArchiveRefused = ui::withCtrlId(new QLabel(this), kArchiveRefused);
+    m_pArchiveRefused->setAccessibleName("Archive refused");
+    m_pArchiveRefused->setWordWrap(true);
+    m_pArchiveRefused->hide();
     auto* ok = ui::withCtrlId(new QPushButton("OK", this), 1);
     ok->setDefault(true);
     auto* cancel = ui::withCtrlId(new QPushButton("Cancel", this), 2);
@@ -71,6 +87,14 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     demo->addWidget(m_pDemoModel);
     demo->addStretch();
     grid->addLayout(demo, 4, 1, 1, 2);
+    grid->addWidget(m_pArchiveEveryRead, 5, 1, 1, 2);
+    auto* archive = new QHBoxLayout;
+    auto* archiveLabel = new QLabel("Archive:", this);
+    archiveLabel->setBuddy(m_pArchiveUrl);
+    archive->addWidget(archiveLabel);
+    archive->addWidget(m_pArchiveUrl, 1);
+    grid->addLayout(archive, 6, 1, 1, 2);
+    grid->addWidget(m_pArchiveRefused, 7, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -114,6 +138,14 @@ void CSelectSourceDlg::accept() {
     if (imageFileChosen() && kt43x::test_image_file(fileName().toStdString()) != 0) {
         ui::prompter().message(this, "Valid filename needed", "Using Data file as source", QMessageBox::Ok,
                                QMessageBox::Warning);
+        return;
+    }
+    // Shown here instead of stored: the profile never keeps a password.
+    QString why;
+    if (!profile::storeArchive(m_pArchiveUrl->text().trimmed(), m_pArchiveEveryRead->isChecked(), &why)) {
+        m_pArchiveRefused->setText("The archive cannot be used: " + why + ".");
+        m_pArchiveRefused->show();
+        m_pArchiveUrl->setFocus();
         return;
     }
     QDialog::accept();

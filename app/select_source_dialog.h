@@ -1,4 +1,6 @@
-// "Select Source": the device or a memory image file, and auto poll.
+// "Select Source": the device or a memory image file, and auto poll; beyond
+// the original, the live demo and the mission archive's settings, which go
+// to the profile when the dialog is accepted.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +12,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QRadioButton;
 
@@ -22,6 +25,9 @@ public:
     // The controls beyond the template's: the live demo and its model.
     static constexpr int kLiveDemoRadio = 1204;
     static constexpr int kLiveDemoModel = 1205;
+    static constexpr int kArchiveEveryRead = 1206;
+    static constexpr int kArchiveUrl = 1207;
+    static constexpr int kArchiveRefused = 1208;
 
     bool imageFileChosen() const;
     // The model of the live demo when "Live Demo" is chosen.
@@ -45,4 +51,7 @@ private:
     QComboBox* m_pDemoModel;
     QLineEdit* m_pFileName;
     QCheckBox* m_pAutoPoll;
+    QCheckBox* m_pArchiveEveryRead;
+    QLineEdit* m_pArchiveUrl;
+    QLabel* m_pArchiveRefused;
 };

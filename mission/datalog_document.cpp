@@ -89,14 +89,14 @@ int DatalogDocument::log_progress() const {
 }
 
 bool DatalogDocument::decode() {
-    DeviceMemoryImage memory{};
-    place_pages(memory, mission_.read());
-    if (logPages_ > 0) place_pages(memory, log_);
+    pages_ = {};
+    pages_.place(mission_.read());
+    if (logPages_ > 0) pages_.place(log_);
     mission_.set_idle();
     log_.set_idle();
     const RecorderModel read = model();
     if (read == RecorderModel::KT431 && enabled_channels(channel_enables()) == 0) return false;
-    mission_value_ = decode_datalog(memory, read);
+    mission_value_ = decode_datalog(pages_.image, read);
     has_mission_ = true;
     return true;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 
+#include "image_completion.h"
 #include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "mission.h"
@@ -62,11 +63,14 @@ public:
     // The last mission decoded with records to show.
     const Mission& mission() const { return mission_value_; }
     bool has_mission() const { return has_mission_; }
+    // The pages the last decode took, as read.
+    const PartialImage& pages_read() const { return pages_; }
 
 private:
     MissionPagesRead mission_;
     PageRead log_{page::kDatalogFirst, page::kDatalogFirst};  // sized to the mission at each read
     int logPages_ = page::kDatalogLast - page::kDatalogFirst + 1;
+    PartialImage pages_;
     Mission mission_value_;
     bool has_mission_ = false;
 };

@@ -12,11 +12,17 @@
 #include "pages_layer.h"
 #include "session.h"
 
-// What a page is made with: the link it reaches the recorder through and
-// the session state it shares with the other pages.
+namespace kt43x::archive {
+class ArchiveWriter;
+}
+
+// What a page is made with: the link it reaches the recorder through, the
+// session state it shares with the other pages, and the window's archiver
+// for the missions it reads (none while archiving is off).
 struct PageContext {
     kt43x::CommandQueue& queue;
     Session& session;
+    kt43x::archive::ArchiveWriter* archive = nullptr;
 };
 
 // What a page's tick leaves for diagnostics: a debug channel message as it

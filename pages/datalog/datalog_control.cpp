@@ -1,5 +1,7 @@
 #include "datalog_control.h"
 
+#include <utility>
+
 namespace kt43x {
 
 DatalogControl::DatalogControl(CommandQueue& queue, bool kt431)
@@ -11,6 +13,7 @@ void DatalogControl::request_save(std::string path) {
 }
 
 bool DatalogControl::refresh_cycle() {
+    step_completion();
     if (refresh_ && phase_ == Phase::Idle && document_.queue_mission_pages(queue_)) {
         refresh_ = false;
         phase_ = Phase::Mission;
@@ -25,9 +28,27 @@ bool DatalogControl::refresh_cycle() {
 
 void DatalogControl::decode() {
     phase_ = Phase::Idle;
-    document_.decode();
+    const bool decoded = document_.decode();
     save_due_ = save_;
     save_ = false;
+    // Image sources are not archived; a newer read replaces a completion still waiting.
+    if (!complete_images_ || !queue_.line_behind() || !decoded || document_.mission().summary.samples == 0)
+        return;
+    completion_.emplace(document_.pages_read());
+    completion_->queue(queue_);
+}
+
+// A ring that refused the completion read is asked again on the next tick.
+void DatalogControl::step_completion() {
+    if (!completion_) return;
+    if (!completion_->queued() && !completion_->queue(queue_)) return;
+    if (!completion_->done()) return;
+    whole_ = completion_->image();
+    completion_.reset();
+}
+
+std::optional<DeviceMemoryImage> DatalogControl::take_whole_image() {
+    return std::exchange(whole_, std::nullopt);
 }
 
 int DatalogControl::progress() const { return phase_ == Phase::Log ? document_.log_progress() : 0; }

@@ -1,7 +1,8 @@
 // The datalog pages' cycle without the window: when a refresh is asked for,
 // the datalog document's reads (the mission pages, then the datalog pages
 // that hold the mission's records), the progress, the decode once the last
-// page arrived, and a save served by the read it asked for.
+// page arrived, a save served by the read it asked for, and, for the archive,
+// the rest of the memory behind a read with samples from a recorder on a line.
 #pragma once
 
 #include <optional>
@@ -21,8 +22,8 @@ inline constexpr int kZoomIn = 1074, kZoomOut = 1075, kShowAll = 1076, kFitThres
 inline constexpr int kCursorValue = 1059, kCursorTime = 1060, kCursorSample = 1088, kRange = 1089;
 inline constexpr int kHighest = 1063, kLowest = 1064, kSerial = 1066;
 inline constexpr int kChannels[4] = {1099, 1100, 1101, 1102};  // KT431: Temperature, ADC 1, ADC 2, ADC 3
-// Beyond the original: the statistics panel and the PDF button.
-inline constexpr int kStatistics = 1400, kSavePdf = 1401;
+// Beyond the original: the statistics panel, the PDF button and the archive's word on the last read.
+inline constexpr int kStatistics = 1400, kSavePdf = 1401, kArchiveStatus = 1403;
 }  // namespace datalog_ctrl
 
 class DatalogControl {
@@ -51,11 +52,19 @@ public:
     // The path of a save the last decode served, once.
     std::optional<std::string> take_save();
 
+    // After each decoded read with samples from a recorder on a line, the
+    // pages it did not bring are read too, to make the whole memory image.
+    void complete_images(bool on) { complete_images_ = on; }
+    bool completing() const { return completion_.has_value(); }
+    // The whole image of the last read so completed, once.
+    std::optional<DeviceMemoryImage> take_whole_image();
+
 private:
     // Idle, then the mission pages on their way, then the datalog pages.
     enum class Phase { Idle, Mission, Log };
 
     void decode();
+    void step_completion();
 
     CommandQueue& queue_;
     datalog::DatalogDocument document_;
@@ -64,6 +73,9 @@ private:
     bool save_ = false;
     bool save_due_ = false;
     std::string save_path_;
+    bool complete_images_ = false;
+    std::optional<ImageCompletion> completion_;
+    std::optional<DeviceMemoryImage> whole_;
 };
 
 }  // namespace kt43x

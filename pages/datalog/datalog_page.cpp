@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "mission/datalog_stats.h"
+#include "pages/common/archive_read.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_ids.h"
@@ -43,7 +44,9 @@ void showText(QWidget* page, int id, const std::string& text) {
 CDatalogPage::CDatalogPage(int dialogId, int pageNumber, bool kt431, PageContext& context, QWidget* parent)
     : CTabPageDialog(context, dialogId, pageNumber, parent),
       m_bKT431(kt431),
-      m_Control(context.queue, kt431) {}
+      m_Control(context.queue, kt431) {
+    m_Control.complete_images(context.archive != nullptr);
+}
 
 CPageThreeDialog::CPageThreeDialog(PageContext& context, QWidget* parent)
     : CDatalogPage(page_id::kDatalogKT430, 3, false, context, parent) {}
@@ -131,6 +134,12 @@ void CDatalogPage::buildControls() {
     m_pStatistics->setFont(small);
     m_pProgress->setTextVisible(false);
     m_pProgress->setAccessibleName("Read progress");
+
+    // Empty until the archive has had a read; one line under the statistics,
+    // whose fifth line is never used, above the KT431's channels.
+    m_pArchiveStatus = ui::withCtrlId(new CValueLabel("Archive", this), kArchiveStatus);
+    m_pArchiveStatus->setGeometry(10, 389, 560, 14);
+    m_pArchiveStatus->setFont(small);
 
     if (!m_bKT431) return;
     const char* const names[] = {"Temperature", "ADC 1", "ADC 2", "ADC 3"};
@@ -234,6 +243,13 @@ void CDatalogPage::RefreshCycle() {
             m_Files->WriteTextFile(QString::fromStdString(*path),
                                    [this](bool csv) { return exportLines(csv); });
     }
+    if (const auto whole = m_Control.take_whole_image())
+        ui::ArchiveRead(m_Context.archive, m_Context.queue, *whole, this, [this](const auto& outcome) {
+            // The line may be too short for a long reason.
+            const QString text = ui::ArchiveOutcomeText(outcome);
+            m_pArchiveStatus->SetValue(text);
+            m_pArchiveStatus->setToolTip(text);
+        });
     showCursor();
 }
 

@@ -76,6 +76,7 @@ private:
     using StatisticsKey = std::array<int, 3>;
     StatisticsKey m_StatisticsKey{-1, -1, -1};
     CValueLabel* m_pStatistics = nullptr;
+    CValueLabel* m_pArchiveStatus = nullptr;
     COScopeCtrl* m_pGraph = nullptr;
     QProgressBar* m_pProgress = nullptr;
     QPushButton* m_pRefresh = nullptr;

@@ -13,6 +13,7 @@
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/oscope_ctrl.h"
+#include "widgets/value_label.h"
 
 namespace {
 
@@ -77,5 +78,9 @@ void takeDatalogShots(const QString& outDir) {
         PointAt(page.graph(), 200);
         page.OnTimer();
         SavePicture(page, outDir + "/datalog-kt431-adc1.png");
+        // Where the archive's word on the read shows, here a failure's.
+        ui::findCtrl<CValueLabel>(&page, kt43x::datalog_ctrl::kArchiveStatus)
+            ->SetValue("Not archived, kept for the next read: database or disk is full.");
+        SavePicture(page, outDir + "/datalog-kt431-archive-status.png");
     }
 }

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "app/about_dialog.h"
@@ -23,9 +24,6 @@
 #include "datalog_shots.h"
 #include "decoding_shots.h"
 #include "graph_shots.h"
-#include "readout_shots.h"
-#include "settings_shots.h"
-#include "shell_shots.h"
 #include "link/image_file.h"
 #include "pages/adc/adc_page.h"
 #include "pages/adc/adc_threshold_dialog.h"
@@ -39,6 +37,9 @@
 #include "pages/mission/threshold_dialog.h"
 #include "pages/usermem/edit_user_memory.h"
 #include "pages/usermem/edit_user_memory_detailed.h"
+#include "readout_shots.h"
+#include "settings_shots.h"
+#include "shell_shots.h"
 #include "support/answering_port.h"
 #include "support/image_fixtures.h"
 #include "support/manual_clock.h"
@@ -257,6 +258,9 @@ int main(int argc, char** argv) {
     out_dir = argc > 1 ? argv[1] : QDir::currentPath() + "/shots";
     QDir().mkpath(out_dir);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, out_dir + "/profile");
+    // Anything archived goes beside the pictures, never into the user's archive.
+    setenv("XDG_DATA_HOME", qPrintable(out_dir + "/data"), 1);
+    unsetenv("KT43X_ARCHIVE");
 
     kt43x::test::ManualClock clock;
     kt43x::DebugChannel quiet("/nonexistent");
@@ -292,6 +296,12 @@ int main(int argc, char** argv) {
     {
         CSelectSourceDlg source(true, "datadump.hex", true);
         save(source, "select-source");
+        // A password is refused with the reason, never stored.
+        CSelectSourceDlg refused(false, "", true);
+        ui::findCtrl<QLineEdit>(&refused, CSelectSourceDlg::kArchiveUrl)
+            ->setText("postgresql://lab:secret@archive.example/kt43x");
+        ui::findCtrl<QPushButton>(&refused, 1)->click();
+        save(refused, "select-source-archive-refused");
         CSelectSourceDlg demo(false, "", true);
         ui::findCtrl<QRadioButton>(&demo, CSelectSourceDlg::kLiveDemoRadio)->setChecked(true);
         demo.presetDemoModel(kt43x::RecorderModel::KT431);

@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "mission/datalog_texts.h"
 #include "pages/datalog/held_pages_cases.h"
@@ -115,6 +117,87 @@ TEST(DatalogRead, ProgressRunsOverTheDatalogPagesOfTheRead) {
     EXPECT_EQ(seen, (std::vector<int>{0, 1})) << "the first page in, then done";
     EXPECT_EQ(control.progress(), 0) << "back to rest once decoded";
     EXPECT_FALSE(control.reading());
+}
+
+// After the datalog read, the rest of the memory for the archive: the pages
+// it did not bring, read behind it. The recorder's memory moves on between
+// the two reads, so the test can tell whose page the whole image holds.
+TEST(DatalogRead, CompletesTheWholeImageWithTheDatalogReadsOwnPages) {
+    for (std::size_t l = 0; l < std::size(kLayouts); ++l) {
+        const Layout& layout = kLayouts[l];
+        const bool kt431 = layout.model == RecorderModel::KT431;
+        for (const MissionCase& mission : kMissions) {
+            const std::string name = CaseName(layout, mission);
+            const DeviceMemoryImage image = MissionImage(layout, mission);
+            ReadRig rig(image);
+            DatalogControl control(rig.link.queue, kt431);
+            control.complete_images(true);
+            ASSERT_TRUE(rig.read(control)) << name;
+            const std::vector<int> datalogRead = PagesRead(kt431, mission.pages[l]);
+            EXPECT_EQ(rig.port.pages_read(), datalogRead) << name << ": the datalog read comes first, whole";
+            EXPECT_EQ(control.completing(), mission.samples > 0) << name;
+
+            DeviceMemoryImage later = image;
+            for (auto& byte : later) byte = static_cast<std::uint8_t>(byte ^ 0x5A);
+            rig.port.image = later;
+            rig.port.frames.clear();
+            std::optional<DeviceMemoryImage> whole;
+            for (int tick = 0; tick < 5000 && !whole; ++tick) {
+                rig.link.queue.engine_tick();
+                control.refresh_cycle();
+                whole = control.take_whole_image();
+            }
+            if (mission.samples == 0) {
+                EXPECT_FALSE(whole) << name << ": a mission without samples is not archived";
+                EXPECT_TRUE(rig.port.pages_read().empty()) << name;
+                continue;
+            }
+            ASSERT_TRUE(whole) << name;
+            std::vector<int> rest;
+            DeviceMemoryImage expected = later;
+            for (int p = 0; p < kPageCount; ++p) {
+                if (std::ranges::find(datalogRead, p) == datalogRead.end())
+                    rest.push_back(p);
+                else
+                    std::copy_n(image.begin() + p * kPageSize, kPageSize, expected.begin() + p * kPageSize);
+            }
+            EXPECT_EQ(rig.port.pages_read(), rest) << name;
+            EXPECT_TRUE(*whole == expected) << name;
+            EXPECT_FALSE(control.take_whole_image()) << name << ": once";
+            EXPECT_TRUE(datalog::decode_datalog(*whole, layout.model) == control.mission()) << name;
+        }
+    }
+}
+
+TEST(DatalogRead, CompletesNothingFromAnImageOrWhenNotAsked) {
+    const DeviceMemoryImage image = MissionImage(kLayouts[0], {300, false, {}});
+    struct Case {
+        const char* name;
+        bool asked;
+        DataSource::Kind route;
+    } const cases[] = {
+        {"not asked, recorder on a line", false, DataSource::Kind::SerialPort},
+        {"asked, image file", true, DataSource::Kind::ImageFile},
+        {"asked, built-in image", true, DataSource::Kind::BuiltinImage},
+    };
+    for (const Case& c : cases) {
+        ReadRig rig(image);
+        rig.link.transport.file_image() = image;
+        rig.link.transport.builtin_image() = image;
+        rig.link.transport.route_to(c.route);
+        DatalogControl control(rig.link.queue, false);
+        control.complete_images(c.asked);
+        ASSERT_TRUE(rig.read(control)) << c.name;
+        EXPECT_EQ(control.mission().summary.samples, 300u) << c.name;
+        EXPECT_FALSE(control.completing()) << c.name;
+        rig.port.frames.clear();
+        for (int tick = 0; tick < 50; ++tick) {
+            rig.link.queue.engine_tick();
+            control.refresh_cycle();
+            EXPECT_FALSE(control.take_whole_image()) << c.name;
+        }
+        EXPECT_TRUE(rig.port.pages_read().empty()) << c.name;
+    }
 }
 
 }  // namespace

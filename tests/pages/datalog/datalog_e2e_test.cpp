@@ -6,8 +6,10 @@
 
 #include "link/image_file.h"
 #include "pages/datalog/datalog_page.h"
+#include "support/archive_rig.h"
 #include "support/emulator_rig.h"
 #include "widgets/oscope_ctrl.h"
+#include "widgets/value_label.h"
 
 namespace kt43x {
 namespace {
@@ -31,6 +33,35 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
                   datalog::export_lines(expected, {}));
         EXPECT_EQ(prompter.unexpected, 0);
     }
+}
+
+// The archive holds what a read of the whole memory gives, not just the pages the page decodes.
+TEST(DatalogEndToEnd, TheArchivedReadIsTheRecordersWholeMemory) {
+    test::ArchiveRig archive;
+    test::EmulatorRig rig({KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "0"},
+                          RecorderModel::KT430);
+    ASSERT_TRUE(rig.open);
+    archive::ArchiveWriter writer(archive.url);
+    rig.context.archive = &writer;
+    CPageThreeDialog page(rig.context);
+    test::place_page(page);
+    auto* status = ui::findCtrl<CValueLabel>(&page, datalog_ctrl::kArchiveStatus);
+    ASSERT_TRUE(rig.tickUntil(
+        [&] {
+            page.OnTimer();
+            QCoreApplication::processEvents();
+        },
+        [&] { return !status->text().isEmpty(); }, 3000, std::chrono::milliseconds(10)));
+    EXPECT_TRUE(status->text().startsWith("Archived: ")) << status->text().toStdString();
+
+    PageRead full(0, kPageCount - 1);
+    ASSERT_TRUE(full.queue(rig.link->queue));
+    ASSERT_TRUE(rig.tickUntil([&] { rig.link->queue.engine_tick(); }, [&] { return full.done(); }, 3000,
+                              std::chrono::milliseconds(10)));
+    DeviceMemoryImage memory{};
+    place_pages(memory, full);
+    EXPECT_EQ(archive.images(), std::vector<DeviceMemoryImage>{memory});
+    EXPECT_EQ(rig.prompter.unexpected, 0);
 }
 
 }  // namespace

@@ -1,0 +1,124 @@
+// The background archiver against real SQLite files: what it stores, what it
+// reports back on the window's thread, and what it keeps when it cannot store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+#include "support/archive_rig.h"
+#include "support/image_fixtures.h"
+
+namespace kt43x::test {
+namespace {
+
+using archive::ArchiveOutcome;
+using archive::ArchiveWriter;
+
+// The same mission read at another second of the recorder's clock: another reading of it.
+DeviceMemoryImage read_at(int second) {
+    DeviceMemoryImage image = kt430_mission_image();
+    image[reg::kClockSeconds] = static_cast<std::uint8_t>((second / 10) << 4 | second % 10);
+    return image;
+}
+
+struct Reports {
+    std::vector<ArchiveOutcome> heard;
+    ArchiveWriter::Report report() {
+        return [this](const ArchiveOutcome& outcome) { heard.push_back(outcome); };
+    }
+    bool count(std::size_t n) {
+        return pump_until([&] { return heard.size() >= n; });
+    }
+};
+
+TEST(ArchiveWriter, StoresAReadOnceAndKnowsItAgain) {
+    ArchiveRig rig;
+    Reports reports;
+    ArchiveWriter writer(rig.url);
+    writer.submit(read_at(9), reports.report());
+    writer.submit(read_at(9), reports.report());
+    ASSERT_TRUE(reports.count(2));
+
+    const ArchiveOutcome& first = reports.heard[0];
+    const ArchiveOutcome& second = reports.heard[1];
+    ASSERT_TRUE(first.stored) << first.why;
+    ASSERT_TRUE(second.stored) << second.why;
+    EXPECT_TRUE(first.stored->isNew);
+    EXPECT_FALSE(second.stored->isNew);
+    EXPECT_EQ(second.stored->mission, first.stored->mission);
+    EXPECT_EQ(first.waiting, 0);
+    EXPECT_EQ(rig.images(), std::vector<DeviceMemoryImage>{read_at(9)});
+}
+
+TEST(ArchiveWriter, AFailureIsReportedOnceAndItsReadStoredWithTheNext) {
+    ArchiveRig rig;
+    // A folder that takes no file, even for root: a path under a regular file.
+    const auto blocker = rig.folder.path / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    Reports reports;
+    ArchiveWriter writer((blocker / "archive.sqlite").string());
+    writer.submit(read_at(1), reports.report());
+    ASSERT_TRUE(reports.count(1));
+    // Nothing more comes of it.
+    EXPECT_FALSE(pump_until([&] { return reports.heard.size() > 1; }, std::chrono::milliseconds(300)));
+    ASSERT_EQ(reports.heard.size(), 1u);
+    EXPECT_FALSE(reports.heard[0].stored);
+    EXPECT_FALSE(reports.heard[0].why.empty());
+    EXPECT_EQ(reports.heard[0].why.find('\n'), std::string::npos) << reports.heard[0].why;
+    EXPECT_EQ(reports.heard[0].waiting, 1);
+
+    writer.set_url(rig.url);
+    writer.submit(read_at(2), reports.report());
+    ASSERT_TRUE(reports.count(2));
+    const ArchiveOutcome& fixed = reports.heard[1];
+    ASSERT_TRUE(fixed.stored) << fixed.why;
+    EXPECT_TRUE(fixed.stored->isNew);
+    EXPECT_EQ(fixed.earlier, 1);
+    EXPECT_EQ(fixed.waiting, 0);
+    EXPECT_EQ(rig.images(), (std::vector<DeviceMemoryImage>{read_at(1), read_at(2)}));
+}
+
+TEST(ArchiveWriter, ANewUrlOpensAnotherArchive) {
+    ArchiveRig first, second;
+    Reports reports;
+    ArchiveWriter writer(first.url);
+    writer.submit(read_at(1), reports.report());
+    ASSERT_TRUE(reports.count(1));
+    writer.set_url(second.url);
+    EXPECT_EQ(writer.url(), second.url);
+    writer.submit(read_at(2), reports.report());
+    ASSERT_TRUE(reports.count(2));
+    ASSERT_TRUE(reports.heard[1].stored) << reports.heard[1].why;
+    EXPECT_EQ(first.images(), std::vector<DeviceMemoryImage>{read_at(1)});
+    EXPECT_EQ(second.images(), std::vector<DeviceMemoryImage>{read_at(2)});
+}
+
+TEST(ArchiveWriter, GoingAwayWithWorkInHandLosesNothingAcknowledged) {
+    ArchiveRig rig;
+    Reports reports;
+    constexpr int kReads = 12;
+    {
+        ArchiveWriter writer(rig.url);
+        writer.submit(read_at(0), reports.report());
+        ASSERT_TRUE(reports.count(1));
+        for (int s = 1; s < kReads; ++s) writer.submit(read_at(s), reports.report());
+        // Whatever the worker holds now, it finishes, then stops.
+    }
+    const std::size_t acknowledged = reports.heard.size();
+    for (const auto& outcome : reports.heard) EXPECT_TRUE(outcome.stored) << outcome.why;
+    // No report comes once the writer is gone.
+    EXPECT_FALSE(
+        pump_until([&] { return reports.heard.size() > acknowledged; }, std::chrono::milliseconds(200)));
+
+    // Every read acknowledged is there, whole, in the order submitted, and
+    // what was stored beyond them is a run of the next ones, never a gap.
+    const auto stored = rig.images();
+    ASSERT_GE(stored.size(), acknowledged);
+    ASSERT_LE(stored.size(), static_cast<std::size_t>(kReads));
+    for (std::size_t i = 0; i < stored.size(); ++i) EXPECT_EQ(stored[i], read_at(static_cast<int>(i))) << i;
+}
+
+}  // namespace
+}  // namespace kt43x::test
