@@ -29,10 +29,10 @@ struct StoreResult {
 };
 
 struct MissionFilter {
-    std::string serial;               // 16 hex digits; empty for any
-    std::string since, until;         // "YYYY-MM-DD", the mission's start, both days included; empty for open
-    bool alarmsOnly = false;          // a high or low alarm
-    std::string search;               // in the serial, model, start or user memory; empty for any
+    std::string serial{};            // 16 hex digits; empty for any
+    std::string since{}, until{};    // "YYYY-MM-DD", the mission's start, both days included; empty for open
+    bool alarmsOnly = false;         // a high or low alarm
+    std::string search{};            // in the serial, model, start or user memory; empty for any
 };
 
 struct MissionRow {

@@ -84,7 +84,9 @@ TEST(ArchiveOpen, RefusesWhatIsNoArchiveAndChangesNothing) {
         EXPECT_FALSE(open_archive(c.url, &why));
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(why.find('\n'), std::string::npos) << why;
-        if (!before.empty()) EXPECT_TRUE(contents(c.url) == before) << "the file was changed";
+        if (!before.empty()) {
+            EXPECT_TRUE(contents(c.url) == before) << "the file was changed";
+        }
     }
 }
 
