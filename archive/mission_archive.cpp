@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "archive_connection.h"
 
@@ -74,6 +75,28 @@ bool sqlite_file_usable(const std::string& path, std::string* why) {
     return true;
 }
 
+// WAL lets readers and one writer work at once. Switching to it takes the
+// file alone and does not wait on the busy timeout; the mode stays in the
+// file, so only processes opening a new archive at once meet here, and they
+// take turns until the timeout.
+bool use_wal(QSqlDatabase& db, std::string* why) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        QSqlQuery query(db);
+        if (query.exec("PRAGMA journal_mode=WAL")) {
+            if (query.next() && query.value(0).toString().compare("wal", Qt::CaseInsensitive) == 0) return true;
+            if (why) *why = "the file takes no write-ahead log";
+            return false;
+        }
+        const bool busy = query.lastError().nativeErrorCode() == "5";  // SQLITE_BUSY
+        if (!busy || std::chrono::steady_clock::now() > deadline) {
+            if (why) *why = one_line(query.lastError());
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
 bool open_sqlite(MissionArchive::Connection& c, std::string* why) {
     if (!sqlite_file_usable(c.where.path, why)) return false;
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", c.name);
@@ -88,9 +111,13 @@ bool open_sqlite(MissionArchive::Connection& c, std::string* why) {
         if (why) *why = c.where.shown + " is not a KT43x archive: it holds other tables";
         return false;
     }
+    if (!use_wal(db, why)) {
+        if (why) *why = "cannot use " + c.where.path + ": " + *why;
+        return false;
+    }
     QSqlQuery query(db);
-    // WAL lets readers and one writer work at once; FULL syncs every commit.
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
+    // FULL syncs every commit.
+    for (const char* pragma : {"PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
         if (!query.exec(pragma)) {
             if (why) *why = "cannot use " + c.where.path + ": " + one_line(query.lastError());
             return false;
@@ -145,6 +172,21 @@ MissionRow row_of(const QSqlQuery& q) {
     row.latestSha256 = q.value(18).toString().toStdString();
     row.lastRead = q.value(19).toString().toStdString();
     return row;
+}
+
+// The summary columns, start_time to user_memory, in the order of the table.
+void bind_summary(QSqlQuery& q, const ReadingSummary& s) {
+    q.addBindValue(optional_text(s.start));
+    q.addBindValue(optional_text(s.firstSample));
+    q.addBindValue(optional_text(s.lastSample));
+    q.addBindValue(static_cast<qlonglong>(s.samples));
+    q.addBindValue(optional_number(s.minimum));
+    q.addBindValue(optional_number(s.maximum));
+    q.addBindValue(optional_number(s.mean));
+    q.addBindValue(optional_number(s.meanKinetic));
+    q.addBindValue(s.highAlarm ? 1 : 0);
+    q.addBindValue(s.lowAlarm ? 1 : 0);
+    q.addBindValue(text(s.userMemory));
 }
 
 constexpr const char* kMissionColumns =
@@ -278,17 +320,7 @@ std::optional<StoreResult> MissionArchive::store_in_transaction(const DeviceMemo
                    why))
         return std::nullopt;
     bind_key(add);
-    add.addBindValue(optional_text(s.start));
-    add.addBindValue(optional_text(s.firstSample));
-    add.addBindValue(optional_text(s.lastSample));
-    add.addBindValue(static_cast<qlonglong>(s.samples));
-    add.addBindValue(optional_number(s.minimum));
-    add.addBindValue(optional_number(s.maximum));
-    add.addBindValue(optional_number(s.mean));
-    add.addBindValue(optional_number(s.meanKinetic));
-    add.addBindValue(s.highAlarm ? 1 : 0);
-    add.addBindValue(s.lowAlarm ? 1 : 0);
-    add.addBindValue(text(s.userMemory));
+    bind_summary(add, s);
     if (!c.run(add, why)) return std::nullopt;
 
     QSqlQuery find(c.db());
@@ -353,17 +385,7 @@ std::optional<StoreResult> MissionArchive::store_in_transaction(const DeviceMemo
                              : "UPDATE missions SET readings = readings + 1 WHERE id = ?";
     if (!c.prepare(update, sql, why)) return std::nullopt;
     if (latest) {
-        update.addBindValue(optional_text(s.start));
-        update.addBindValue(optional_text(s.firstSample));
-        update.addBindValue(optional_text(s.lastSample));
-        update.addBindValue(static_cast<qlonglong>(s.samples));
-        update.addBindValue(optional_number(s.minimum));
-        update.addBindValue(optional_number(s.maximum));
-        update.addBindValue(optional_number(s.mean));
-        update.addBindValue(optional_number(s.meanKinetic));
-        update.addBindValue(s.highAlarm ? 1 : 0);
-        update.addBindValue(s.lowAlarm ? 1 : 0);
-        update.addBindValue(text(s.userMemory));
+        bind_summary(update, s);
         update.addBindValue(static_cast<qlonglong>(result.reading));
         update.addBindValue(text(facts.sha256));
         update.addBindValue(text(origin.readUtc));

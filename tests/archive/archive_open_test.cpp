@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "archive/mission_archive.h"
 #include "archive_engines.h"
@@ -110,15 +111,16 @@ TEST(ArchiveOpen, SeveralProcessesMayCreateOneArchiveAtOnce) {
     test::TempFolder folder;
     const std::string file = (folder.path / "archive.sqlite").string();
     std::vector<std::thread> threads;
-    std::atomic<int> opened{0};
-    for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&] {
+    std::array<std::string, 8> failures;
+    for (std::size_t i = 0; i < failures.size(); ++i)
+        threads.emplace_back([&, i] {
             std::string why;
             auto archive = open_archive(file, &why);
-            if (archive && archive->store(test::mission_image({}), local_origin("kt43x"), &why)) ++opened;
+            if (!archive || !archive->store(test::mission_image({}), local_origin("kt43x"), &why))
+                failures[i] = why.empty() ? "failed without a reason" : why;
         });
     for (auto& t : threads) t.join();
-    EXPECT_EQ(opened, 8);
+    for (const auto& failure : failures) EXPECT_EQ(failure, "");
     std::string why;
     auto archive = open_archive(file, &why);
     ASSERT_TRUE(archive) << why;
