@@ -31,6 +31,7 @@ struct WindowButton {
 const WindowButton kWindowButtons[] = {
     {main_ctrl::kSourceButton, "Select Source", {212, 42, 40, 42}},
     {main_ctrl::kAboutButton, "About", {260, 54, 38, 20}},
+    {main_ctrl::kArchiveButton, "Archive", {302, 42, 34, 42}},
 };
 
 // The page rows with a picture button, left to right along the row of buttons.
@@ -72,7 +73,8 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent)
 
     auto* banner = ui::withCtrlId(new QLabel(this), main_ctrl::kBanner);
     banner->setPixmap(kt43xBitmap(145));
-    banner->setGeometry(316, 6, 324, 78);
+    // The picture's own width, right of the Archive button.
+    banner->setGeometry(340, 6, 300, 78);
     banner->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     banner->setAccessibleName("KT430 / KT431 Evaluation Software");
 
@@ -82,6 +84,7 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent)
     showNoPages();
     showSourcePicture(false);
     m_Buttons[main_ctrl::kAboutButton]->SetBitmap(191, 30, 11, QColor(255, 0, 0));
+    m_Buttons[main_ctrl::kArchiveButton]->SetBitmap(192, 28, 35, QColor(255, 0, 0));
     connect(&m_PollTimer, &QTimer::timeout, this, &CKT43xDlg::OnPollTimer);
 }
 
@@ -111,6 +114,12 @@ CIconButton* CKT43xDlg::button(int ctrlId) const {
 
 void CKT43xDlg::showSourcePicture(bool imageFile) {
     m_Buttons[main_ctrl::kSourceButton]->SetBitmap(imageFile ? 184 : 183, 31, 35, QColor(255, 0, 0));
+}
+
+// The title and the source button tell which archived reading is the source; empty for none.
+void CKT43xDlg::showArchivedReading(const QString& name) {
+    m_strArchivedReading = name;
+    m_Buttons[main_ctrl::kSourceButton]->setAccessibleDescription(name);
 }
 
 void CKT43xDlg::startDetection() {
@@ -157,7 +166,8 @@ void CKT43xDlg::buildPages() {
     const auto model = m_Session.model;
     for (int entry = 0; const PageRow* row = rowOfEntry(entry, model); ++entry)
         m_pPageList->addItem(row->name);
-    setWindowTitle(m_Session.kt431() ? "KT431 Demo Software" : "KT430 Demo Software");
+    const QString title = m_Session.kt431() ? "KT431 Demo Software" : "KT430 Demo Software";
+    setWindowTitle(m_strArchivedReading.isEmpty() ? title : title + " - " + m_strArchivedReading);
 
     for (const auto& row : pageTable())
         if (!row.runsDialog() && row.existsOn(model)) CreatePage(row.pageOn(model).dialogId);
@@ -199,6 +209,7 @@ void CKT43xDlg::PageNotification(int dialogId, bool shown) {
 void CKT43xDlg::OnButton(int ctrlId) {
     switch (ctrlId) {
         case main_ctrl::kSourceButton: OnSelectSource(); return;
+        case main_ctrl::kArchiveButton: OnArchive(); return;
         case main_ctrl::kAboutButton: {
             CAboutDlg about(this);
             ui::prompter().runDialog(about);

@@ -34,6 +34,8 @@ public:
     void OnButton(int ctrlId);
     void OnPageListSelection(int index);
     void OnSelectSource();
+    // The Archive window; an archived reading opened there becomes the source.
+    void OnArchive();
 
     CIconButton* button(int ctrlId) const;
     Session& session() { return m_Session; }
@@ -42,6 +44,7 @@ public:
     QLabel* connectingLabel() const { return m_pConnecting; }
     bool portOpen() const { return m_Link.transport.port_open(); }
     const QString& lastImageFile() const { return m_strLastImageFile; }
+    const QString& archivedReading() const { return m_strArchivedReading; }
     // The "Auto Poll" choice of the Select Source dialog, which it shows next time.
     bool autoPoll() const { return m_bAutoPoll; }
     // The emulator the live demo runs; found beside the program by default.
@@ -61,6 +64,8 @@ private:
     void stopDemo();
     void useDevice(kt43x::DataSource::Kind kind);
     void useDefaultImage(const kt43x::DataSource& image);
+    void useArchivedReading(const kt43x::DeviceMemoryImage& image, const QString& name);
+    void showArchivedReading(const QString& name);
     void startDetection();
     void showNoPages();
     void buildPages();
@@ -78,6 +83,8 @@ private:
     bool m_bStartDetection = false;
     kt43x::PageRead m_Detection{kt43x::page::kAnalog, kt43x::page::kAnalog};
     QString m_strLastImageFile;
+    // The source's name while it is an archived reading.
+    QString m_strArchivedReading;
     bool m_bPagesBuilt = false;  // once, at start-up
     bool m_bAutoPoll = false;
     QString m_strEmulator = findEmulator(emulatorFolders());

@@ -16,6 +16,7 @@ inline constexpr int kHistogramButton = 1023;
 inline constexpr int kDumpButton = 1024;
 inline constexpr int kAdcButton = 1025;
 inline constexpr int kAboutButton = 1026;
+inline constexpr int kArchiveButton = 1027;
 inline constexpr int kBanner = 1092;
 inline constexpr int kConnecting = 1093;
 }  // namespace main_ctrl

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "archive_dialog.h"
 #include "main_window.h"
 #include "pages/common/prompter.h"
 #include "profile.h"
@@ -101,6 +102,7 @@ void CKT43xDlg::OnSelectSource() {
     if (m_Session.model) dialog.presetDemoModel(*m_Session.model);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
     useArchiveSettings();
+    showArchivedReading({});
     m_bAutoPoll = dialog.autoPoll();
     const DataSource chosen = dialog.source();
     if (const auto model = dialog.liveDemo()) {
@@ -123,6 +125,23 @@ void CKT43xDlg::OnSelectSource() {
                                    QMessageBox::Warning);
         }
     }
+    showNoPages();
+    startDetection();
+}
+
+void CKT43xDlg::OnArchive() {
+    CArchiveDlg dialog(profile::chosenArchiveUrl(), this);
+    if (ui::prompter().runDialog(dialog) != QDialog::Accepted || !dialog.opened()) return;
+    useArchivedReading(dialog.opened()->image, dialog.opened()->name);
+}
+
+// An archived reading is a memory image the window uses as it uses an image
+// file; it always opens, since nothing is read.
+void CKT43xDlg::useArchivedReading(const DeviceMemoryImage& image, const QString& name) {
+    stopDemo();
+    showSourcePicture(true);
+    open_data_source(m_Link.transport, DataSource::memory_image(image, name.toStdString()));
+    showArchivedReading(name);
     showNoPages();
     startDetection();
 }

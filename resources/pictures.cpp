@@ -30,6 +30,7 @@ constexpr BitmapEntry kBitmaps[] = {
     {158, 32, 48, kNoKey},    {163, 48, 48, kNoKey},  {166, 64, 40, kNoKey}, {180, 32, 32, kNoKey},
     {181, 32, 32, kNoKey},    {183, 31, 35, kRed},    {184, 31, 35, kRed},   {186, 24, 32, kNoKey},
     {187, 24, 32, kNoKey},    {188, 24, 32, kNoKey},  {189, 24, 32, kNoKey}, {191, 30, 11, kRed},
+    {192, 28, 35, kRed},
 };
 
 constexpr auto kBitmapIds = [] {

@@ -5,20 +5,26 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
 #include <functional>
 
 #include "app/about_dialog.h"
+#include "app/archive_dialog.h"
+#include "app/profile.h"
 #include "app/device_not_found_dialog.h"
 #include "app/main_window_ids.h"
 #include "app/memory_to_file_dialog.h"
 #include "app/other_port_dialog.h"
 #include "app/select_source_dialog.h"
+#include "archive_rig.h"
 #include "shell_rig.h"
 #include "support/image_fixtures.h"
 #include "widgets/icon_button.h"
@@ -78,6 +84,37 @@ TEST(Accessibility, EveryControlOfTheDialogsIsNamed) {
     EXPECT_EQ(unnamedControls(dump), std::vector<std::string>{});
     CAboutDlg about;
     EXPECT_EQ(unnamedControls(about), std::vector<std::string>{});
+}
+
+TEST(Accessibility, EveryControlOfTheArchiveWindowIsNamed) {
+    test::ArchiveRig rig;
+    CArchiveDlg archive(profile::chosenArchiveUrl());
+    EXPECT_EQ(unnamedControls(archive), std::vector<std::string>{});
+    const std::pair<QWidget*, const char*> named[] = {
+        {archive.missions(), "Missions"},    {archive.readings(), "Readings"},
+        {archive.sinceDate(), "Since date"}, {archive.untilDate(), "Until date"},
+        {archive.searchField(), "Search"},   {archive.openButton(), "Open"},
+    };
+    for (const auto& [widget, name] : named)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
+    // On Linux a combo box reads its choice as its name and is labelled by a relation.
+    const auto labels =
+        QAccessible::queryAccessibleInterface(archive.serialFilter())->relations(QAccessible::Label);
+    ASSERT_EQ(labels.size(), 1);
+    EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Serial:");
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(archive.missions());
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->rowCount(), 4);
+    EXPECT_EQ(table->tableInterface()->columnCount(), 11);
+    // A cell reads its text and its column's title.
+    QAccessibleInterface* cell = table->tableInterface()->cellAt(0, 1);
+    ASSERT_TRUE(cell && cell->tableCellInterface());
+    EXPECT_EQ(cell->text(QAccessible::Name), "KT430");
+    const auto headers = cell->tableCellInterface()->columnHeaderCells();
+    // Qt makes these afresh and keeps none: handed to its cache, which deletes them.
+    for (QAccessibleInterface* header : headers) QAccessible::registerAccessibleInterface(header);
+    ASSERT_EQ(headers.size(), 1);
+    EXPECT_EQ(headers[0]->text(QAccessible::Name), "Model");
 }
 
 // Counts the times a widget comes into view.

@@ -323,6 +323,7 @@ TEST(MainWindow, PictureButtonsKeepTheirNamesPlacesAndKeyboardOrder) {
         {main_ctrl::kDumpButton, "Save Memory Image to File", {260, 6, 34, 34}},
         {main_ctrl::kSourceButton, "Select Source", {212, 42, 40, 42}},
         {main_ctrl::kAboutButton, "About", {260, 54, 38, 20}},
+        {main_ctrl::kArchiveButton, "Archive", {302, 42, 34, 42}},
     };
     const QStringList entries = {"Mission Control", "Date/Time", "DataLog Graph", "Histogram Graph",
                                  "Temperature Alarm Log"};
@@ -347,6 +348,8 @@ TEST(MainWindow, PictureButtonsKeepTheirNamesPlacesAndKeyboardOrder) {
             EXPECT_EQ(button->geometry(), b.geometry) << b.id;
             order.push_back(b.id);
         }
+        // Whatever the source, even before its model is known.
+        EXPECT_TRUE(window.button(main_ctrl::kArchiveButton)->isEnabled());
         EXPECT_EQ(tabOrder(window), order);
         QStringList listed;
         for (int i = 0; i < window.pageList()->count(); ++i) listed << window.pageList()->itemText(i);

@@ -21,6 +21,7 @@
 #include "app/output_window.h"
 #include "app/select_interface_dialog.h"
 #include "app/select_source_dialog.h"
+#include "archive_shots.h"
 #include "datalog_shots.h"
 #include "decoding_shots.h"
 #include "graph_shots.h"
@@ -364,5 +365,6 @@ int main(int argc, char** argv) {
     takeReadoutShots(out_dir);
     takeSettingsShots(out_dir);
     takeShellShots(out_dir);
+    takeArchiveShots(out_dir);
     return 0;
 }

@@ -12,7 +12,7 @@ namespace {
 constexpr int kIcons[] = {128, 138, 140,  141,  142,  144,  170,  171,  172,
                           173, 174, 1055, 1056, 1057, 1059, 1060, 1061, 1063};
 constexpr int kBitmaps[] = {135, 136, 145, 151, 153, 154, 155, 156, 157, 158, 163,
-                            166, 180, 181, 183, 184, 186, 187, 188, 189, 191};
+                            166, 180, 181, 183, 184, 186, 187, 188, 189, 191, 192};
 
 bool blank(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
@@ -62,6 +62,7 @@ TEST(Pictures, KeyedBitmapsHaveTheirSizeAndAnExactKeyBackground) {
         {183, {31, 35}, 0xFFFF0000},
         {184, {31, 35}, 0xFFFF0000},
         {191, {30, 11}, 0xFFFF0000},
+        {192, {28, 35}, 0xFFFF0000},
     };
     for (const Case& c : cases) {
         const QImage image = kt43xBitmap(c.id).toImage();

@@ -1,0 +1,265 @@
+#include "archive_dialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+#include "archive/mission_archive.h"
+#include "archive_listing.h"
+#include "archive_table_models.h"
+#include "resources/pictures.h"
+
+using namespace kt43x;
+
+namespace {
+
+constexpr const char* kDateFormat = "yyyy-MM-dd";
+
+QTableView* table(QAbstractItemModel* model, const QString& name, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setModel(model);
+    view->setAccessibleName(name);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the table for the next control instead of walking its cells.
+    view->setTabKeyNavigation(false);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    view->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    return view;
+}
+
+QDateEdit* dateField(const QString& name, QWidget* parent) {
+    auto* field = new QDateEdit(QDate::currentDate(), parent);
+    field->setDisplayFormat(kDateFormat);
+    field->setCalendarPopup(true);
+    field->setAccessibleName(name);
+    // Its text field is a control of its own to assistive technology.
+    if (auto* text = field->findChild<QLineEdit*>()) text->setAccessibleName(name);
+    field->setEnabled(false);
+    return field;
+}
+
+int selectedRow(const QTableView* view) {
+    const QModelIndexList rows = view->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+}  // namespace
+
+CArchiveDlg::CArchiveDlg(const std::string& archiveUrl, QWidget* parent) : QDialog(parent) {
+    setWindowTitle("Archive");
+    setWindowIcon(kt43xIcon(128));
+    buildControls();
+
+    std::string why;
+    m_Archive = archive::open_archive(archiveUrl, &why);
+    if (!m_Archive) {
+        // Nothing to filter or open: the reason stays in the status line.
+        for (QWidget* w : {static_cast<QWidget*>(m_pSearch), static_cast<QWidget*>(m_pSerial),
+                           static_cast<QWidget*>(m_pSince), static_cast<QWidget*>(m_pUntil),
+                           static_cast<QWidget*>(m_pAlarmsOnly)})
+            w->setEnabled(false);
+        setStatus("The archive cannot be opened: " + why);
+        return;
+    }
+    m_strLocation = m_Archive->location().shown;
+    requery();
+    fillFilterChoices();
+    // Wide enough for every column of the first listing.
+    const int columns = m_pMissions->horizontalHeader()->length() + 2 * m_pMissions->frameWidth();
+    resize(std::max(width(), columns + 40), height());
+
+    connect(m_pSearch, &QLineEdit::textChanged, this, &CArchiveDlg::requery);
+    connect(m_pSerial, &QComboBox::currentIndexChanged, this, &CArchiveDlg::requery);
+    for (QCheckBox* box : {m_pSince, m_pUntil, m_pAlarmsOnly})
+        connect(box, &QCheckBox::toggled, this, &CArchiveDlg::requery);
+    for (QDateEdit* date : {m_pSinceDate, m_pUntilDate})
+        connect(date, &QDateEdit::dateChanged, this, &CArchiveDlg::requery);
+}
+
+CArchiveDlg::~CArchiveDlg() = default;
+
+// In the order Tab visits them: search and filters, unit, the tables, the buttons.
+void CArchiveDlg::buildControls() {
+    m_pSearch = new QLineEdit(this);
+    m_pSearch->setAccessibleName("Search");
+    m_pSearch->setPlaceholderText("Serial, model, start or user memory");
+    m_pSearch->setClearButtonEnabled(true);
+    auto* searchLabel = new QLabel("&Search:", this);
+    searchLabel->setBuddy(m_pSearch);
+    m_pSerial = new QComboBox(this);
+    m_pSerial->setAccessibleName("Serial number");
+    auto* serialLabel = new QLabel("Se&rial:", this);
+    serialLabel->setBuddy(m_pSerial);
+
+    m_pSince = new QCheckBox("S&ince", this);
+    m_pSince->setAccessibleName("Started since");
+    m_pSinceDate = dateField("Since date", this);
+    m_pUntil = new QCheckBox("&Until", this);
+    m_pUntil->setAccessibleName("Started until");
+    m_pUntilDate = dateField("Until date", this);
+    connect(m_pSince, &QCheckBox::toggled, m_pSinceDate, &QWidget::setEnabled);
+    connect(m_pUntil, &QCheckBox::toggled, m_pUntilDate, &QWidget::setEnabled);
+    m_pAlarmsOnly = new QCheckBox("&Alarms only", this);
+
+    // Fahrenheit first, as the pages start.
+    m_pFahrenheit = new QRadioButton("\u00B0&F", this);
+    m_pFahrenheit->setAccessibleName("Degrees Fahrenheit");
+    m_pFahrenheit->setChecked(true);
+    m_pCelsius = new QRadioButton("\u00B0&C", this);
+    m_pCelsius->setAccessibleName("Degrees Celsius");
+
+    m_pMissionModel = new CMissionTableModel(this);
+    m_pMissions = table(m_pMissionModel, "Missions", this);
+    m_pMissions->horizontalHeader()->setSortIndicator(static_cast<int>(archive_listing::Column::Start),
+                                                      Qt::DescendingOrder);
+    m_pMissions->setSortingEnabled(true);
+    auto* readingsLabel = new QLabel("Readings of the selected mission:", this);
+    m_pReadingModel = new CReadingTableModel(this);
+    m_pReadings = table(m_pReadingModel, "Readings", this);
+    m_pReadings->setMaximumHeight(120);
+    readingsLabel->setBuddy(m_pReadings);
+
+    m_pStatus = new QLabel(this);
+    m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pOpen = new QPushButton("&Open", this);
+    m_pOpen->setDefault(true);
+    m_pOpen->setEnabled(false);
+    m_pOpen->setToolTip("Use the selected reading as the data source");
+    auto* close = new QPushButton("Close", this);
+    close->setAutoDefault(false);
+
+    auto* filters = new QGridLayout;
+    filters->addWidget(searchLabel, 0, 0);
+    filters->addWidget(m_pSearch, 0, 1, 1, 4);
+    filters->addWidget(serialLabel, 0, 5);
+    filters->addWidget(m_pSerial, 0, 6, 1, 2);
+    filters->addWidget(m_pSince, 1, 0);
+    filters->addWidget(m_pSinceDate, 1, 1);
+    filters->addWidget(m_pUntil, 1, 2);
+    filters->addWidget(m_pUntilDate, 1, 3);
+    filters->addWidget(m_pAlarmsOnly, 1, 4);
+    filters->addWidget(m_pFahrenheit, 1, 6);
+    filters->addWidget(m_pCelsius, 1, 7);
+    filters->setColumnStretch(4, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_pStatus, 1);
+    buttons->addWidget(m_pOpen);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(m_pMissions, 1);
+    layout->addWidget(readingsLabel);
+    layout->addWidget(m_pReadings);
+    layout->addLayout(buttons);
+    resize(960, 560);
+
+    connect(m_pCelsius, &QRadioButton::toggled, this, [this](bool on) {
+        m_pMissionModel->setUnit(on ? TemperatureUnit::Celsius : TemperatureUnit::Fahrenheit);
+        m_pMissions->resizeColumnsToContents();
+    });
+    connect(m_pMissions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CArchiveDlg::showReadingsOfSelection);
+    connect(m_pMissions, &QTableView::doubleClicked, this, &CArchiveDlg::OnOpen);
+    connect(m_pReadings, &QTableView::doubleClicked, this, &CArchiveDlg::OnOpen);
+    connect(m_pOpen, &QPushButton::clicked, this, &CArchiveDlg::OnOpen);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The serial numbers and the dates the archive holds, from the first listing, which no filter limits.
+void CArchiveDlg::fillFilterChoices() {
+    m_pSerial->addItem("Any");
+    std::set<std::string> serials;
+    QDate first, last;
+    for (int row = 0; const archive::MissionRow* mission = m_pMissionModel->row(row); ++row) {
+        serials.insert(mission->key.serial);
+        if (!mission->summary.start) continue;
+        const QDate day =
+            QDate::fromString(QString::fromStdString(mission->summary.start->substr(0, 10)), kDateFormat);
+        if (!first.isValid() || day < first) first = day;
+        if (!last.isValid() || day > last) last = day;
+    }
+    for (const auto& serial : serials) m_pSerial->addItem(QString::fromStdString(serial));
+    if (first.isValid()) {
+        m_pSinceDate->setDate(first);
+        m_pUntilDate->setDate(last);
+    }
+}
+
+// One indexed query for the list; the selected mission stays selected while it is listed.
+void CArchiveDlg::requery() {
+    const archive::MissionRow* selected = m_pMissionModel->row(selectedRow(m_pMissions));
+    const std::int64_t keep = selected ? selected->id : 0;
+    archive_listing::FilterFields fields{
+        .serial = m_pSerial->currentIndex() > 0 ? m_pSerial->currentText().toStdString() : std::string(),
+        .since =
+            m_pSince->isChecked() ? m_pSinceDate->date().toString(kDateFormat).toStdString() : std::string(),
+        .until =
+            m_pUntil->isChecked() ? m_pUntilDate->date().toString(kDateFormat).toStdString() : std::string(),
+        .alarmsOnly = m_pAlarmsOnly->isChecked(),
+        .search = m_pSearch->text().toStdString(),
+    };
+    std::string why;
+    const auto filter = archive_listing::mission_filter(fields, &why);
+    auto rows = filter ? m_Archive->missions(*filter, &why) : std::nullopt;
+    if (filter && !rows) why = "The archive could not be listed: " + why;
+    setStatus(rows ? archive_listing::mission_count_text(rows->size()) + " in " + m_strLocation : why);
+    // The reset clears the selection without a signal; selecting a row lists its readings.
+    m_pMissionModel->setRows(rows ? std::move(*rows) : std::vector<archive::MissionRow>{});
+    m_pMissions->resizeColumnsToContents();
+    const int row = m_pMissionModel->rowOfMission(keep);
+    if (m_pMissionModel->rowCount() > 0)
+        m_pMissions->selectRow(row >= 0 ? row : 0);
+    else
+        showReadingsOfSelection();
+}
+
+// One query for the mission selected; its latest reading is chosen.
+void CArchiveDlg::showReadingsOfSelection() {
+    const archive::MissionRow* mission = m_pMissionModel->row(selectedRow(m_pMissions));
+    m_pOpen->setEnabled(mission != nullptr);
+    if (!mission) {
+        m_pReadingModel->setRows({});
+        return;
+    }
+    std::string why;
+    auto readings = m_Archive->readings(mission->id, &why);
+    if (!readings) setStatus("The readings could not be listed: " + why);
+    m_pReadingModel->setRows(readings ? std::move(*readings) : std::vector<archive::ReadingRow>{});
+    m_pReadings->resizeColumnsToContents();
+    if (m_pReadingModel->rowCount() > 0) m_pReadings->selectRow(m_pReadingModel->rowCount() - 1);
+}
+
+void CArchiveDlg::OnOpen() {
+    const archive::MissionRow* mission = m_pMissionModel->row(selectedRow(m_pMissions));
+    if (!mission || !m_Archive) return;
+    const archive::ReadingRow* reading = m_pReadingModel->row(selectedRow(m_pReadings));
+    const std::int64_t id = reading ? reading->id : mission->latestReading;
+    std::string why;
+    auto image = m_Archive->image(mission->id, id, &why);
+    if (!image) {
+        setStatus("Reading " + std::to_string(id) + " could not be read: " + why);
+        return;
+    }
+    m_Opened = OpenedReading{*image, QString::fromStdString(archive_listing::reading_name(*mission, id))};
+    accept();
+}
+
+void CArchiveDlg::setStatus(const std::string& text) {
+    m_pStatus->setText(QString::fromStdString(text));
+    m_pStatus->setToolTip(m_pStatus->text());
+}

@@ -1,0 +1,64 @@
+// The Archive window's listing in plain C++: its columns, the texts of a
+// mission's cells in the unit chosen, the order of a column (numbers as
+// numbers), the filter from the window's fields and the name of an opened
+// reading.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app_layer.h"
+#include "archive/mission_archive.h"
+#include "mission/temperature_unit.h"
+
+namespace kt43x::archive_listing {
+
+enum class Column {
+    Serial,
+    Model,
+    Start,
+    Samples,
+    Rate,
+    Minimum,
+    Maximum,
+    MeanKinetic,
+    Alarms,
+    Readings,
+    LastRead
+};
+inline constexpr int kColumns = 11;
+
+// "Minimum (°F)" for the temperature columns, the plain name for the others.
+std::string column_title(Column column, TemperatureUnit unit);
+bool numeric_column(Column column);
+std::string cell_text(const archive::MissionRow& row, Column column, TemperatureUnit unit);
+// Stable; numbers compare as numbers, and a row without a value (no start,
+// no temperature samples) comes after every row with one, in either order.
+void sort_rows(std::vector<archive::MissionRow>& rows, Column column, bool ascending);
+
+struct FilterFields {
+    std::string serial;        // as listed, or empty for any
+    std::string since, until;  // "YYYY-MM-DD", or empty for open
+    bool alarmsOnly = false;
+    std::string search;
+};
+// Nothing, and why, when the fields ask for no possible mission.
+std::optional<archive::MissionFilter> mission_filter(const FilterFields& fields, std::string* why);
+
+// The readings table of a mission, oldest first.
+enum class ReadingColumn { Reading, Read, Station, User, Program, Samples };
+inline constexpr int kReadingColumns = 6;
+std::string reading_column_title(ReadingColumn column);
+std::string reading_cell_text(const archive::ReadingRow& reading, ReadingColumn column);
+
+// "No missions", "1 mission", "12 missions".
+std::string mission_count_text(std::size_t count);
+// "YYYY-MM-DDTHH:MM:SSZ" as this station's local time "YYYY-MM-DD HH:MM:SS";
+// a text of another form unchanged.
+std::string local_time_text(const std::string& utc);
+// What the window shows of an opened reading: "Archive mission 3 reading 7 (serial 0102...)".
+std::string reading_name(const archive::MissionRow& mission, std::int64_t reading);
+
+}  // namespace kt43x::archive_listing

@@ -1,0 +1,122 @@
+#include "archive_table_models.h"
+
+using namespace kt43x;
+using archive_listing::Column;
+using archive_listing::ReadingColumn;
+
+namespace {
+
+QVariant rightAligned() { return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter); }
+
+}  // namespace
+
+void CMissionTableModel::setRows(std::vector<archive::MissionRow> rows) {
+    beginResetModel();
+    m_Rows = std::move(rows);
+    archive_listing::sort_rows(m_Rows, m_SortColumn, m_bAscending);
+    endResetModel();
+}
+
+const archive::MissionRow* CMissionTableModel::row(int index) const {
+    return index >= 0 && index < rowCount() ? &m_Rows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int CMissionTableModel::rowOfMission(std::int64_t id) const {
+    for (std::size_t i = 0; i < m_Rows.size(); ++i)
+        if (m_Rows[i].id == id) return static_cast<int>(i);
+    return -1;
+}
+
+void CMissionTableModel::setUnit(TemperatureUnit unit) {
+    m_Unit = unit;
+    emit headerDataChanged(Qt::Horizontal, 0, archive_listing::kColumns - 1);
+    if (!m_Rows.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, archive_listing::kColumns - 1));
+}
+
+int CMissionTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_Rows.size());
+}
+
+int CMissionTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : archive_listing::kColumns;
+}
+
+QVariant CMissionTableModel::data(const QModelIndex& index, int role) const {
+    const archive::MissionRow* mission = row(index.row());
+    if (!mission) return {};
+    if (index.column() < 0 || index.column() >= archive_listing::kColumns) return {};
+    const auto column = static_cast<Column>(index.column());
+    switch (role) {
+        case Qt::DisplayRole:
+            return QString::fromStdString(archive_listing::cell_text(*mission, column, m_Unit));
+        case Qt::TextAlignmentRole:
+            return archive_listing::numeric_column(column) ? rightAligned() : QVariant();
+        // The search also finds the user memory, which has no column.
+        case Qt::ToolTipRole:
+            return mission->summary.userMemory.empty()
+                       ? QVariant()
+                       : QVariant("User memory: " + QString::fromStdString(mission->summary.userMemory));
+        default: return {};
+    }
+}
+
+QVariant CMissionTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= archive_listing::kColumns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromStdString(archive_listing::column_title(static_cast<Column>(section), m_Unit));
+}
+
+// The selection follows its missions to their new rows.
+void CMissionTableModel::sort(int column, Qt::SortOrder order) {
+    if (column < 0 || column >= archive_listing::kColumns) return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::int64_t> missions;
+    for (const QModelIndex& i : before) missions.push_back(row(i.row()) ? row(i.row())->id : 0);
+    m_SortColumn = static_cast<Column>(column);
+    m_bAscending = order == Qt::AscendingOrder;
+    archive_listing::sort_rows(m_Rows, m_SortColumn, m_bAscending);
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after << index(rowOfMission(missions[static_cast<std::size_t>(i)]), before[i].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void CReadingTableModel::setRows(std::vector<archive::ReadingRow> rows) {
+    beginResetModel();
+    m_Rows = std::move(rows);
+    endResetModel();
+}
+
+const archive::ReadingRow* CReadingTableModel::row(int index) const {
+    return index >= 0 && index < rowCount() ? &m_Rows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int CReadingTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_Rows.size());
+}
+
+int CReadingTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : archive_listing::kReadingColumns;
+}
+
+QVariant CReadingTableModel::data(const QModelIndex& index, int role) const {
+    const archive::ReadingRow* reading = row(index.row());
+    if (!reading || index.column() < 0 || index.column() >= archive_listing::kReadingColumns) return {};
+    const auto column = static_cast<ReadingColumn>(index.column());
+    if (role == Qt::DisplayRole)
+        return QString::fromStdString(archive_listing::reading_cell_text(*reading, column));
+    if (role == Qt::TextAlignmentRole &&
+        (column == ReadingColumn::Reading || column == ReadingColumn::Samples))
+        return rightAligned();
+    return {};
+}
+
+QVariant CReadingTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= archive_listing::kReadingColumns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromStdString(archive_listing::reading_column_title(static_cast<ReadingColumn>(section)));
+}

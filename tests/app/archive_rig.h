@@ -1,0 +1,29 @@
+// The shell's world with a mission archive: the default archive file in the
+// rig's own data folder (XDG_DATA_HOME), KT43X_ARCHIVE unset, so the user's
+// archive is never touched; filled with the archived fixture missions.
+#pragma once
+
+#include "shell_rig.h"
+#include "support/archive_missions.h"
+#include "support/scoped_env.h"
+
+namespace kt43x::test {
+
+struct ArchiveRig : ShellRig {
+    ScopedEnv dataHome{"XDG_DATA_HOME", folder.path.string()};
+    ScopedEnv archiveVariable{"KT43X_ARCHIVE", std::nullopt};
+    std::string file = (folder.path / "kt43x" / "archive.sqlite").string();
+    std::vector<archive::StoreResult> stored;  // one per archived_missions() entry
+
+    explicit ArchiveRig(bool filled = true) {
+        if (!filled) return;
+        std::string why;
+        auto results = fill_archive(file, archived_missions(), &why);
+        if (results)
+            stored = std::move(*results);
+        else
+            ADD_FAILURE() << why;
+    }
+};
+
+}  // namespace kt43x::test

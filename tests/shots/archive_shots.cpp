@@ -1,0 +1,85 @@
+#include "archive_shots.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <cstdio>
+#include <fstream>
+
+#include "app/archive_dialog.h"
+#include "app/profile.h"
+#include "app/main_window.h"
+#include "app/main_window_ids.h"
+#include "link/link.h"
+#include "shot_rig.h"
+#include "support/archive_missions.h"
+#include "support/manual_clock.h"
+#include "support/scoped_env.h"
+#include "support/scripted_prompter.h"
+#include "support/temp_folder.h"
+#include "widgets/ctrl_id.h"
+#include "widgets/icon_button.h"
+
+namespace {
+
+using kt43x::shots::SavePicture;
+
+void detectAndRead(CKT43xDlg& window) {
+    for (int i = 0; i < 20 && window.pollTimer().isActive(); ++i) window.OnPollTimer();
+    for (int i = 0; i < 15 && window.shownPage(); ++i) window.shownPage()->OnTimer();
+}
+
+}  // namespace
+
+void takeArchiveShots(const QString& outDir) {
+    // The user's own archive is never touched: a data folder of its own.
+    kt43x::test::TempFolder folder;
+    const kt43x::test::ScopedEnv dataHome("XDG_DATA_HOME", folder.path.string());
+    const kt43x::test::ScopedEnv archiveVariable("KT43X_ARCHIVE", std::nullopt);
+    std::string why;
+    if (!kt43x::test::fill_archive(profile::chosenArchiveUrl(), kt43x::test::archived_missions(), &why)) {
+        std::printf("archive shots: %s\n", why.c_str());
+        return;
+    }
+
+    kt43x::test::ManualClock clock;
+    kt43x::DebugChannel quiet("/nonexistent");
+    kt43x::Link link(clock, quiet);
+    kt43x::test::ScriptedPrompter prompter;
+    prompter.dialogAnswers = {[](QDialog& d) {
+        ui::findCtrl<QAbstractButton>(&d, 1007)->click();
+        ui::findCtrl<QAbstractButton>(&d, 1004)->click();
+        return d.result();
+    }};
+    CKT43xDlg window(link);
+    window.OnInitDialog();
+    detectAndRead(window);
+    window.button(main_ctrl::kArchiveButton)->setFocus();
+    SavePicture(window, outDir + "/main-archive-button.png");
+
+    prompter.dialogAnswers = {[&](QDialog& d) {
+        auto& archive = dynamic_cast<CArchiveDlg&>(d);
+        SavePicture(archive, outDir + "/archive-window.png");
+        archive.missions()->selectRow(1);  // the mission read twice
+        SavePicture(archive, outDir + "/archive-window-two-readings.png");
+        archive.celsius()->click();
+        archive.alarmsOnly()->click();
+        SavePicture(archive, outDir + "/archive-window-alarms-celsius.png");
+        archive.alarmsOnly()->click();
+        archive.searchField()->setText("Green");
+        SavePicture(archive, outDir + "/archive-window-search.png");
+        archive.openButton()->click();
+        return d.result();
+    }};
+    window.OnArchive();
+    detectAndRead(window);
+    SavePicture(window, outDir + "/main-archive-reading.png");
+    std::printf("  title: %s\n", qPrintable(window.windowTitle()));  // the picture has no frame
+
+    std::ofstream(folder.path / "notes.txt") << "not an archive\n";
+    const kt43x::test::ScopedEnv notAnArchive("KT43X_ARCHIVE", (folder.path / "notes.txt").string());
+    CArchiveDlg broken(profile::chosenArchiveUrl());
+    SavePicture(broken, outDir + "/archive-window-not-an-archive.png");
+}

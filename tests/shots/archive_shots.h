@@ -1,0 +1,8 @@
+// Pictures of the Archive window over a few archived missions, of its status
+// line for a file that is not an archive, and of the main window showing an
+// archived reading.
+#pragma once
+
+#include <QString>
+
+void takeArchiveShots(const QString& outDir);
