@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "archive_connection.h"
 
@@ -74,6 +75,19 @@ bool sqlite_file_usable(const std::string& path, std::string* why) {
     return true;
 }
 
+// Turning a new file to WAL takes its lock without asking SQLite's busy
+// handler, so programs that create one archive at once wait for it here.
+bool exec_when_free(QSqlQuery& query, const char* pragma) {
+    constexpr auto kSqliteBusy = "5";
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    while (!query.exec(pragma)) {
+        if (query.lastError().nativeErrorCode() != kSqliteBusy || std::chrono::steady_clock::now() > give_up)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 bool open_sqlite(MissionArchive::Connection& c, std::string* why) {
     if (!sqlite_file_usable(c.where.path, why)) return false;
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", c.name);
@@ -91,7 +105,7 @@ bool open_sqlite(MissionArchive::Connection& c, std::string* why) {
     QSqlQuery query(db);
     // WAL lets readers and one writer work at once; FULL syncs every commit.
     for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL", "PRAGMA foreign_keys=ON"})
-        if (!query.exec(pragma)) {
+        if (!exec_when_free(query, pragma)) {
             if (why) *why = "cannot use " + c.where.path + ": " + one_line(query.lastError());
             return false;
         }
