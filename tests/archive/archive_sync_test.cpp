@@ -5,6 +5,9 @@
 #include "archive/mission_archive.h"
 #include "archive_engines.h"
 #include "archive_fixtures.h"
+#include "archive_probe.h"
+#include "support/pg_server.h"
+#include "support/temp_folder.h"
 
 namespace kt43x::archive {
 namespace {
@@ -23,6 +26,26 @@ std::vector<std::string> hashes(MissionArchive& archive) {
         for (const auto& r : readings.value_or(std::vector<ReadingRow>{})) all.push_back(r.sha256);
     }
     std::sort(all.begin(), all.end());
+    return all;
+}
+
+// Each reading as it is held: mission, id, hash, origin, and the hash of the bytes image() gives back.
+std::vector<std::string> held_readings(MissionArchive& archive) {
+    std::vector<std::string> all;
+    std::string why;
+    const auto rows = archive.missions({}, &why);
+    EXPECT_TRUE(rows) << why;
+    for (const auto& row : rows.value_or(std::vector<MissionRow>{})) {
+        const auto readings = archive.readings(row.id, &why);
+        EXPECT_TRUE(readings) << why;
+        for (const auto& r : readings.value_or(std::vector<ReadingRow>{})) {
+            const auto image = archive.image(row.id, r.id, &why);
+            EXPECT_TRUE(image) << why;
+            all.push_back(std::to_string(row.id) + " " + std::to_string(r.id) + " " + r.sha256 + " " +
+                          r.origin.readUtc + " " + r.origin.station + " " + r.origin.program + " " +
+                          (image ? reading_facts(*image).sha256 : why));
+        }
+    }
     return all;
 }
 
@@ -75,6 +98,58 @@ TEST_P(ArchiveSync, UploadsWhatTheOtherLacksOnceWithItsOrigin) {
                 EXPECT_EQ(r.origin.readUtc, "2026-03-15T14:10:00Z");
             }
     }
+}
+
+// A server that goes away between two batches: the sync fails in one line,
+// leaves the workstation's archive as it was, and the next one, once the
+// server is back, uploads what had not arrived, each reading once.
+TEST(ArchiveSyncInterrupted, FailsInOneLineAndTheNextSyncCompletesIt) {
+    test::PgServer server;  // its own: this test takes it away
+    ASSERT_TRUE(server.running()) << server.why();
+    const std::string url = server.url("interrupted");
+    test::TempFolder folder;
+    std::string why;
+    auto local = open_archive((folder.path / "local.sqlite").string(), &why);
+    ASSERT_TRUE(local) << why;
+    for (std::uint16_t samples : {100, 110, 120, 130})
+        for (std::uint8_t serial : {0x01, 0x02, 0x03})
+            ASSERT_TRUE(local->store(mission_image({.serialLast = serial, .samples = samples}),
+                                     local_origin("kt43xctl"), &why))
+                << why;
+    const auto before = held_readings(*local);
+    const auto localHashes = hashes(*local);
+    ASSERT_EQ(localHashes.size(), 12u);
+    {
+        auto shared = open_archive(url, &why);
+        ASSERT_TRUE(shared) << why;
+        std::vector<std::pair<int, int>> steps;
+        const auto cut = local->sync_to(*shared, &why, 3, [&](int done, int total) {
+            steps.push_back({done, total});
+            if (steps.size() == 1) server.stop();
+        });
+        EXPECT_FALSE(cut);
+        EXPECT_FALSE(why.empty());
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+        EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{3, 12}}));
+    }
+    EXPECT_EQ(held_readings(*local), before);
+
+    ASSERT_TRUE(server.start()) << server.why();
+    auto shared = open_archive(url, &why);
+    ASSERT_TRUE(shared) << why;
+    EXPECT_EQ(hashes(*shared).size(), 3u);  // the batch committed before the server went
+    const auto resumed = local->sync_to(*shared, &why, 3);
+    ASSERT_TRUE(resumed) << why;
+    EXPECT_EQ(resumed->uploaded, 9);
+    EXPECT_EQ(resumed->present, 3);
+    std::vector<std::string> arrived;
+    for (const auto& row : test::archive_rows(url, "SELECT sha256, COUNT(*) FROM readings GROUP BY sha256")) {
+        EXPECT_EQ(row[1], "1") << row[0];
+        arrived.push_back(row[0]);
+    }
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(arrived, localHashes);
+    EXPECT_EQ(held_readings(*local), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveSync, test::kArchiveEngines, test::engine_name);

@@ -1,0 +1,62 @@
+#include "archive_probe.h"
+
+#include <gtest/gtest.h>
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVariant>
+
+#include "archive/archive_location.h"
+
+namespace kt43x::test {
+
+namespace {
+
+constexpr const char* kConnection = "kt43x-archive-probe";
+
+void connect(QSqlDatabase& db, const archive::ArchiveLocation& where) {
+    if (where.engine == archive::ArchiveLocation::Engine::SQLite) {
+        db.setDatabaseName(QString::fromStdString(where.path));
+        return;
+    }
+    db.setHostName(QString::fromStdString(where.host));
+    if (where.port) db.setPort(where.port);
+    db.setUserName(QString::fromStdString(where.user));
+    db.setDatabaseName(QString::fromStdString(where.database));
+    db.setConnectOptions(QString::fromStdString(where.options));
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> archive_rows(const std::string& url, const std::string& sql) {
+    std::string why;
+    const auto where = archive::parse_archive_location(url, &why);
+    EXPECT_TRUE(where) << why;
+    if (!where) return {};
+    std::vector<std::vector<std::string>> rows;
+    {
+        const bool sqlite = where->engine == archive::ArchiveLocation::Engine::SQLite;
+        QSqlDatabase db = QSqlDatabase::addDatabase(sqlite ? "QSQLITE" : "QPSQL", kConnection);
+        connect(db, *where);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QString::fromStdString(sql))) {
+                while (query.next()) {
+                    std::vector<std::string>& row = rows.emplace_back();
+                    for (int i = 0; i < query.record().count(); ++i)
+                        row.push_back(query.value(i).toString().toStdString());
+                }
+            } else {
+                ADD_FAILURE() << sql << ": " << query.lastError().text().toStdString();
+            }
+        } else {
+            ADD_FAILURE() << "cannot open " << url << ": " << db.lastError().text().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    return rows;
+}
+
+}  // namespace kt43x::test
