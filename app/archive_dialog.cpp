@@ -13,7 +13,6 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <set>
 
 #include "archive/mission_archive.h"
 #include "archive_listing.h"
@@ -180,27 +179,20 @@ void CArchiveDlg::buildControls() {
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The serial numbers and the dates the archive holds, from the first listing, which no filter limits.
+// The serial numbers and the start days the archive holds.
 void CArchiveDlg::fillFilterChoices() {
     m_pSerial->addItem("Any");
-    std::set<std::string> serials;
-    QDate first, last;
-    for (int row = 0; const archive::MissionRow* mission = m_pMissionModel->row(row); ++row) {
-        serials.insert(mission->key.serial);
-        if (!mission->summary.start) continue;
-        const QDate day =
-            QDate::fromString(QString::fromStdString(mission->summary.start->substr(0, 10)), kDateFormat);
-        if (!first.isValid() || day < first) first = day;
-        if (!last.isValid() || day > last) last = day;
-    }
-    for (const auto& serial : serials) m_pSerial->addItem(QString::fromStdString(serial));
-    if (first.isValid()) {
-        m_pSinceDate->setDate(first);
-        m_pUntilDate->setDate(last);
+    std::string why;
+    for (const auto& serial : m_Archive->serials(&why).value_or(std::vector<std::string>{}))
+        m_pSerial->addItem(QString::fromStdString(serial));
+    const auto days = m_Archive->start_days(&why);
+    if (days && days->first && days->last) {
+        m_pSinceDate->setDate(QDate::fromString(QString::fromStdString(*days->first), kDateFormat));
+        m_pUntilDate->setDate(QDate::fromString(QString::fromStdString(*days->last), kDateFormat));
     }
 }
 
-// One indexed query for the list; the selected mission stays selected while it is listed.
+// Counts the listing and fetches its first part; the selected mission stays selected while it is listed.
 void CArchiveDlg::requery() {
     const archive::MissionRow* selected = m_pMissionModel->row(selectedRow(m_pMissions));
     const std::int64_t keep = selected ? selected->id : 0;
@@ -215,11 +207,22 @@ void CArchiveDlg::requery() {
     };
     std::string why;
     const auto filter = archive_listing::mission_filter(fields, &why);
-    auto rows = filter ? m_Archive->missions(*filter, &why) : std::nullopt;
-    if (filter && !rows) why = "The archive could not be listed: " + why;
-    setStatus(rows ? archive_listing::mission_count_text(rows->size()) + " in " + m_strLocation : why);
-    // The reset clears the selection without a signal; selecting a row lists its readings.
-    m_pMissionModel->setRows(rows ? std::move(*rows) : std::vector<archive::MissionRow>{});
+    const auto count = filter ? m_Archive->count_missions(*filter, &why) : std::nullopt;
+    if (filter && !count) why = "The archive could not be listed: " + why;
+    // The rows come a part at a time as the table reaches them, so a large archive lists at once.
+    archive::MissionArchive* archive = m_Archive.get();
+    m_pMissionModel->setListing(
+        [archive, filter = filter.value_or(archive::MissionFilter{})](const archive::MissionOrder& order,
+                                                                       const archive::ListingPart& part,
+                                                                       std::string* failure) {
+            return archive->missions(filter, failure, order, part);
+        },
+        count.value_or(0));
+    if (count && !m_pMissionModel->failure().empty())
+        why = "The archive could not be listed: " + m_pMissionModel->failure();
+    const std::size_t missions = count.value_or(0);
+    const bool listed = count && m_pMissionModel->failure().empty();
+    setStatus(listed ? archive_listing::mission_count_text(missions) + " in " + m_strLocation : why);
     m_pMissions->resizeColumnsToContents();
     const int row = m_pMissionModel->rowOfMission(keep);
     if (m_pMissionModel->rowCount() > 0)

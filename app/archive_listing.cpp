@@ -32,34 +32,6 @@ std::string number_text(double value) {
     return text;
 }
 
-// What a column sorts by: a number or a text, or nothing for a row without the value.
-struct SortKey {
-    bool present = true;
-    double number = 0;
-    std::string text;
-};
-
-SortKey number_key(double number) { return {true, number, {}}; }
-SortKey text_key(std::string text) { return {true, 0, std::move(text)}; }
-
-SortKey sort_key(const MissionRow& row, Column column) {
-    switch (column) {
-        case Column::Samples: return number_key(row.summary.samples);
-        case Column::Rate: return number_key(row.key.sampleRate);
-        case Column::Readings: return number_key(row.readings);
-        case Column::Minimum:
-        case Column::Maximum:
-        case Column::MeanKinetic: {
-            // Celsius: the order is the same in either unit.
-            const auto celsius = temperature_of(row, column);
-            return celsius ? number_key(*celsius) : SortKey{false, 0, {}};
-        }
-        case Column::Start: return row.summary.start ? text_key(*row.summary.start) : SortKey{false, 0, {}};
-        case Column::LastRead: return text_key(row.lastRead);  // ISO 8601 in UTC sorts as text
-        default: return text_key(cell_text(row, column, TemperatureUnit::Celsius));
-    }
-}
-
 }  // namespace
 
 std::string column_title(Column column, TemperatureUnit unit) {
@@ -99,17 +71,12 @@ std::string cell_text(const MissionRow& row, Column column, TemperatureUnit unit
     return {};
 }
 
-void sort_rows(std::vector<MissionRow>& rows, Column column, bool ascending) {
-    std::vector<std::pair<SortKey, MissionRow>> keyed;
-    keyed.reserve(rows.size());
-    for (auto& row : rows) keyed.emplace_back(sort_key(row, column), std::move(row));
-    const bool numeric = numeric_column(column);
-    std::ranges::stable_sort(keyed, [&](const auto& a, const auto& b) {
-        if (a.first.present != b.first.present) return a.first.present;
-        if (numeric) return ascending ? a.first.number < b.first.number : b.first.number < a.first.number;
-        return ascending ? a.first.text < b.first.text : b.first.text < a.first.text;
-    });
-    for (std::size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(keyed[i].second);
+archive::MissionOrder order_of(Column column, bool ascending) {
+    using By = archive::MissionOrder::By;
+    static const By orders[kColumns] = {By::Serial,  By::Model,       By::Start,  By::Samples,
+                                        By::Rate,    By::Minimum,     By::Maximum, By::MeanKinetic,
+                                        By::Alarms,  By::Readings,    By::LastRead};
+    return {orders[static_cast<int>(column)], ascending};
 }
 
 std::optional<archive::MissionFilter> mission_filter(const FilterFields& fields, std::string* why) {

@@ -1,6 +1,5 @@
 // The Archive window's listing in plain C++: its columns, the texts of a
-// mission's cells in the unit chosen, the order of a column (numbers as
-// numbers), the filter from the window's fields and the name of an opened
+// mission's cells in the unit chosen, the archive's order of a column, the filter from the window's fields and the name of an opened
 // reading.
 #pragma once
 
@@ -34,9 +33,9 @@ inline constexpr int kColumns = 11;
 std::string column_title(Column column, TemperatureUnit unit);
 bool numeric_column(Column column);
 std::string cell_text(const archive::MissionRow& row, Column column, TemperatureUnit unit);
-// Stable; numbers compare as numbers, and a row without a value (no start,
-// no temperature samples) comes after every row with one, in either order.
-void sort_rows(std::vector<archive::MissionRow>& rows, Column column, bool ascending);
+// The archive's order of a column: numbers as numbers, and a mission without
+// the value (no start, no temperature samples) after every one with it, either way round.
+archive::MissionOrder order_of(Column column, bool ascending);
 
 struct FilterFields {
     std::string serial;        // as listed, or empty for any

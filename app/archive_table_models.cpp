@@ -1,5 +1,7 @@
 #include "archive_table_models.h"
 
+#include <algorithm>
+
 using namespace kt43x;
 using archive_listing::Column;
 using archive_listing::ReadingColumn;
@@ -10,11 +12,38 @@ QVariant rightAligned() { return QVariant::fromValue(Qt::AlignRight | Qt::AlignV
 
 }  // namespace
 
-void CMissionTableModel::setRows(std::vector<archive::MissionRow> rows) {
+void CMissionTableModel::setListing(Fetch fetch, std::size_t count) {
     beginResetModel();
-    m_Rows = std::move(rows);
-    archive_listing::sort_rows(m_Rows, m_SortColumn, m_bAscending);
+    m_Fetch = std::move(fetch);
+    m_Count = count;
+    m_Failure.clear();
+    m_Rows = fetchFirst(kPartRows);
     endResetModel();
+}
+
+std::vector<archive::MissionRow> CMissionTableModel::fetchFirst(std::size_t rows) {
+    if (!m_Fetch || m_Count == 0) return {};
+    auto fetched = m_Fetch(archive_listing::order_of(m_SortColumn, m_bAscending), {0, rows}, &m_Failure);
+    return fetched ? std::move(*fetched) : std::vector<archive::MissionRow>{};
+}
+
+bool CMissionTableModel::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && m_Fetch && m_Failure.empty() && m_Rows.size() < m_Count;
+}
+
+void CMissionTableModel::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent)) return;
+    auto part = m_Fetch(archive_listing::order_of(m_SortColumn, m_bAscending), {m_Rows.size(), kPartRows},
+                        &m_Failure);
+    // A listing that shrank since it was counted ends where the archive ends.
+    if (!part || part->empty()) {
+        if (part) m_Count = m_Rows.size();
+        return;
+    }
+    const int first = rowCount();
+    beginInsertRows({}, first, first + static_cast<int>(part->size()) - 1);
+    for (auto& row : *part) m_Rows.push_back(std::move(row));
+    endInsertRows();
 }
 
 const archive::MissionRow* CMissionTableModel::row(int index) const {
@@ -76,7 +105,18 @@ void CMissionTableModel::sort(int column, Qt::SortOrder order) {
     for (const QModelIndex& i : before) missions.push_back(row(i.row()) ? row(i.row())->id : 0);
     m_SortColumn = static_cast<Column>(column);
     m_bAscending = order == Qt::AscendingOrder;
-    archive_listing::sort_rows(m_Rows, m_SortColumn, m_bAscending);
+    // As many rows as were fetched, in the new order; then on until the selected missions are among them.
+    m_Rows = fetchFirst(std::max(m_Rows.size(), kPartRows));
+    const auto fetched = [&] {
+        return std::all_of(missions.begin(), missions.end(),
+                           [&](std::int64_t id) { return id == 0 || rowOfMission(id) >= 0; });
+    };
+    while (!fetched() && m_Rows.size() < m_Count && m_Failure.empty()) {
+        auto part = m_Fetch(archive_listing::order_of(m_SortColumn, m_bAscending), {m_Rows.size(), kPartRows},
+                            &m_Failure);
+        if (!part || part->empty()) break;
+        for (auto& row : *part) m_Rows.push_back(std::move(row));
+    }
     QModelIndexList after;
     for (qsizetype i = 0; i < before.size(); ++i)
         after << index(rowOfMission(missions[static_cast<std::size_t>(i)]), before[i].column());

@@ -24,6 +24,8 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " start_time TEXT, first_sample TEXT, last_sample TEXT, samples BIGINT NOT NULL,"
         " minimum DOUBLE PRECISION, maximum DOUBLE PRECISION, mean DOUBLE PRECISION, mkt DOUBLE PRECISION,"
         " high_alarm INTEGER NOT NULL, low_alarm INTEGER NOT NULL, user_memory TEXT NOT NULL,"
+        // The searched columns in lower case, so a search is one LIKE on both engines.
+        " search_text TEXT NOT NULL,"
         " readings INTEGER NOT NULL, latest_reading BIGINT, latest_sha256 TEXT, last_read TEXT,"
         " UNIQUE (model, serial, start_stamp, sample_rate))",
         "CREATE INDEX missions_start ON missions (start_time)",

@@ -174,8 +174,15 @@ MissionRow row_of(const QSqlQuery& q) {
     return row;
 }
 
-// The summary columns, start_time to user_memory, in the order of the table.
-void bind_summary(QSqlQuery& q, const ReadingSummary& s) {
+// What a search looks in: the serial, model, start and user memory, in lower case.
+QString search_text(const MissionKey& key, const ReadingSummary& s) {
+    return QString::fromStdString(key.serial + " " + model_name(key.model) + " " + s.start.value_or("") + " " +
+                                  s.userMemory)
+        .toLower();
+}
+
+// The summary columns, start_time to search_text, in the order of the table.
+void bind_summary(QSqlQuery& q, const MissionKey& key, const ReadingSummary& s) {
     q.addBindValue(optional_text(s.start));
     q.addBindValue(optional_text(s.firstSample));
     q.addBindValue(optional_text(s.lastSample));
@@ -187,6 +194,7 @@ void bind_summary(QSqlQuery& q, const ReadingSummary& s) {
     q.addBindValue(s.highAlarm ? 1 : 0);
     q.addBindValue(s.lowAlarm ? 1 : 0);
     q.addBindValue(text(s.userMemory));
+    q.addBindValue(search_text(key, s));
 }
 
 constexpr const char* kMissionColumns =
@@ -315,12 +323,12 @@ std::optional<StoreResult> MissionArchive::store_in_transaction(const DeviceMemo
     if (!c.prepare(add,
                    "INSERT INTO missions (model, serial, start_stamp, sample_rate, start_time, first_sample, "
                    "last_sample, samples, minimum, maximum, mean, mkt, high_alarm, low_alarm, user_memory, "
-                   "readings) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) "
+                   "search_text, readings) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0) "
                    "ON CONFLICT (model, serial, start_stamp, sample_rate) DO NOTHING",
                    why))
         return std::nullopt;
     bind_key(add);
-    bind_summary(add, s);
+    bind_summary(add, facts.key, s);
     if (!c.run(add, why)) return std::nullopt;
 
     QSqlQuery find(c.db());
@@ -380,12 +388,12 @@ std::optional<StoreResult> MissionArchive::store_in_transaction(const DeviceMemo
     QSqlQuery update(c.db());
     const char* sql = latest ? "UPDATE missions SET readings = readings + 1, start_time = ?, first_sample = ?, "
                                "last_sample = ?, samples = ?, minimum = ?, maximum = ?, mean = ?, mkt = ?, "
-                               "high_alarm = ?, low_alarm = ?, user_memory = ?, latest_reading = ?, "
+                               "high_alarm = ?, low_alarm = ?, user_memory = ?, search_text = ?, latest_reading = ?, "
                                "latest_sha256 = ?, last_read = ? WHERE id = ?"
                              : "UPDATE missions SET readings = readings + 1 WHERE id = ?";
     if (!c.prepare(update, sql, why)) return std::nullopt;
     if (latest) {
-        bind_summary(update, s);
+        bind_summary(update, facts.key, s);
         update.addBindValue(static_cast<qlonglong>(result.reading));
         update.addBindValue(text(facts.sha256));
         update.addBindValue(text(origin.readUtc));
@@ -395,13 +403,20 @@ std::optional<StoreResult> MissionArchive::store_in_transaction(const DeviceMemo
     return result;
 }
 
-std::optional<std::vector<MissionRow>> MissionArchive::missions(const MissionFilter& filter, std::string* why) {
-    Connection& c = *db_;
-    QStringList conditions;
+namespace {
+
+// The WHERE clause of a filter and its values, in order; the texts are fixed, the values bound.
+struct Condition {
+    QString where;
     QVariantList values;
+};
+
+std::optional<Condition> condition_of(const MissionFilter& filter, std::string* why) {
+    QStringList conditions;
+    Condition c;
     if (!filter.serial.empty()) {
         conditions << "serial = ?";
-        values << QString::fromStdString(filter.serial).toUpper();
+        c.values << QString::fromStdString(filter.serial).toUpper();
     }
     if (!filter.since.empty()) {
         if (!day_after(filter.since)) {
@@ -409,7 +424,7 @@ std::optional<std::vector<MissionRow>> MissionArchive::missions(const MissionFil
             return std::nullopt;
         }
         conditions << "start_time >= ?";
-        values << text(filter.since);
+        c.values << text(filter.since);
     }
     if (!filter.until.empty()) {
         const auto next = day_after(filter.until);
@@ -418,26 +433,83 @@ std::optional<std::vector<MissionRow>> MissionArchive::missions(const MissionFil
             return std::nullopt;
         }
         conditions << "start_time < ?";
-        values << text(*next);
+        c.values << text(*next);
     }
     if (filter.alarmsOnly) conditions << "(high_alarm = 1 OR low_alarm = 1)";
     if (!filter.search.empty()) {
-        conditions << "(LOWER(serial) LIKE ? ESCAPE '!' OR LOWER(model) LIKE ? ESCAPE '!' OR "
-                      "LOWER(COALESCE(start_time, '')) LIKE ? ESCAPE '!' OR LOWER(user_memory) LIKE ? ESCAPE '!')";
-        const QString pattern = contains_pattern(filter.search);
-        for (int i = 0; i < 4; ++i) values << pattern;
+        conditions << "search_text LIKE ? ESCAPE '!'";
+        c.values << contains_pattern(filter.search);
     }
-    QString sql = kMissionColumns;
-    if (!conditions.isEmpty()) sql += " WHERE " + conditions.join(" AND ");
-    sql += " ORDER BY start_time DESC NULLS LAST, id DESC";
+    if (!conditions.isEmpty()) c.where = " WHERE " + conditions.join(" AND ");
+    return c;
+}
+
+// The column of each order, from a fixed list; the alarms as their count, high before low.
+QString order_clause(const MissionOrder& order) {
+    static const char* const columns[] = {"start_time", "serial",  "model",       "samples",
+                                          "sample_rate", "minimum", "maximum",     "mkt",
+                                          "high_alarm * 2 + low_alarm", "readings", "last_read"};
+    const QString column = columns[static_cast<int>(order.by)];
+    const QString direction = order.ascending ? " ASC" : " DESC";
+    QString clause = " ORDER BY " + column + direction + " NULLS LAST";
+    if (order.by != MissionOrder::By::Start) clause += ", start_time DESC NULLS LAST";
+    return clause + ", id DESC";
+}
+
+}  // namespace
+
+std::optional<std::vector<MissionRow>> MissionArchive::missions(const MissionFilter& filter, std::string* why,
+                                                                const MissionOrder& order,
+                                                                const ListingPart& part) {
+    Connection& c = *db_;
+    const auto condition = condition_of(filter, why);
+    if (!condition) return std::nullopt;
+    QString sql = kMissionColumns + condition->where + order_clause(order);
+    if (part.limit > 0) sql += QString(" LIMIT %1 OFFSET %2").arg(part.limit).arg(part.offset);
     QSqlQuery query(c.db());
     query.setForwardOnly(true);
     if (!c.prepare(query, sql, why)) return std::nullopt;
-    for (const QVariant& v : values) query.addBindValue(v);
+    for (const QVariant& v : condition->values) query.addBindValue(v);
     if (!c.run(query, why)) return std::nullopt;
     std::vector<MissionRow> rows;
+    if (part.limit > 0) rows.reserve(part.limit);
     while (query.next()) rows.push_back(row_of(query));
     return rows;
+}
+
+std::optional<std::size_t> MissionArchive::count_missions(const MissionFilter& filter, std::string* why) {
+    Connection& c = *db_;
+    const auto condition = condition_of(filter, why);
+    if (!condition) return std::nullopt;
+    QSqlQuery query(c.db());
+    if (!c.prepare(query, "SELECT COUNT(*) FROM missions" + condition->where, why)) return std::nullopt;
+    for (const QVariant& v : condition->values) query.addBindValue(v);
+    if (!c.run(query, why) || !query.next()) return std::nullopt;
+    return static_cast<std::size_t>(query.value(0).toLongLong());
+}
+
+std::optional<std::vector<std::string>> MissionArchive::serials(std::string* why) {
+    Connection& c = *db_;
+    QSqlQuery query(c.db());
+    query.setForwardOnly(true);
+    if (!c.prepare(query, "SELECT DISTINCT serial FROM missions ORDER BY serial", why) || !c.run(query, why))
+        return std::nullopt;
+    std::vector<std::string> serials;
+    while (query.next()) serials.push_back(query.value(0).toString().toStdString());
+    return serials;
+}
+
+std::optional<MissionArchive::StartDays> MissionArchive::start_days(std::string* why) {
+    Connection& c = *db_;
+    QSqlQuery query(c.db());
+    if (!c.prepare(query, "SELECT MIN(start_time), MAX(start_time) FROM missions", why) || !c.run(query, why) ||
+        !query.next())
+        return std::nullopt;
+    const auto day = [](const QVariant& v) -> std::optional<std::string> {
+        if (v.isNull()) return std::nullopt;
+        return v.toString().left(10).toStdString();
+    };
+    return StartDays{day(query.value(0)), day(query.value(1))};
 }
 
 std::optional<MissionRow> MissionArchive::mission(std::int64_t id, std::string* why) {

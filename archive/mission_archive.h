@@ -35,6 +35,21 @@ struct MissionFilter {
     std::string search{};            // in the serial, model, start or user memory; empty for any
 };
 
+// The order of a listing; ties, and missions without the value, come in the
+// archive's own order after those with it: newest start first.
+struct MissionOrder {
+    enum class By { Start, Serial, Model, Samples, Rate, Minimum, Maximum, MeanKinetic, Alarms, Readings, LastRead };
+    By by = By::Start;
+    bool ascending = false;
+};
+
+// A part of a listing: up to limit rows (0 for all) after the first offset.
+// A window fetches a few screens at a time.
+inline constexpr std::size_t kListingPartRows = 200;
+struct ListingPart {
+    std::size_t offset = 0, limit = 0;
+};
+
 struct MissionRow {
     std::int64_t id = 0;
     MissionKey key;
@@ -69,8 +84,16 @@ public:
     std::optional<StoreResult> store(const DeviceMemoryImage& image, const ReadingOrigin& origin,
                                      std::string* why);
 
-    // Newest start first; nothing when the query failed.
-    std::optional<std::vector<MissionRow>> missions(const MissionFilter& filter, std::string* why);
+    // Newest start first unless told; nothing when the query failed.
+    std::optional<std::vector<MissionRow>> missions(const MissionFilter& filter, std::string* why,
+                                                    const MissionOrder& order = {}, const ListingPart& part = {});
+    std::optional<std::size_t> count_missions(const MissionFilter& filter, std::string* why);
+    // The serial numbers held, in order, and the first and last start day ("YYYY-MM-DD"; none without starts).
+    std::optional<std::vector<std::string>> serials(std::string* why);
+    struct StartDays {
+        std::optional<std::string> first, last;
+    };
+    std::optional<StartDays> start_days(std::string* why);
     std::optional<MissionRow> mission(std::int64_t id, std::string* why);
     // Oldest first.
     std::optional<std::vector<ReadingRow>> readings(std::int64_t mission, std::string* why);

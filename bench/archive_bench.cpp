@@ -192,21 +192,38 @@ bool bench_list(const fs::path& folder, const fs::path& scratch) {
         {"search \"freezer\"", search, [](int, const Listed& m) { return m.freezer; }},
     };
     bool met = true;
+    constexpr std::size_t kPart = kListingPartRows;
     for (const Case& c : cases) {
         std::size_t expected = 0;
         for (int n = 0; n < kListed; ++n) expected += c.listed(n, listed_mission(n));
-        std::size_t rows = 0;
+        // What the Archive window does for a filter: count the listing, fetch its first part.
+        std::size_t counted = 0, rows = 0;
         const double ms = median_ms(11, [&](int) {
-            const auto listed = archive->missions(c.filter, &why);
-            rows = listed ? listed->size() : 0;
+            counted = archive->count_missions(c.filter, &why).value_or(0);
+            const auto part = archive->missions(c.filter, &why, {}, {0, kPart});
+            rows = part ? part->size() : 0;
         });
-        if (rows != expected)
-            return failed("the list, " + c.what,
-                          std::to_string(rows) + " rows, not " + std::to_string(expected));
-        met = report("list of 100000, " + c.what + ": " + std::to_string(rows) + " rows, median of 11", ms,
-                     kListLimitMs, "ms") &&
+        if (counted != expected || rows != std::min(expected, kPart))
+            return failed("the list, " + c.what, std::to_string(counted) + " counted and " + std::to_string(rows) +
+                                                     " rows, not " + std::to_string(expected));
+        met = report("list of 100000, " + c.what + ": " + std::to_string(counted) + " counted, first " +
+                         std::to_string(rows) + " rows, median of 11",
+                     ms, kListLimitMs, "ms") &&
               met;
     }
+    // Sorted by another column, as a click on its header asks.
+    const double sorted = median_ms(11, [&](int) {
+        archive->count_missions({}, &why);
+        archive->missions({}, &why, {MissionOrder::By::Samples, true}, {0, kPart});
+    });
+    met = report("list of 100000 by samples, first " + std::to_string(kPart) + " rows, median of 11", sorted,
+                 kListLimitMs, "ms") &&
+          met;
+    // Every row in memory at once, as `kt43xctl archive list` prints them: a figure, not the window's wait.
+    std::size_t all = 0;
+    const double whole = median_ms(5, [&](int) { all = archive->missions({}, &why).value_or(std::vector<MissionRow>{}).size(); });
+    std::printf("all %zu rows of 100000 at once (kt43xctl archive list), median of 5 %10.3f ms (no limit)\n", all,
+                whole);
     return met;
 }
 

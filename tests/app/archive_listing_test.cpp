@@ -19,33 +19,10 @@ archive::MissionRow row(std::int64_t id, std::optional<double> minimum, std::opt
     return r;
 }
 
-std::vector<std::int64_t> ids(const std::vector<archive::MissionRow>& rows) {
-    std::vector<std::int64_t> v;
-    for (const auto& r : rows) v.push_back(r.id);
-    return v;
-}
-
-TEST(ArchiveListing, RowsWithoutAValueComeLastEitherWayRound) {
-    const std::vector<archive::MissionRow> rows = {
-        row(1, std::nullopt, "2026-03-14T09:30"), row(2, -12.5, std::nullopt),
-        row(3, 4.0, "2026-03-09T23:59"),          row(4, std::nullopt, std::nullopt),
-        row(5, -40.0, "2026-03-10T00:00"),
-    };
-    const struct {
-        Column column;
-        bool ascending;
-        std::vector<std::int64_t> ids;
-    } cases[] = {
-        {Column::Minimum, true, {5, 2, 3, 1, 4}},
-        {Column::Minimum, false, {3, 2, 5, 1, 4}},
-        {Column::Start, true, {3, 5, 1, 2, 4}},
-        {Column::Start, false, {1, 5, 3, 2, 4}},
-    };
-    for (const auto& c : cases) {
-        auto sorted = rows;
-        sort_rows(sorted, c.column, c.ascending);
-        EXPECT_EQ(ids(sorted), c.ids) << static_cast<int>(c.column) << " " << c.ascending;
-    }
+// Their order is the archive's (the store's listing tests); here their cells.
+TEST(ArchiveListing, RowsWithoutAValueShowEmptyCells) {
+    const std::vector<archive::MissionRow> rows = {row(1, std::nullopt, "2026-03-14T09:30"),
+                                                   row(2, -12.5, std::nullopt)};
     EXPECT_EQ(cell_text(rows[0], Column::Minimum, TemperatureUnit::Fahrenheit), "");
     EXPECT_EQ(cell_text(rows[1], Column::Start, TemperatureUnit::Fahrenheit), "");
     EXPECT_EQ(cell_text(rows[1], Column::Minimum, TemperatureUnit::Fahrenheit), "9.5");

@@ -20,6 +20,7 @@
 #include "app/archive_dialog.h"
 #include "app/profile.h"
 #include "app/archive_listing.h"
+#include "app/archive_table_models.h"
 #include "app/main_window_ids.h"
 #include "archive_rig.h"
 #include "pages/common/page_ids.h"
@@ -152,7 +153,7 @@ TEST(ArchiveWindow, ColumnsSortByTheirValuesAndTheSelectionFollows) {
         {Column::Maximum, Qt::DescendingOrder, {kC, kA, kD, kB}},
         {Column::Serial, Qt::AscendingOrder, {kA, kB, kC, kD}},
         {Column::Start, Qt::AscendingOrder, {kB, kD, kA, kC}},
-        {Column::Model, Qt::DescendingOrder, {kD, kB, kA, kC}},  // stable: KT430s keep the order before
+        {Column::Model, Qt::DescendingOrder, {kD, kC, kA, kB}},  // ties newest start first, as the archive lists
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.column));
@@ -169,6 +170,44 @@ TEST(ArchiveWindow, ColumnsSortByTheirValuesAndTheSelectionFollows) {
     const std::vector ascending{kC, kB, kD, kA}, descending{kA, kD, kB, kC};
     EXPECT_EQ(listedSerials(dialog),
               header->sortIndicatorOrder() == Qt::AscendingOrder ? ascending : descending);
+}
+
+// A large archive lists at once: its rows come a part at a time as the table
+// reaches them, in the archive's order, and a sort keeps the selection even
+// when the selected mission lies beyond the rows fetched.
+TEST(ArchiveWindow, ALargeArchiveComesAPartAtATime) {
+    ArchiveRig rig(false);
+    std::vector<test::ArchivedMission> many;
+    for (int i = 0; i < 450; ++i) {
+        // 9 days of March, 50 serials, samples 1 to 450.
+        const std::uint8_t day = static_cast<std::uint8_t>(0x10 + i % 9);
+        many.push_back({static_cast<std::uint8_t>(i / 9), day, static_cast<std::uint16_t>(1 + i), 20.0, 25.0, ""});
+    }
+    std::string why;
+    ASSERT_TRUE(test::fill_archive(rig.file, many, &why)) << why;
+    CArchiveDlg dialog(profile::chosenArchiveUrl());
+    dialog.show();
+    QAbstractItemModel* model = dialog.missions()->model();
+    EXPECT_EQ(model->rowCount(), static_cast<int>(CMissionTableModel::kPartRows));
+    EXPECT_EQ(statusOf(dialog).rfind("450 missions in ", 0), 0u) << statusOf(dialog);
+    while (model->canFetchMore({})) model->fetchMore({});
+    ASSERT_EQ(model->rowCount(), 450);
+    auto archive = archive::open_archive(rig.file, &why);
+    ASSERT_TRUE(archive) << why;
+    const auto all = archive->missions({}, &why);
+    ASSERT_TRUE(all) << why;
+    for (int row = 0; row < 450; ++row)
+        ASSERT_EQ(shownText(dialog, row, Column::Serial), (*all)[static_cast<std::size_t>(row)].key.serial) << row;
+
+    // The mission with the most samples is the last of the first listing's order; sorted by samples
+    // descending it comes first, and the selection goes with it.
+    const int last = rowOf(dialog, (*all)[449].key.serial);
+    dialog.missions()->selectRow(last);
+    const std::string chosen = selectedSerial(dialog);
+    dialog.missions()->sortByColumn(static_cast<int>(Column::Samples), Qt::AscendingOrder);
+    EXPECT_EQ(selectedSerial(dialog), chosen);
+    EXPECT_EQ(number(shownText(dialog, 0, Column::Samples)), 1);
+    EXPECT_GE(model->rowCount(), rowOf(dialog, chosen) + 1);
 }
 
 void since(CArchiveDlg& d, QDate day) {

@@ -150,6 +150,61 @@ TEST_P(ArchiveStore, FiltersTheListOfMissions) {
     EXPECT_NE(why.find("is not a day"), std::string::npos) << why;
 }
 
+// The listing orders in the engine, in parts: missions without the value
+// last either way round, ties and those in the archive's order.
+TEST_P(ArchiveStore, ListsInEveryOrderAndInParts) {
+    auto archive = open_fresh();
+    std::string why;
+    // 1: starts 03-14, 123 samples; 2: 03-10, 40 samples; 3: no start, 123 samples; 4: 03-12, none.
+    const MissionVariant missions[] = {{.serialLast = 0x01, .startDay = 0x14, .samples = 123},
+                                       {.serialLast = 0x02, .startDay = 0x10, .samples = 40},
+                                       {.serialLast = 0x03, .startDay = 0x00, .samples = 123},
+                                       {.serialLast = 0x04, .startDay = 0x12, .samples = 0}};
+    for (const auto& m : missions) ASSERT_TRUE(archive->store(mission_image(m), local_origin("kt43x"), &why)) << why;
+    using By = MissionOrder::By;
+    const struct {
+        MissionOrder order;
+        std::vector<std::string> serialEnds;
+    } cases[] = {
+        {{}, {"01", "04", "02", "03"}},
+        {{By::Start, true}, {"02", "04", "01", "03"}},
+        {{By::Samples, true}, {"04", "02", "01", "03"}},
+        {{By::Samples, false}, {"01", "03", "02", "04"}},
+        {{By::Serial, false}, {"04", "03", "02", "01"}},
+        {{By::Model, true}, {"01", "04", "02", "03"}},
+        {{By::Minimum, true}, {"01", "02", "03", "04"}},
+        {{By::Minimum, false}, {"01", "02", "03", "04"}},
+    };
+    const auto ends = [](const std::vector<MissionRow>& rows) {
+        std::vector<std::string> v;
+        for (const auto& row : rows) v.push_back(row.key.serial.substr(14));
+        return v;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.order.by) * 2 + c.order.ascending);
+        const auto rows = archive->missions({}, &why, c.order);
+        ASSERT_TRUE(rows) << why;
+        EXPECT_EQ(ends(*rows), c.serialEnds);
+        // The same listing in parts of three.
+        std::vector<MissionRow> parts;
+        for (std::size_t offset = 0; offset < 4; offset += 3) {
+            const auto part = archive->missions({}, &why, c.order, {offset, 3});
+            ASSERT_TRUE(part) << why;
+            parts.insert(parts.end(), part->begin(), part->end());
+        }
+        EXPECT_EQ(ends(parts), c.serialEnds);
+    }
+    EXPECT_EQ(archive->count_missions({}, &why), 4u);
+    EXPECT_EQ(archive->count_missions({.since = "2026-03-11"}, &why), 2u);
+    EXPECT_EQ(archive->serials(&why),
+              (std::vector<std::string>{"01020A0B0C0D0E01", "01020A0B0C0D0E02", "01020A0B0C0D0E03",
+                                        "01020A0B0C0D0E04"}));
+    const auto days = archive->start_days(&why);
+    ASSERT_TRUE(days) << why;
+    EXPECT_EQ(days->first, "2026-03-10");
+    EXPECT_EQ(days->last, "2026-03-14");
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, ArchiveStore, test::kArchiveEngines, test::engine_name);
 
 }  // namespace
