@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -78,9 +79,11 @@ CArchiveDlg::CArchiveDlg(const std::string& archiveUrl, QWidget* parent) : QDial
     m_strLocation = m_Archive->location().shown;
     requery();
     fillFilterChoices();
-    // Wide enough for every column of the first listing.
+    // Wide enough for every column of the first listing, within the screen; the table scrolls beyond it.
     const int columns = m_pMissions->horizontalHeader()->length() + 2 * m_pMissions->frameWidth();
-    resize(std::max(width(), columns + 40), height());
+    const QScreen* shown = screen();
+    const int room = shown ? shown->availableGeometry().width() : columns + 40;
+    resize(std::min(std::max(width(), columns + 40), room), height());
 
     connect(m_pSearch, &QLineEdit::textChanged, this, &CArchiveDlg::requery);
     connect(m_pSerial, &QComboBox::currentIndexChanged, this, &CArchiveDlg::requery);
