@@ -16,7 +16,7 @@
 #include "app/select_source_dialog.h"
 #include "archive/archive_location.h"
 #include "shell_rig.h"
-#include "support/archive_rig.h"
+#include "support/archive_folder.h"
 #include "support/debug_viewer.h"
 #include "support/image_fixtures.h"
 
@@ -102,7 +102,7 @@ TEST(ArchiveReads, TheWindowsMemoryDumpIsArchivedFromARecorderOnALineOnly) {
     };
     for (const Case& c : cases) {
         ShellRig rig;
-        test::ArchiveRig archive;
+        test::ArchiveFolder archive;
         rig.setProfile("Archive", QString::fromStdString(archive.url));
         rig.setProfile("ArchiveEveryRead", c.everyRead);
         test::AnsweringPort line(test::kt431_mission_image());
@@ -141,7 +141,7 @@ struct ViewedDumpRig {
     Link link{clock, channel};
     test::AnsweringPort line{test::kt430_mission_image()};
     test::ScriptedPrompter prompter;
-    test::ArchiveRig archive;
+    test::ArchiveFolder archive;
 
     ViewedDumpRig() {
         test::fail_on_device_not_found(link.queue);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/archive_rig.h"
+#include "support/archive_folder.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x::test {
@@ -34,7 +34,7 @@ struct Reports {
 };
 
 TEST(ArchiveWriter, StoresAReadOnceAndKnowsItAgain) {
-    ArchiveRig rig;
+    ArchiveFolder rig;
     Reports reports;
     ArchiveWriter writer(rig.url);
     writer.submit(read_at(9), reports.report());
@@ -53,7 +53,7 @@ TEST(ArchiveWriter, StoresAReadOnceAndKnowsItAgain) {
 }
 
 TEST(ArchiveWriter, AFailureIsReportedOnceAndItsReadStoredWithTheNext) {
-    ArchiveRig rig;
+    ArchiveFolder rig;
     // A folder that takes no file, even for root: a path under a regular file.
     const auto blocker = rig.folder.path / "not-a-folder";
     std::ofstream(blocker) << "x";
@@ -81,7 +81,7 @@ TEST(ArchiveWriter, AFailureIsReportedOnceAndItsReadStoredWithTheNext) {
 }
 
 TEST(ArchiveWriter, ANewUrlOpensAnotherArchive) {
-    ArchiveRig first, second;
+    ArchiveFolder first, second;
     Reports reports;
     ArchiveWriter writer(first.url);
     writer.submit(read_at(1), reports.report());
@@ -96,7 +96,7 @@ TEST(ArchiveWriter, ANewUrlOpensAnotherArchive) {
 }
 
 TEST(ArchiveWriter, GoingAwayWithWorkInHandLosesNothingAcknowledged) {
-    ArchiveRig rig;
+    ArchiveFolder rig;
     Reports reports;
     constexpr int kReads = 12;
     {

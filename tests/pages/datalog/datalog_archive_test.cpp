@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "pages/datalog/datalog_page.h"
-#include "support/archive_rig.h"
+#include "support/archive_folder.h"
 #include "support/image_fixtures.h"
 #include "support/page_rig.h"
 #include "widgets/oscope_ctrl.h"
@@ -30,7 +30,7 @@ DeviceMemoryImage mission_with(RecorderModel model, std::uint32_t samples) {
 }
 
 struct ArchivingRig : test::PageRig<CDatalogPage> {
-    test::ArchiveRig archive;
+    test::ArchiveFolder archive;
     std::unique_ptr<ArchiveWriter> writer;
 
     ArchivingRig(const DeviceMemoryImage& image, RecorderModel model, std::string url = {})

@@ -6,7 +6,7 @@
 
 #include "link/image_file.h"
 #include "pages/datalog/datalog_page.h"
-#include "support/archive_rig.h"
+#include "support/archive_folder.h"
 #include "support/emulator_rig.h"
 #include "widgets/oscope_ctrl.h"
 #include "widgets/value_label.h"
@@ -37,7 +37,7 @@ TEST(DatalogEndToEnd, ThePageShowsTheMissionTheEmulatorHolds) {
 
 // The archive holds what a read of the whole memory gives, not just the pages the page decodes.
 TEST(DatalogEndToEnd, TheArchivedReadIsTheRecordersWholeMemory) {
-    test::ArchiveRig archive;
+    test::ArchiveFolder archive;
     test::EmulatorRig rig({KT43X_EMU, "--image", KT43X_DEFAULT_KT430, "--speed", "0", "--baud", "0"},
                           RecorderModel::KT430);
     ASSERT_TRUE(rig.open);

@@ -28,7 +28,7 @@ bool pump_until(Done done, std::chrono::milliseconds bound = std::chrono::second
         bound);
 }
 
-struct ArchiveRig {
+struct ArchiveFolder {
     TempFolder folder;
     std::string url = (folder.path / "archive.sqlite").string();
 
