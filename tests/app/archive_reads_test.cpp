@@ -18,19 +18,14 @@
 #include "shell_rig.h"
 #include "support/archive_folder.h"
 #include "support/debug_viewer.h"
+#include "support/dialog_ctrl.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
 namespace {
 
+using test::ctrl;
 using test::ShellRig;
-
-template <typename W = QWidget>
-W* ctrl(QDialog& dialog, int id) {
-    W* w = ui::findCtrl<W>(&dialog, id);
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
 
 TEST(ArchiveSettings, SelectSourceStoresThemWhenAcceptedAndNeverAPassword) {
     const std::string withPassword = "postgresql://kt:secret@db.example/kt43x";

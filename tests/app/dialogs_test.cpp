@@ -19,19 +19,14 @@
 #include "shell_rig.h"
 #include "link/link_requests.h"
 #include "support/answering_port.h"
+#include "support/dialog_ctrl.h"
 #include "support/image_fixtures.h"
 
 namespace kt43x {
 namespace {
 
+using test::ctrl;
 using test::ShellRig;
-
-template <typename W = QWidget>
-W* ctrl(QWidget& dialog, int id) {
-    W* w = ui::findCtrl<W>(&dialog, id);
-    EXPECT_NE(w, nullptr) << id;
-    return w;
-}
 
 TEST(SelectInterface, PreviousPortTextAndButton) {
     const struct {

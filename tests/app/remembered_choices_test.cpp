@@ -11,10 +11,12 @@
 #include "pages/common/print_choices.h"
 #include "pages/common/save_file_dialog.h"
 #include "shell_rig.h"
+#include "support/dialog_ctrl.h"
 
 namespace kt43x {
 namespace {
 
+using test::ctrl;
 using test::ShellRig;
 
 TEST(RememberedFolders, EachKindOfFileOpensWhereItWasLastSaved) {
@@ -53,13 +55,6 @@ TEST(RememberedFolders, EachKindOfFileOpensWhereItWasLastSaved) {
     QFile profile(root + "/kt43x/kt43x.ini");
     ASSERT_TRUE(profile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(profile.readAll().contains("[Folders]"));
-}
-
-template <typename W>
-W* ctrl(QDialog& dialog, int id) {
-    W* w = ui::findCtrl<W>(&dialog, id);
-    EXPECT_NE(w, nullptr) << id;
-    return w;
 }
 
 constexpr int kTitle = 1070, kPrintGraph = 1023, kTabulated = 1024, kSerialNumber = 1069, kCursorInfo = 1019;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include "archive/archive_location.h"
+#include "support/scoped_env.h"
 
 namespace kt43x::archive {
 namespace {
@@ -70,18 +70,19 @@ TEST(ArchiveLocation, RefusesPasswordsAndBadUrlsWithTheReason) {
 }
 
 TEST(ArchiveLocation, ChoosesTheOptionThenTheEnvironmentThenTheProfileThenTheDefault) {
-    ::unsetenv("KT43X_ARCHIVE");
-    ::setenv("XDG_DATA_HOME", "/data/home", 1);
-    EXPECT_EQ(default_archive_path(), "/data/home/kt43x/archive.sqlite");
-    EXPECT_EQ(chosen_archive_url("", ""), "/data/home/kt43x/archive.sqlite");
-    EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "profile.sqlite");
-    ::setenv("KT43X_ARCHIVE", "env.sqlite", 1);
-    EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "env.sqlite");
-    EXPECT_EQ(chosen_archive_url("option.sqlite", "profile.sqlite"), "option.sqlite");
-    ::unsetenv("KT43X_ARCHIVE");
+    const test::ScopedEnv noArchive("KT43X_ARCHIVE", std::nullopt);
+    {
+        const test::ScopedEnv dataHome("XDG_DATA_HOME", "/data/home");
+        EXPECT_EQ(default_archive_path(), "/data/home/kt43x/archive.sqlite");
+        EXPECT_EQ(chosen_archive_url("", ""), "/data/home/kt43x/archive.sqlite");
+        EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "profile.sqlite");
+        const test::ScopedEnv archive("KT43X_ARCHIVE", "env.sqlite");
+        EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "env.sqlite");
+        EXPECT_EQ(chosen_archive_url("option.sqlite", "profile.sqlite"), "option.sqlite");
+    }
     // A relative XDG_DATA_HOME is to be ignored.
-    ::setenv("XDG_DATA_HOME", "relative", 1);
-    ::setenv("HOME", "/home/u", 1);
+    const test::ScopedEnv relativeDataHome("XDG_DATA_HOME", "relative");
+    const test::ScopedEnv home("HOME", "/home/u");
     EXPECT_EQ(default_archive_path(), "/home/u/.local/share/kt43x/archive.sqlite");
 }
 

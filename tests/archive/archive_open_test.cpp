@@ -6,24 +6,19 @@
 #include <QSqlQuery>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "archive/mission_archive.h"
 #include "archive_engines.h"
 #include "archive_fixtures.h"
+#include "support/file_text.h"
 #include "support/pg_server.h"
 #include "support/temp_folder.h"
 
 namespace kt43x::archive {
 namespace {
 
-std::string contents(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::file_text;
 
 void run_sqlite(const std::string& file, const std::vector<const char*>& statements) {
     {
@@ -80,13 +75,13 @@ TEST(ArchiveOpen, RefusesWhatIsNoArchiveAndChangesNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.url);
-        const std::string before = std::filesystem::is_regular_file(c.url) ? contents(c.url) : "";
+        const std::string before = std::filesystem::is_regular_file(c.url) ? file_text(c.url) : "";
         std::string why;
         EXPECT_FALSE(open_archive(c.url, &why));
         EXPECT_NE(why.find(c.reason), std::string::npos) << why;
         EXPECT_EQ(why.find('\n'), std::string::npos) << why;
         if (!before.empty()) {
-            EXPECT_TRUE(contents(c.url) == before) << "the file was changed";
+            EXPECT_TRUE(file_text(c.url) == before) << "the file was changed";
         }
     }
 }

@@ -2,6 +2,9 @@
 // keeps each reading's origin, and leaves its own archive as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "archive/mission_archive.h"
 #include "archive_engines.h"
 #include "archive_fixtures.h"
@@ -15,16 +18,22 @@ namespace {
 using test::MissionVariant;
 using test::mission_image;
 
-std::vector<std::string> hashes(MissionArchive& archive) {
-    std::vector<std::string> all;
+// Calls each with every reading the archive holds, mission by mission; a list that fails fails the test.
+void for_each_reading(MissionArchive& archive,
+                      const std::function<void(const MissionRow&, const ReadingRow&)>& each) {
     std::string why;
     const auto rows = archive.missions({}, &why);
     EXPECT_TRUE(rows) << why;
     for (const auto& row : rows.value_or(std::vector<MissionRow>{})) {
         const auto readings = archive.readings(row.id, &why);
         EXPECT_TRUE(readings) << why;
-        for (const auto& r : readings.value_or(std::vector<ReadingRow>{})) all.push_back(r.sha256);
+        for (const auto& r : readings.value_or(std::vector<ReadingRow>{})) each(row, r);
     }
+}
+
+std::vector<std::string> hashes(MissionArchive& archive) {
+    std::vector<std::string> all;
+    for_each_reading(archive, [&](const MissionRow&, const ReadingRow& r) { all.push_back(r.sha256); });
     std::sort(all.begin(), all.end());
     return all;
 }
@@ -32,20 +41,14 @@ std::vector<std::string> hashes(MissionArchive& archive) {
 // Each reading as it is held: mission, id, hash, origin, and the hash of the bytes image() gives back.
 std::vector<std::string> held_readings(MissionArchive& archive) {
     std::vector<std::string> all;
-    std::string why;
-    const auto rows = archive.missions({}, &why);
-    EXPECT_TRUE(rows) << why;
-    for (const auto& row : rows.value_or(std::vector<MissionRow>{})) {
-        const auto readings = archive.readings(row.id, &why);
-        EXPECT_TRUE(readings) << why;
-        for (const auto& r : readings.value_or(std::vector<ReadingRow>{})) {
-            const auto image = archive.image(row.id, r.id, &why);
-            EXPECT_TRUE(image) << why;
-            all.push_back(std::to_string(row.id) + " " + std::to_string(r.id) + " " + r.sha256 + " " +
-                          r.origin.readUtc + " " + r.origin.station + " " + r.origin.program + " " +
-                          (image ? reading_facts(*image).sha256 : why));
-        }
-    }
+    for_each_reading(archive, [&](const MissionRow& row, const ReadingRow& r) {
+        std::string why;
+        const auto image = archive.image(row.id, r.id, &why);
+        EXPECT_TRUE(image) << why;
+        all.push_back(std::to_string(row.id) + " " + std::to_string(r.id) + " " + r.sha256 + " " +
+                      r.origin.readUtc + " " + r.origin.station + " " + r.origin.program + " " +
+                      (image ? reading_facts(*image).sha256 : why));
+    });
     return all;
 }
 

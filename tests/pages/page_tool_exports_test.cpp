@@ -6,14 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "link/image_file.h"
 #include "pages/alarmlog/alarm_log_page.h"
 #include "pages/datalog/datalog_page.h"
 #include "pages/histogram/histogram_page.h"
+#include "support/file_text.h"
 #include "support/page_rig.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -24,18 +23,13 @@
 namespace kt43x {
 namespace {
 
+using test::file_text;
+
 struct ImageCase {
     std::string name;
     std::string path;
     RecorderModel model;
 };
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 // The default images, and missions recorded for the run.
 std::vector<ImageCase> image_cases(const test::TempFolder& folder) {

@@ -12,26 +12,13 @@
 #include "app/profile.h"
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
-#include "link/link.h"
 #include "shot_rig.h"
 #include "support/archive_missions.h"
-#include "support/manual_clock.h"
 #include "support/scoped_env.h"
-#include "support/scripted_prompter.h"
 #include "support/temp_folder.h"
-#include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 
-namespace {
-
 using kt43x::shots::SavePicture;
-
-void detectAndRead(CKT43xDlg& window) {
-    for (int i = 0; i < 20 && window.pollTimer().isActive(); ++i) window.OnPollTimer();
-    for (int i = 0; i < 15 && window.shownPage(); ++i) window.shownPage()->OnTimer();
-}
-
-}  // namespace
 
 void takeArchiveShots(const QString& outDir) {
     // The user's own archive is never touched: a data folder of its own.
@@ -44,22 +31,12 @@ void takeArchiveShots(const QString& outDir) {
         return;
     }
 
-    kt43x::test::ManualClock clock;
-    kt43x::DebugChannel quiet("/nonexistent");
-    kt43x::Link link(clock, quiet);
-    kt43x::test::ScriptedPrompter prompter;
-    prompter.dialogAnswers = {[](QDialog& d) {
-        ui::findCtrl<QAbstractButton>(&d, 1007)->click();
-        ui::findCtrl<QAbstractButton>(&d, 1004)->click();
-        return d.result();
-    }};
-    CKT43xDlg window(link);
-    window.OnInitDialog();
-    detectAndRead(window);
+    kt43x::shots::MainWindowRig rig;
+    CKT43xDlg& window = rig.window;
     window.button(main_ctrl::kArchiveButton)->setFocus();
     SavePicture(window, outDir + "/main-archive-button.png");
 
-    prompter.dialogAnswers = {[&](QDialog& d) {
+    rig.prompter.dialogAnswers = {[&](QDialog& d) {
         auto& archive = dynamic_cast<CArchiveDlg&>(d);
         SavePicture(archive, outDir + "/archive-window.png");
         archive.missions()->selectRow(1);  // the mission read twice
@@ -74,7 +51,7 @@ void takeArchiveShots(const QString& outDir) {
         return d.result();
     }};
     window.OnArchive();
-    detectAndRead(window);
+    rig.detectAndRead();
     SavePicture(window, outDir + "/main-archive-reading.png");
     std::printf("  title: %s\n", qPrintable(window.windowTitle()));  // the picture has no frame
 

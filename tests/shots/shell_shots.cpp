@@ -10,22 +10,14 @@
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
 #include "app/program_folder.h"
-#include "link/link.h"
 #include "pages/common/page_help.h"
 #include "shot_rig.h"
-#include "support/manual_clock.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
 
 namespace {
 
 using kt43x::shots::SavePicture;
-
-// Until the pages are built, then a few mission page cycles so it shows values.
-void detectAndRead(CKT43xDlg& window) {
-    for (int i = 0; i < 20 && window.pollTimer().isActive(); ++i) window.OnPollTimer();
-    for (int i = 0; i < 15 && window.shownPage(); ++i) window.shownPage()->OnTimer();
-}
 
 std::function<int(QDialog&)> chooseImageFile(const QString& file) {
     return [file](QDialog& d) {
@@ -39,33 +31,23 @@ std::function<int(QDialog&)> chooseImageFile(const QString& file) {
 }  // namespace
 
 void takeShellShots(const QString& outDir) {
-    kt43x::test::ManualClock clock;
-    kt43x::DebugChannel quiet("/nonexistent");
     {
-        kt43x::Link link(clock, quiet);
-        kt43x::test::ScriptedPrompter prompter;
-        prompter.dialogAnswers = {[](QDialog& d) {
-            ui::findCtrl<QAbstractButton>(&d, 1007)->click();
-            ui::findCtrl<QAbstractButton>(&d, 1004)->click();
-            return d.result();
-        }};
-        CKT43xDlg window(link);
-        window.OnInitDialog();
-        detectAndRead(window);
+        kt43x::shots::MainWindowRig rig;
+        CKT43xDlg& window = rig.window;
         SavePicture(window, outDir + "/source-kt430-image.png");
         const QString kt431 = QString::fromStdString(defaultImageFile("KT431.img"));
         const QString kt430 = QString::fromStdString(defaultImageFile("KT430.img"));
-        prompter.dialogAnswers = {chooseImageFile(kt431)};
+        rig.prompter.dialogAnswers = {chooseImageFile(kt431)};
         window.OnSelectSource();
         SavePicture(window, outDir + "/source-kt430-to-kt431-detecting.png");
-        detectAndRead(window);
+        rig.detectAndRead();
         SavePicture(window, outDir + "/source-kt430-to-kt431.png");
         window.OnButton(main_ctrl::kAdcButton);
         for (int i = 0; i < 15; ++i) window.shownPage()->OnTimer();
         SavePicture(window, outDir + "/page-list-with-adc-page.png");
-        prompter.dialogAnswers = {chooseImageFile(kt430)};
+        rig.prompter.dialogAnswers = {chooseImageFile(kt430)};
         window.OnSelectSource();
-        detectAndRead(window);
+        rig.detectAndRead();
         SavePicture(window, outDir + "/source-kt431-to-kt430.png");
     }
     using ui::HelpTopic;

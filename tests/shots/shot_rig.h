@@ -1,17 +1,22 @@
 // What the picture programs share: a page over a memory image answered on a
-// stand-in port, and the saving of a picture.
+// stand-in port, the main window over the built-in KT430 image, and the
+// saving of a picture.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 #include <cstdio>
 
+#include "app/main_window.h"
 #include "link/image_file.h"
 #include "link/link.h"
 #include "pages/common/tab_page.h"
 #include "support/answering_port.h"
 #include "support/manual_clock.h"
+#include "support/scripted_prompter.h"
+#include "widgets/ctrl_id.h"
 #include "widgets/oscope_ctrl.h"
 
 namespace kt43x::shots {
@@ -59,5 +64,30 @@ inline void ShowPage(CTabPageDialog& page) {
     page.show();
     page.Activate();
 }
+
+// The main window as a user starts it on the built-in KT430 image, its pages
+// built and showing values.
+struct MainWindowRig {
+    test::ManualClock clock;
+    DebugChannel quiet{"/nonexistent"};
+    Link link{clock, quiet};
+    test::ScriptedPrompter prompter;
+    CKT43xDlg window{link};
+
+    MainWindowRig() {
+        prompter.dialogAnswers = {[](QDialog& d) {
+            ui::findCtrl<QAbstractButton>(&d, 1007)->click();
+            ui::findCtrl<QAbstractButton>(&d, 1004)->click();
+            return d.result();
+        }};
+        window.OnInitDialog();
+        detectAndRead();
+    }
+    // Until the pages are built, then a few mission page cycles so it shows values.
+    void detectAndRead() {
+        for (int i = 0; i < 20 && window.pollTimer().isActive(); ++i) window.OnPollTimer();
+        for (int i = 0; i < 15 && window.shownPage(); ++i) window.shownPage()->OnTimer();
+    }
+};
 
 }  // namespace kt43x::shots

@@ -10,6 +10,7 @@
 
 #include "link/image_file.h"
 #include "support/emu_process.h"
+#include "support/file_text.h"
 #include "support/pg_server.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -18,6 +19,7 @@ namespace kt43x {
 namespace {
 
 using nlohmann::json;
+using test::file_text;
 
 struct ArchiveRig {
     test::TempFolder folder;
@@ -29,13 +31,6 @@ struct ArchiveRig {
     }
     std::string file(const std::string& name) { return (folder.path / name).string(); }
 };
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<json> json_lines(const std::string& out) {
     std::vector<json> lines;
@@ -87,7 +82,7 @@ TEST(CtlArchive, AnImageIsArchivedOnceAndComesBackAsItWas) {
 
     const auto back = rig.ctl({"archive", "image", "1", "-o", rig.file("back.img")});
     ASSERT_EQ(back.exit_code, 0) << back.err;
-    EXPECT_TRUE(contents(rig.file("back.img")) == contents(KT43X_DEFAULT_KT431));
+    EXPECT_TRUE(file_text(rig.file("back.img")) == file_text(KT43X_DEFAULT_KT431));
     const auto show = rig.ctl({"archive", "show", "1", "--json"});
     ASSERT_EQ(show.exit_code, 0) << show.err;
     const auto shown = json::parse(show.out);
@@ -157,7 +152,7 @@ TEST(CtlArchive, SaysWhyInOneLineAndExitsNonZero) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_EQ(r.err.find("pw@"), std::string::npos) << r.err;
     }
-    EXPECT_EQ(contents(rig.file("notes.txt")), "no archive\n");
+    EXPECT_EQ(file_text(rig.file("notes.txt")), "no archive\n");
 }
 
 // A running mission keeps running: archiving reads every page and writes none.
@@ -220,12 +215,12 @@ TEST(CtlArchive, SyncsAWorkstationsArchiveToTheServerOnce) {
     EXPECT_EQ(info.exit_code, 0) << info.err;
 
     server.stop();
-    const std::string before = contents(rig.archive);
+    const std::string before = file_text(rig.archive);
     const auto down = rig.ctl({"archive", "sync", "--to", url});
     EXPECT_EQ(down.exit_code, 1);
     EXPECT_NE(down.err.find("cannot reach the archive " + url), std::string::npos) << down.err;
     EXPECT_EQ(std::count(down.err.begin(), down.err.end(), '\n'), 1) << down.err;
-    EXPECT_TRUE(contents(rig.archive) == before);
+    EXPECT_TRUE(file_text(rig.archive) == before);
     EXPECT_EQ(hashes(rig.archive), local);
 }
 

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "link/image_file.h"
-#include "support/emu_process.h"
+#include "still_recorder.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -12,34 +12,7 @@
 namespace kt43x {
 namespace {
 
-using emu::test::EmuProcess;
-
-// A still emulator (clock stopped) answering without pacing, serving the image.
-struct ClockRig {
-    test::TempFolder folder;
-    std::string written = (folder.path / "emulator.img").string();
-    std::unique_ptr<EmuProcess> emulator;
-    std::string port;
-
-    explicit ClockRig(const DeviceMemoryImage& image) {
-        const std::string served = (folder.path / "served.img").string();
-        EXPECT_EQ(save_image_file(served, image), 0);
-        emulator = std::make_unique<EmuProcess>(std::vector<std::string>{
-            KT43X_EMU, "--image", served, "--speed", "0", "--baud", "0", "--write-image", written});
-        port = emulator->first_line();
-    }
-    test::CommandResult ctl(std::vector<std::string> args) {
-        args.insert(args.begin(), {KT43XCTL, "--port", port});
-        return test::run_command(args);
-    }
-    DeviceMemoryImage memory() {
-        emulator->say("quit");
-        EXPECT_EQ(emulator->wait(), 0);
-        DeviceMemoryImage image{};
-        EXPECT_EQ(load_image_file(written, image), 0);
-        return image;
-    }
-};
+using ClockRig = test::StillRecorder;
 
 DeviceMemoryImage at_rest() {
     DeviceMemoryImage image = test::kt430_mission_image();

@@ -199,42 +199,38 @@ TEST(CtlDatalog, ReadsTheHeldPagesAndExportsAsAFullRead) {
     test::TempFolder folder;
     const std::string image = (folder.path / "mission.img").string();
     const std::string log = (folder.path / "frames.log").string();
-    for (const std::size_t l : {0u, 2u}) {
-        const Layout& layout = kLayouts[l];
-        for (const MissionCase& mission : kMissions) {
-            const std::string name = CaseName(layout, mission);
-            const DeviceMemoryImage memory = MissionImage(layout, mission);
-            ASSERT_EQ(save_image_file(image, memory), 0);
-            const kt43x::Mission full = FullRead(memory, layout.model);
-            // The text over the line, from the emulator whose frame log the shell sends to a file;
-            // CSV from the image.
-            test::CommandResult text, csv;
-            {
-                emu::test::EmuProcess emulator(
-                    {"/bin/sh", "-c", "exec \"$0\" --image \"$1\" --speed 0 --baud 0 --verbose 2>\"$2\"",
-                     KT43X_EMU, image, log});
-                const std::string port = emulator.first_line();
-                ASSERT_FALSE(port.empty()) << name;
-                text = Ctl({"--port", port, "--settle", "0", "export", "datalog", "-o", "-"});
-                emulator.say("quit");
-                emulator.wait();
-            }
-            csv = Ctl({"--image", image, "export", "datalog", "--format", "csv", "-o", "-"});
-            for (const auto& [r, expected] : {std::pair{text, datalog::export_lines(full, {})},
-                                              std::pair{csv, datalog::csv_lines(full, {})}}) {
-                if (expected.empty()) {
-                    EXPECT_NE(r.exit_code, 0) << name;
-                    EXPECT_EQ(r.err, "kt43xctl: No Data to Save.\n") << name;
-                } else {
-                    EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
-                    EXPECT_EQ(Lines(r.out), expected) << name;
-                }
-            }
-            std::ifstream in(log);
-            std::stringstream frames;
-            frames << in.rdbuf();
-            EXPECT_EQ(PagesAsked(frames.str()), PagesRead(true, mission.pages[l])) << name;
+    for (const HeldCase& c : HeldCases({0, 2})) {
+        const std::string& name = c.name;
+        ASSERT_EQ(save_image_file(image, c.image), 0);
+        const kt43x::Mission full = FullRead(c.image, c.layout.model);
+        // The text over the line, from the emulator whose frame log the shell sends to a file;
+        // CSV from the image.
+        test::CommandResult text, csv;
+        {
+            emu::test::EmuProcess emulator(
+                {"/bin/sh", "-c", "exec \"$0\" --image \"$1\" --speed 0 --baud 0 --verbose 2>\"$2\"",
+                 KT43X_EMU, image, log});
+            const std::string port = emulator.first_line();
+            ASSERT_FALSE(port.empty()) << name;
+            text = Ctl({"--port", port, "--settle", "0", "export", "datalog", "-o", "-"});
+            emulator.say("quit");
+            emulator.wait();
         }
+        csv = Ctl({"--image", image, "export", "datalog", "--format", "csv", "-o", "-"});
+        for (const auto& [r, expected] : {std::pair{text, datalog::export_lines(full, {})},
+                                          std::pair{csv, datalog::csv_lines(full, {})}}) {
+            if (expected.empty()) {
+                EXPECT_NE(r.exit_code, 0) << name;
+                EXPECT_EQ(r.err, "kt43xctl: No Data to Save.\n") << name;
+            } else {
+                EXPECT_EQ(r.exit_code, 0) << name << ": " << r.err;
+                EXPECT_EQ(Lines(r.out), expected) << name;
+            }
+        }
+        std::ifstream in(log);
+        std::stringstream frames;
+        frames << in.rdbuf();
+        EXPECT_EQ(PagesAsked(frames.str()), PagesRead(true, c.logPages)) << name;
     }
 }
 

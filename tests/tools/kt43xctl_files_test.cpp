@@ -13,9 +13,9 @@
 #include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "link/image_file.h"
+#include "support/file_text.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -23,14 +23,9 @@
 namespace kt43x {
 namespace {
 
-namespace fs = std::filesystem;
+using test::file_text;
 
-std::string file_text(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+namespace fs = std::filesystem;
 
 enum class Stdout { File, DevFull, Closed };
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "link/image_file.h"
+#include "still_recorder.h"
 #include "support/bounded_call.h"
-#include "support/emu_process.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -14,35 +14,11 @@
 namespace kt43x {
 namespace {
 
-using emu::test::EmuProcess;
 using Args = std::vector<std::string>;
 
-// A still emulator (clock stopped) answering without pacing, serving the image.
-struct MissionRig {
-    test::TempFolder folder;
-    std::string written = (folder.path / "emulator.img").string();
-    std::unique_ptr<EmuProcess> emulator;
-    std::string port;
-
-    explicit MissionRig(const DeviceMemoryImage& image) {
-        const std::string served = (folder.path / "served.img").string();
-        EXPECT_EQ(save_image_file(served, image), 0);
-        emulator = std::make_unique<EmuProcess>(
-            Args{KT43X_EMU, "--image", served, "--speed", "0", "--baud", "0", "--write-image", written});
-        port = emulator->first_line();
-    }
-    test::CommandResult ctl(Args args) {
-        args.insert(args.begin(), {KT43XCTL, "--port", port, "--settle", "0"});
-        return test::run_command(args);
-    }
-    nlohmann::json info() { return nlohmann::json::parse(ctl({"info", "--json"}).out); }
-    DeviceMemoryImage memory() {
-        emulator->say("quit");
-        EXPECT_EQ(emulator->wait(), 0);
-        DeviceMemoryImage image{};
-        EXPECT_EQ(load_image_file(written, image), 0);
-        return image;
-    }
+// The emulator's port is ready at once: no settle wait before the first frame.
+struct MissionRig : test::StillRecorder {
+    explicit MissionRig(const DeviceMemoryImage& image) : StillRecorder(image, {"--settle", "0"}) {}
 };
 
 // After a mission: roll-over on, thresholds 10.0 C and 30.0 C, rate 10, delay 300, 123 samples.

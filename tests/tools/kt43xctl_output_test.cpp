@@ -3,12 +3,10 @@
 // emulated recorder after a mission with alarms.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "link/image_file.h"
 #include "pages/roll_over_cases.h"
 #include "support/emu_process.h"
+#include "support/file_text.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -16,6 +14,7 @@
 namespace kt43x {
 namespace {
 
+using test::file_text;
 using test::run_command;
 
 void set_word(DeviceMemoryImage& image, std::size_t at, std::uint32_t value, int bytes) {
@@ -40,13 +39,6 @@ std::vector<std::string> crlf_lines(const std::string& text) {
         lines.push_back(rest.substr(0, at));
     EXPECT_TRUE(rest.empty()) << "every line ends with CR LF";
     return lines;
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
 }
 
 struct CtlOutput : ::testing::Test {

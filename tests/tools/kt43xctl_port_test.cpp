@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "link/image_file.h"
-#include "support/emu_process.h"
+#include "still_recorder.h"
 #include "support/pty_pair.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -15,33 +15,14 @@
 namespace kt43x {
 namespace {
 
-using emu::test::EmuProcess;
-
-struct PortRig {
-    test::TempFolder folder;
-    std::string emulator_image = (folder.path / "emulator.img").string();
-    std::unique_ptr<EmuProcess> emulator;
-    std::string port;
-
-    // A still emulator (clock stopped) answering without pacing, so its memory is fixed.
-    explicit PortRig(std::vector<std::string> extra = {}, const std::string& image = KT43X_DEFAULT_KT431) {
-        std::vector<std::string> args = {KT43X_EMU, "--image",       image,         "--speed",
-                                         "0",       "--baud",        "0",           "--seed",
-                                         "7",       "--write-image", emulator_image};
-        args.insert(args.end(), extra.begin(), extra.end());
-        emulator = std::make_unique<EmuProcess>(args);
-        port = emulator->first_line();
-    }
-    test::CommandResult ctl(std::vector<std::string> args) {
-        args.insert(args.begin(), {KT43XCTL, "--port", port});
-        return test::run_command(args);
-    }
-    DeviceMemoryImage emulator_memory() {
-        emulator->say("quit");
-        EXPECT_EQ(emulator->wait(), 0);
-        DeviceMemoryImage image{};
-        EXPECT_EQ(load_image_file(emulator_image, image), 0);
-        return image;
+// A fixed seed, so the faults fall the same way on every run.
+struct PortRig : test::StillRecorder {
+    explicit PortRig(const std::vector<std::string>& extra = {},
+                     const std::string& image = KT43X_DEFAULT_KT431)
+        : StillRecorder(image, with_seed(extra)) {}
+    static std::vector<std::string> with_seed(std::vector<std::string> extra) {
+        extra.insert(extra.begin(), {"--seed", "7"});
+        return extra;
     }
 };
 
@@ -58,7 +39,7 @@ TEST(CtlOverSerial, DumpEqualsTheRecorderMemoryAlsoWithFaults) {
         ASSERT_EQ(r.exit_code, 0) << r.err;
         DeviceMemoryImage dumped{};
         ASSERT_EQ(load_image_file(dump, dumped), 0);
-        EXPECT_EQ(dumped, rig.emulator_memory()) << faults.size() << " fault options";
+        EXPECT_EQ(dumped, rig.memory()) << faults.size() << " fault options";
     }
 }
 
@@ -174,7 +155,7 @@ TEST(CtlOverSerial, UsermemWriteReachesTheRecorderAndReadsBack) {
     for (int i = 1; i < 32; ++i) ks += " 6B";
     EXPECT_EQ(hex.out, ks + "\n");
 
-    const auto memory = rig.emulator_memory();
+    const auto memory = rig.memory();
     EXPECT_EQ(std::string(memory.begin() + 0x40, memory.begin() + 0x60), full);
 }
 
@@ -186,7 +167,7 @@ TEST(CtlOverSerial, SetAdcThresholdsReachTheRecorder) {
               "channel_1_low_threshold: 0.400 V\nchannel_1_high_threshold: 1.600 V\n"
               "channel_2_low_threshold: 0.000 V\nchannel_2_high_threshold: 2.040 V\n"
               "channel_3_low_threshold: 0.504 V\nchannel_3_high_threshold: 1.504 V\n");
-    const auto memory = rig.emulator_memory();
+    const auto memory = rig.memory();
     EXPECT_EQ(std::vector<int>(memory.begin() + 0x23, memory.begin() + 0x29),
               (std::vector<int>{50, 200, 0, 255, 63, 188}));
 }

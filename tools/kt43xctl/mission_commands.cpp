@@ -103,21 +103,21 @@ std::optional<MissionWanted> wanted_of(const MissionRequest& request, std::strin
 
 // The register and channel pages the commands read, before and after.
 struct RecorderPages {
-    std::span<const std::uint8_t, kPageSize> registers;
-    std::span<const std::uint8_t, kPageSize> analog;
-    bool kt431() const { return detect_model(analog) == RecorderModel::KT431; }
-    bool running() const { return registers[reg::kStatus] & status::kMissionInProgress; }
-    bool armed() const { return !running() && (registers[reg::kControl] & control::kStartEnable); }
-    std::uint8_t channels() const { return analog[reg::kChannelEnable - reg::kAnalogReading1]; }
+    std::vector<std::uint8_t> bytes;  // both pages, as read
+    std::span<const std::uint8_t, kPageSize> registers() const {
+        return std::span<const std::uint8_t>(bytes).first<kPageSize>();
+    }
+    std::span<const std::uint8_t, kPageSize> analog() const {
+        return std::span<const std::uint8_t>(bytes).subspan<kPageSize, kPageSize>();
+    }
+    bool kt431() const { return detect_model(analog()) == RecorderModel::KT431; }
+    bool running() const { return registers()[reg::kStatus] & status::kMissionInProgress; }
+    bool armed() const { return !running() && (registers()[reg::kControl] & control::kStartEnable); }
+    std::uint8_t channels() const { return analog()[reg::kChannelEnable - reg::kAnalogReading1]; }
     std::uint32_t samples() const {
-        return decode_counter24(std::span<const std::uint8_t, 3>(&registers[reg::kMissionSamples], 3));
+        return decode_counter24(std::span<const std::uint8_t, 3>(&registers()[reg::kMissionSamples], 3));
     }
 };
-
-RecorderPages pages_of(const std::vector<std::uint8_t>& bytes) {
-    const auto all = std::span<const std::uint8_t>(bytes);
-    return {all.first<kPageSize>(), all.subspan<kPageSize, kPageSize>()};
-}
 
 // The page's status words.
 std::string state_text(const RecorderPages& p) {
@@ -139,7 +139,7 @@ std::string channels_text(std::uint8_t bits) {
 
 // "every 10 min, delay 0 min, low 2.0C, high 8.0C, roll-over off" and a KT431's channels.
 std::string settings_text(const RecorderPages& p) {
-    const auto& r = p.registers;
+    const auto r = p.registers();
     std::string text = "every " + std::to_string(r[reg::kSampleRate]) + " min, delay " +
                        std::to_string(decode_sample_delay(r)) + " min, low " +
                        celsius_text(r[reg::kLowThreshold]) + ", high " +
@@ -150,7 +150,7 @@ std::string settings_text(const RecorderPages& p) {
 }
 
 bool holds(const RecorderPages& p, const MissionWanted& w) {
-    const auto& r = p.registers;
+    const auto r = p.registers();
     const bool started = p.running() || (w.external && p.armed());
     return started && r[reg::kSampleRate] == w.rate && decode_sample_delay(r) == w.delay &&
            (!w.low || r[reg::kLowThreshold] == *w.low) && (!w.high || r[reg::kHighThreshold] == *w.high) &&
@@ -158,8 +158,19 @@ bool holds(const RecorderPages& p, const MissionWanted& w) {
            (!w.channels || p.channels() == *w.channels);
 }
 
-std::optional<std::vector<std::uint8_t>> read_registers_and_channels(CommandQueue& queue) {
-    return read_pages(queue, page::kRegisters, page::kAnalog, kTickMs);
+// Nothing where the read failed: it has said why.
+std::optional<RecorderPages> pages_of(std::optional<std::vector<std::uint8_t>> bytes) {
+    if (!bytes) return std::nullopt;
+    return RecorderPages{std::move(*bytes)};
+}
+
+std::optional<RecorderPages> read_recorder(CommandQueue& queue) {
+    return pages_of(read_pages(queue, page::kRegisters, page::kAnalog, kTickMs));
+}
+
+// The queued writes sent, then both pages read back.
+std::optional<RecorderPages> write_and_read_back(CommandQueue& queue) {
+    return pages_of(send_queued(queue, page::kAnalog));
 }
 
 }  // namespace
@@ -170,14 +181,13 @@ int run_start_mission(CommandQueue& queue, const MissionRequest& request) {
     const auto wanted = wanted_of(request, &why);
     if (!wanted) return fail(why);
     if (const int refused = refuse_image_source(queue, "start-mission")) return refused;
-    const auto before_bytes = read_registers_and_channels(queue);
-    if (!before_bytes) return 1;
-    const RecorderPages before = pages_of(*before_bytes);
-    const auto& r = before.registers;
-    if (wanted->channels && !before.kt431())
+    const auto before = read_recorder(queue);
+    if (!before) return 1;
+    const auto r = before->registers();
+    if (wanted->channels && !before->kt431())
         return fail("the recorder is a KT430, which samples temperature only: --channels is for a KT431");
-    if (before.running()) return fail(kMissionInProgressText);
-    if (before.armed()) return fail("the recorder is Waiting for External Start: clear-memory disarms it");
+    if (before->running()) return fail(kMissionInProgressText);
+    if (before->armed()) return fail("the recorder is Waiting for External Start: clear-memory disarms it");
     const std::uint8_t low = wanted->low.value_or(r[reg::kLowThreshold]);
     const std::uint8_t high = wanted->high.value_or(r[reg::kHighThreshold]);
     if (start_check(low, high, wanted->rate) == StartCheck::ThresholdsNotOrdered)
@@ -190,40 +200,37 @@ int run_start_mission(CommandQueue& queue, const MissionRequest& request) {
     const MissionStart start{with_rollover(r[reg::kControl], wanted->rollover), wanted->delay, wanted->rate};
     if (!(wanted->external ? queue_external_start(queue, start) : queue_start_now(queue, start)))
         return fail("the command queue is full");
-    const auto after_bytes = send_queued(queue, page::kAnalog);
-    if (!after_bytes) return 1;
-    const RecorderPages after = pages_of(*after_bytes);
-    if (!holds(after, *wanted))
-        return fail("after start-mission the recorder reads " + state_text(after) + ", " +
-                    settings_text(after));
-    std::cout << (after.running() ? "Mission started: " : "Waiting for External Start: ")
-              << settings_text(after) << "\n";
+    const auto after = write_and_read_back(queue);
+    if (!after) return 1;
+    if (!holds(*after, *wanted))
+        return fail("after start-mission the recorder reads " + state_text(*after) + ", " +
+                    settings_text(*after));
+    std::cout << (after->running() ? "Mission started: " : "Waiting for External Start: ")
+              << settings_text(*after) << "\n";
     return 0;
 }
 
 // The page's Stop Mission, then its clean-up: the start enable cleared unless the memory was cleared.
 int run_stop_mission(CommandQueue& queue) {
     if (const int refused = refuse_image_source(queue, "stop-mission")) return refused;
-    const auto before_bytes = read_registers_and_channels(queue);
-    if (!before_bytes) return 1;
-    const RecorderPages before = pages_of(*before_bytes);
-    if (before.armed())
+    const auto before = read_recorder(queue);
+    if (!before) return 1;
+    if (before->armed())
         return fail("the recorder is Waiting for External Start, not on a mission: clear-memory disarms it");
-    if (!before.running()) return fail("no mission is in progress, so there is none to stop");
+    if (!before->running()) return fail("no mission is in progress, so there is none to stop");
     if (!queue_end_mission(queue)) return fail("the command queue is full");
     const auto stopped_bytes = send_queued(queue);
     if (!stopped_bytes) return 1;
     const auto& stopped = *stopped_bytes;
     if (!queue_after_stop(queue, stopped[reg::kControl], stopped[reg::kStatus]))
         return fail("the command queue is full");
-    const auto after_bytes = send_queued(queue, page::kAnalog);
-    if (!after_bytes) return 1;
-    const RecorderPages after = pages_of(*after_bytes);
-    if (after.running()) return fail("after stop-mission the recorder reads " + state_text(after));
-    const std::uint32_t samples = after.samples();
+    const auto after = write_and_read_back(queue);
+    if (!after) return 1;
+    if (after->running()) return fail("after stop-mission the recorder reads " + state_text(*after));
+    const std::uint32_t samples = after->samples();
     std::cout << "Mission stopped after " << samples << (samples == 1 ? " sample" : " samples");
     // A cleared memory keeps the start enable (the page's clean-up skips it), and the page then says so.
-    if (after.armed())
+    if (after->armed())
         std::cout << "; the recorder reads Waiting for External Start: clear-memory disarms it";
     std::cout << "\n";
     return 0;
@@ -232,18 +239,18 @@ int run_stop_mission(CommandQueue& queue) {
 // The page's Clear Memory, refused during a mission.
 int run_clear_memory(CommandQueue& queue) {
     if (const int refused = refuse_image_source(queue, "clear-memory")) return refused;
-    const auto before_bytes = read_registers_and_channels(queue);
-    if (!before_bytes) return 1;
-    const RecorderPages before = pages_of(*before_bytes);
-    if (before.running()) return fail(kMissionInProgressText);
-    if (!queue_clear_memory(queue, before.registers[reg::kControl])) return fail("the command queue is full");
-    const auto after_bytes = send_queued(queue, page::kAnalog);
-    if (!after_bytes) return 1;
-    const RecorderPages after = pages_of(*after_bytes);
-    const bool cleared = after.registers[reg::kStatus] & status::kMemoryCleared;
-    if (!cleared || after.samples() != 0 || after.running() || after.armed())
-        return fail("after clear-memory the recorder reads " + state_text(after) + ", " +
-                    std::to_string(after.samples()) + " samples, memory cleared " + (cleared ? "yes" : "no"));
+    const auto before = read_recorder(queue);
+    if (!before) return 1;
+    if (before->running()) return fail(kMissionInProgressText);
+    if (!queue_clear_memory(queue, before->registers()[reg::kControl]))
+        return fail("the command queue is full");
+    const auto after = write_and_read_back(queue);
+    if (!after) return 1;
+    const bool cleared = after->registers()[reg::kStatus] & status::kMemoryCleared;
+    if (!cleared || after->samples() != 0 || after->running() || after->armed())
+        return fail("after clear-memory the recorder reads " + state_text(*after) + ", " +
+                    std::to_string(after->samples()) + " samples, memory cleared " +
+                    (cleared ? "yes" : "no"));
     std::cout << "Memory cleared\n";
     return 0;
 }

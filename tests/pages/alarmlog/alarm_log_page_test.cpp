@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "pages/roll_over_cases.h"
+#include "support/file_text.h"
 #include "support/image_fixtures.h"
 #include "support/page_rig.h"
 #include "support/run_command.h"
@@ -22,6 +23,7 @@
 namespace kt43x {
 namespace {
 
+using test::file_text;
 using namespace alarm_ctrl;
 
 void set_entry(DeviceMemoryImage& image, int index, std::uint32_t stamp, std::uint8_t count) {
@@ -175,13 +177,6 @@ TEST(AlarmLogPage, Kt431FillsSixRowsOfFourLists) {
         EXPECT_EQ(rig.cell(list, 5, 1), "    ");
         EXPECT_EQ(rig.cell(list, 6, 0), " ") << "rows 7 to 12 stay blank";
     }
-}
-
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream contents;
-    contents << in.rdbuf();
-    return contents.str();
 }
 
 // Answers the print options and HACCP dialogs with OK.

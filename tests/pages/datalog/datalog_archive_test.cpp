@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "datalog_image.h"
 #include "pages/datalog/datalog_page.h"
 #include "support/archive_folder.h"
-#include "support/image_fixtures.h"
 #include "support/page_rig.h"
 #include "widgets/oscope_ctrl.h"
 #include "widgets/value_label.h"
@@ -18,15 +18,9 @@ namespace {
 
 using archive::ArchiveWriter;
 
+// On a KT431 the fixture's three channels.
 DeviceMemoryImage mission_with(RecorderModel model, std::uint32_t samples) {
-    DeviceMemoryImage image =
-        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
-    image[reg::kMissionSamples] = samples & 0xFF;
-    image[reg::kMissionSamples + 1] = (samples >> 8) & 0xFF;
-    image[reg::kMissionSamples + 2] = 0;
-    for (int i = 0; i < datalog::kDatalogBytes; ++i)
-        image[page::kDatalogFirst * kPageSize + i] = static_cast<std::uint8_t>(90 + i % 50);
-    return image;
+    return test::datalog_image(model, samples, channel::kTemperature | channel::kAnalog1 | channel::kAnalog2);
 }
 
 struct ArchivingRig : test::PageRig<CDatalogPage> {

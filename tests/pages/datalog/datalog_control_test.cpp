@@ -45,41 +45,34 @@ std::vector<std::string> ReportLines(const Mission& m, const datalog::DatalogOpt
 }
 
 TEST(DatalogRead, FetchesTheHeldPagesAndDecodesAsAFullRead) {
-    for (std::size_t l = 0; l < std::size(kLayouts); ++l) {
-        const Layout& layout = kLayouts[l];
-        const bool kt431 = layout.model == RecorderModel::KT431;
-        for (const MissionCase& mission : kMissions) {
-            const std::string name = CaseName(layout, mission);
-            const DeviceMemoryImage image = MissionImage(layout, mission);
-            const std::vector<int> expectedPages = PagesRead(kt431, mission.pages[l]);
+    for (const HeldCase& c : HeldCases()) {
+        const std::string& name = c.name;
+        // One read; every unit and channel is then shown from the mission it decoded.
+        ReadRig rig(c.image);
+        DatalogControl control(rig.link.queue, c.kt431());
+        ASSERT_TRUE(rig.read(control)) << name;
+        EXPECT_EQ(rig.port.pages_read(), PagesRead(c.kt431(), c.logPages)) << name;
+        EXPECT_EQ(control.log_pages(), c.logPages) << name;
+        const Mission full = FullRead(c.image, c.layout.model);
+        const Mission& read = control.mission();
+        EXPECT_EQ(read.records.offset, full.records.offset) << name;
+        EXPECT_TRUE(read == full) << name;
 
-            // One read; every unit and channel is then shown from the mission it decoded.
-            ReadRig rig(image);
-            DatalogControl control(rig.link.queue, kt431);
-            ASSERT_TRUE(rig.read(control)) << name;
-            EXPECT_EQ(rig.port.pages_read(), expectedPages) << name;
-            EXPECT_EQ(control.log_pages(), mission.pages[l]) << name;
-            const Mission full = FullRead(image, layout.model);
-            const Mission& read = control.mission();
-            EXPECT_EQ(read.records.offset, full.records.offset) << name;
-            EXPECT_TRUE(read == full) << name;
-
-            std::vector<Channel> channels = {Channel::Temperature};
-            if (kt431) channels.push_back(Channel::Adc1);
-            if (layout.enables & channel::kAnalog2) channels.push_back(Channel::Adc2);
-            for (const Channel channel : channels)
-                for (const TemperatureUnit unit : {TemperatureUnit::Fahrenheit, TemperatureUnit::Celsius}) {
-                    const std::string what = name + ", channel " + std::to_string(static_cast<int>(channel)) +
-                                             " in " + unit_letter(unit);
-                    const datalog::DatalogOptions shown{unit, channel};
-                    EXPECT_THAT(datalog::datalog_series(read, shown).values,
-                                ElementsAreArray(datalog::datalog_series(full, shown).values))
-                        << what;
-                    EXPECT_EQ(datalog::export_lines(read, shown), datalog::export_lines(full, shown)) << what;
-                    EXPECT_EQ(datalog::csv_lines(read, shown), datalog::csv_lines(full, shown)) << what;
-                    EXPECT_EQ(ReportLines(read, shown), ReportLines(full, shown)) << what;
-                }
-        }
+        std::vector<Channel> channels = {Channel::Temperature};
+        if (c.kt431()) channels.push_back(Channel::Adc1);
+        if (c.layout.enables & channel::kAnalog2) channels.push_back(Channel::Adc2);
+        for (const Channel channel : channels)
+            for (const TemperatureUnit unit : {TemperatureUnit::Fahrenheit, TemperatureUnit::Celsius}) {
+                const std::string what = name + ", channel " + std::to_string(static_cast<int>(channel)) +
+                                         " in " + unit_letter(unit);
+                const datalog::DatalogOptions shown{unit, channel};
+                EXPECT_THAT(datalog::datalog_series(read, shown).values,
+                            ElementsAreArray(datalog::datalog_series(full, shown).values))
+                    << what;
+                EXPECT_EQ(datalog::export_lines(read, shown), datalog::export_lines(full, shown)) << what;
+                EXPECT_EQ(datalog::csv_lines(read, shown), datalog::csv_lines(full, shown)) << what;
+                EXPECT_EQ(ReportLines(read, shown), ReportLines(full, shown)) << what;
+            }
     }
 }
 
@@ -123,49 +116,45 @@ TEST(DatalogRead, ProgressRunsOverTheDatalogPagesOfTheRead) {
 // it did not bring, read behind it. The recorder's memory moves on between
 // the two reads, so the test can tell whose page the whole image holds.
 TEST(DatalogRead, CompletesTheWholeImageWithTheDatalogReadsOwnPages) {
-    for (std::size_t l = 0; l < std::size(kLayouts); ++l) {
-        const Layout& layout = kLayouts[l];
-        const bool kt431 = layout.model == RecorderModel::KT431;
-        for (const MissionCase& mission : kMissions) {
-            const std::string name = CaseName(layout, mission);
-            const DeviceMemoryImage image = MissionImage(layout, mission);
-            ReadRig rig(image);
-            DatalogControl control(rig.link.queue, kt431);
-            control.complete_images(true);
-            ASSERT_TRUE(rig.read(control)) << name;
-            const std::vector<int> datalogRead = PagesRead(kt431, mission.pages[l]);
-            EXPECT_EQ(rig.port.pages_read(), datalogRead) << name << ": the datalog read comes first, whole";
-            EXPECT_EQ(control.completing(), mission.samples > 0) << name;
+    for (const HeldCase& c : HeldCases()) {
+        const std::string& name = c.name;
+        const DeviceMemoryImage& image = c.image;
+        ReadRig rig(image);
+        DatalogControl control(rig.link.queue, c.kt431());
+        control.complete_images(true);
+        ASSERT_TRUE(rig.read(control)) << name;
+        const std::vector<int> datalogRead = PagesRead(c.kt431(), c.logPages);
+        EXPECT_EQ(rig.port.pages_read(), datalogRead) << name << ": the datalog read comes first, whole";
+        EXPECT_EQ(control.completing(), c.mission.samples > 0) << name;
 
-            DeviceMemoryImage later = image;
-            for (auto& byte : later) byte = static_cast<std::uint8_t>(byte ^ 0x5A);
-            rig.port.image = later;
-            rig.port.frames.clear();
-            std::optional<DeviceMemoryImage> whole;
-            for (int tick = 0; tick < 5000 && !whole; ++tick) {
-                rig.link.queue.engine_tick();
-                control.refresh_cycle();
-                whole = control.take_whole_image();
-            }
-            if (mission.samples == 0) {
-                EXPECT_FALSE(whole) << name << ": a mission without samples is not archived";
-                EXPECT_TRUE(rig.port.pages_read().empty()) << name;
-                continue;
-            }
-            ASSERT_TRUE(whole) << name;
-            std::vector<int> rest;
-            DeviceMemoryImage expected = later;
-            for (int p = 0; p < kPageCount; ++p) {
-                if (std::ranges::find(datalogRead, p) == datalogRead.end())
-                    rest.push_back(p);
-                else
-                    std::copy_n(image.begin() + p * kPageSize, kPageSize, expected.begin() + p * kPageSize);
-            }
-            EXPECT_EQ(rig.port.pages_read(), rest) << name;
-            EXPECT_TRUE(*whole == expected) << name;
-            EXPECT_FALSE(control.take_whole_image()) << name << ": once";
-            EXPECT_TRUE(datalog::decode_datalog(*whole, layout.model) == control.mission()) << name;
+        DeviceMemoryImage later = image;
+        for (auto& byte : later) byte = static_cast<std::uint8_t>(byte ^ 0x5A);
+        rig.port.image = later;
+        rig.port.frames.clear();
+        std::optional<DeviceMemoryImage> whole;
+        for (int tick = 0; tick < 5000 && !whole; ++tick) {
+            rig.link.queue.engine_tick();
+            control.refresh_cycle();
+            whole = control.take_whole_image();
         }
+        if (c.mission.samples == 0) {
+            EXPECT_FALSE(whole) << name << ": a mission without samples is not archived";
+            EXPECT_TRUE(rig.port.pages_read().empty()) << name;
+            continue;
+        }
+        ASSERT_TRUE(whole) << name;
+        std::vector<int> rest;
+        DeviceMemoryImage expected = later;
+        for (int p = 0; p < kPageCount; ++p) {
+            if (std::ranges::find(datalogRead, p) == datalogRead.end())
+                rest.push_back(p);
+            else
+                std::copy_n(image.begin() + p * kPageSize, kPageSize, expected.begin() + p * kPageSize);
+        }
+        EXPECT_EQ(rig.port.pages_read(), rest) << name;
+        EXPECT_TRUE(*whole == expected) << name;
+        EXPECT_FALSE(control.take_whole_image()) << name << ": once";
+        EXPECT_TRUE(datalog::decode_datalog(*whole, c.layout.model) == control.mission()) << name;
     }
 }
 

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "datalog_image.h"
 #include "report/printf.h"
-#include "support/image_fixtures.h"
 #include "support/page_rig.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -25,23 +25,10 @@ namespace {
 
 using namespace datalog_ctrl;
 
-// The fixture mission with that many samples and a datalog that tells them apart.
-DeviceMemoryImage datalog_image(RecorderModel model, std::uint32_t samples, std::uint8_t kt431Channels) {
-    DeviceMemoryImage image =
-        model == RecorderModel::KT431 ? test::kt431_mission_image() : test::kt430_mission_image();
-    image[reg::kMissionSamples] = samples & 0xFF;
-    image[reg::kMissionSamples + 1] = (samples >> 8) & 0xFF;
-    image[reg::kMissionSamples + 2] = 0;
-    for (int i = 0; i < datalog::kDatalogBytes; ++i)
-        image[page::kDatalogFirst * kPageSize + i] = static_cast<std::uint8_t>(100 + i % 40);
-    if (model == RecorderModel::KT431) image[reg::kChannelEnable] = kt431Channels;
-    return image;
-}
-
 struct PageRig : test::PageRig<CDatalogPage> {
     explicit PageRig(RecorderModel model = RecorderModel::KT430, std::uint32_t samples = 40,
                      std::uint8_t kt431Channels = channel::kTemperature | channel::kAnalog1)
-        : test::PageRig<CDatalogPage>(datalog_image(model, samples, kt431Channels), model) {
+        : test::PageRig<CDatalogPage>(test::datalog_image(model, samples, kt431Channels), model) {
         session.channel_states = {true, true, (kt431Channels & channel::kAnalog2) != 0, false};
         if (model == RecorderModel::KT431)
             open<CPageEightDialog>(false);

@@ -62,6 +62,25 @@ inline DeviceMemoryImage MissionImage(const Layout& layout, const MissionCase& m
     return image;
 }
 
+// One mission on one layout, as the tests go through them.
+struct HeldCase {
+    const Layout& layout;
+    const MissionCase& mission;
+    int logPages;  // the datalog pages that hold its records
+    std::string name = CaseName(layout, mission);
+    DeviceMemoryImage image = MissionImage(layout, mission);
+    bool kt431() const { return layout.model == RecorderModel::KT431; }
+};
+
+// Every mission on each of those layouts (indexes into kLayouts).
+inline std::vector<HeldCase> HeldCases(const std::vector<std::size_t>& layouts = {0, 1, 2}) {
+    std::vector<HeldCase> cases;
+    for (const std::size_t l : layouts)
+        for (const MissionCase& mission : kMissions)
+            cases.push_back({kLayouts[l], mission, mission.pages[l]});
+    return cases;
+}
+
 // The pages a read asks for: the register, channel (KT431), user memory and
 // serial pages, then the datalog pages held.
 inline std::vector<int> PagesRead(bool channelPage, int logPages) {

@@ -6,12 +6,11 @@
 #include <QAbstractButton>
 #include <QTreeWidget>
 #include <chrono>
-#include <fstream>
-#include <sstream>
 
 #include "pages/alarmlog/alarm_log_page.h"
 #include "pages/histogram/histogram_page.h"
 #include "support/emulator_rig.h"
+#include "support/file_text.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
 #include "widgets/ctrl_id.h"
@@ -19,12 +18,7 @@
 namespace kt43x {
 namespace {
 
-std::string file_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
+using test::file_text;
 
 // A day's mission written by the emulator to an image in a folder of its own.
 struct MissionImage {

@@ -9,6 +9,7 @@
 
 #include "pages/mission/sample_delay_dialog.h"
 #include "pages/mission/threshold_dialog.h"
+#include "support/dialog_ctrl.h"
 #include "support/dialog_keys.h"
 #include "support/scripted_prompter.h"
 #include "widgets/ctrl_id.h"
@@ -16,12 +17,7 @@
 namespace kt43x {
 namespace {
 
-template <typename W = QWidget>
-W* ctrl(QWidget& dialog, int id) {
-    W* w = ui::findCtrl<W>(&dialog, id);
-    EXPECT_NE(w, nullptr) << "no control " << id;
-    return w;
-}
+using test::ctrl;
 
 struct TypedCase {
     const char* typed;

@@ -12,6 +12,7 @@
 #include "app/shell_rig.h"
 #include "pages/usermem/edit_user_memory.h"
 #include "pages/usermem/edit_user_memory_detailed.h"
+#include "support/dialog_ctrl.h"
 #include "support/dialog_keys.h"
 #include "support/image_fixtures.h"
 #include "usermem_rig.h"
@@ -22,13 +23,7 @@ namespace kt43x {
 namespace {
 
 using Frames = std::vector<std::string>;
-
-template <typename W = QWidget>
-W* ctrl(QWidget& dialog, int id) {
-    W* w = ui::findCtrl<W>(&dialog, id);
-    EXPECT_NE(w, nullptr) << "no control " << id;
-    return w;
-}
+using test::ctrl;
 
 void click(QWidget& dialog, int id) { ctrl<QAbstractButton>(dialog, id)->click(); }
 
