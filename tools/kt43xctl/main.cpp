@@ -79,13 +79,15 @@ int run_command(int argc, char** argv) {
         "--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
     std::string archived;
     sources->add_option("--archived", archived,
-                        "MISSION[:READING] of the archive, its latest reading without one (read-only commands)");
+                        "a reading of the archive, the mission's latest without READING (read-only commands)")
+        ->type_name("MISSION[:READING]");
     // None for the commands on the archive itself; checked below.
     sources->require_option(0, 1);
     ctl::ArchiveChoice archive_choice;
     app.add_option("--archive", archive_choice.option,
                    "the archive: a file, sqlite:PATH or postgresql://[user@]host[:port]/db[?host=SOCKETDIR...] "
-                   "(default: KT43X_ARCHIVE, else ~/.local/share/kt43x/archive.sqlite)");
+                   "(default: KT43X_ARCHIVE, else ~/.local/share/kt43x/archive.sqlite)")
+        ->type_name("URL");
     std::uint32_t settle_ms = LinkTransport::kPortSettleMs;
     app.add_option("--settle", settle_ms,
                    "milliseconds a port settles after it opens before the first frame (default 2000; "
@@ -225,7 +227,7 @@ int run_command(int argc, char** argv) {
     std::string sync_to;
     auto* archive_sync = archive->add_subcommand(
         "sync", "upload the readings another archive lacks (a workstation's file to the site's server)");
-    archive_sync->add_option("--to", sync_to, "the other archive's URL")->required();
+    archive_sync->add_option("--to", sync_to, "the other archive's URL")->required()->type_name("URL");
     archive_sync->footer(
         "Example: kt43xctl --archive archive.sqlite archive sync --to site.sqlite\n"
         "A site's server: --to postgresql://lab@db.example/kt43x (its password in ~/.pgpass).");
