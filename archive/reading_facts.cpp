@@ -6,6 +6,7 @@
 #include "link/utf8_text.h"
 #include "mission/datalog_series.h"
 #include "mission/datalog_stats.h"
+#include "report/csv.h"
 
 namespace kt43x::archive {
 
@@ -23,9 +24,7 @@ std::string hex_of(std::span<const std::uint8_t> bytes) {
 
 std::optional<std::string> iso_minute(const std::optional<DeviceDateTime>& t) {
     if (!t) return std::nullopt;
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d", t->year, t->month, t->day, t->hour, t->minute);
-    return std::string(text);
+    return report::IsoMinute(*t);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ struct Statistics {
     std::optional<double> meanKinetic;  // in the unit shown; temperatures only
     // Temperatures only: samples above the high and below the low threshold, times the rate.
     std::optional<long> minutesAbove, minutesBelow;
+    bool operator==(const Statistics&) const = default;
 };
 
 // Over the points first to last (indices into the series shown, both included); nothing when none.

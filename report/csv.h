@@ -14,6 +14,8 @@ std::string CsvField(const std::string& text);
 std::string CsvRow(const std::vector<std::string>& fields);
 // ISO 8601 local time: "2001-03-15T14:05:00".
 std::string IsoTime(const kt43x::DeviceDateTime& t);
+// The same to the minute: "2001-03-15T14:05".
+std::string IsoMinute(const kt43x::DeviceDateTime& t);
 // Whether a chosen file name asks for CSV: it ends in ".csv", in any case.
 bool IsCsvName(const std::string& path);
 

@@ -87,7 +87,7 @@ TEST(CtlHelp, ListsEveryCommandAndItsNestedOnes) {
     const auto commands = allCommands();
     for (const char* command :
          {"info", "read-pages", "raw-read", "dump", "set-clock", "set-alarm", "usermem", "set-adc-thresholds",
-          "start-mission", "stop-mission", "clear-memory", "export", "report", "archive"})
+          "start-mission", "stop-mission", "clear-memory", "export", "report", "archive", "compare"})
         EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{command}),
                   commands.end())
             << command;
@@ -119,6 +119,7 @@ TEST(CtlHelp, EachCommandListsItsOptions) {
         {{"archive", "list"}, {"--serial", "--since", "--until", "--alarms", "--json"}},
         {{"archive", "image"}, {"MISSION[:READING]", "-o"}},
         {{"archive", "sync"}, {"--to"}},
+        {{"compare"}, {"ITEM", "--mission", "--align", "--unit", "--thresholds-of", "--json", "--format", "-o"}},
     };
     for (const auto& c : cases) {
         auto args = c.command;
@@ -182,7 +183,7 @@ TEST(CtlHelp, EveryHelpEndsWithAnExampleThatRuns) {
         EXPECT_EQ(run.exit_code, 0) << examples[0] << ": " << run.err;
     }
     for (const char* written : {"datadump.img", "Datalog.txt", "datalog.pdf", "archive.sqlite", "mission1.img",
-                                "site.sqlite"})
+                                "site.sqlite", "comparison.csv"})
         EXPECT_GT(fs::file_size(rig.folder.path / written), 0u) << written;
 }
 

@@ -239,17 +239,33 @@ int run_archive_sync(const ArchiveChoice& where, const std::string& to) {
     return 0;
 }
 
-std::optional<DataSource> archived_source(const ArchiveChoice& where, const std::string& spec, std::string* why) {
-    const auto reading = spec_of(spec, why);
-    if (!reading) return std::nullopt;
+std::optional<std::vector<DeviceMemoryImage>> archived_images(const ArchiveChoice& where,
+                                                              const std::vector<std::string>& specs,
+                                                              std::string* why) {
+    std::vector<ReadingSpec> readings;
+    for (const auto& spec : specs) {
+        const auto reading = spec_of(spec, why);
+        if (!reading) return std::nullopt;
+        readings.push_back(*reading);
+    }
     ArchiveSession archive(where);
     if (!archive) {
         *why = archive.why();
         return std::nullopt;
     }
-    const auto image = archive->image(reading->mission, reading->reading, why);
-    if (!image) return std::nullopt;
-    return DataSource::memory_image(*image, "archived mission " + spec);
+    std::vector<DeviceMemoryImage> images;
+    for (const auto& reading : readings) {
+        const auto image = archive->image(reading.mission, reading.reading, why);
+        if (!image) return std::nullopt;
+        images.push_back(*image);
+    }
+    return images;
+}
+
+std::optional<DataSource> archived_source(const ArchiveChoice& where, const std::string& spec, std::string* why) {
+    const auto images = archived_images(where, {spec}, why);
+    if (!images) return std::nullopt;
+    return DataSource::memory_image(images->front(), "archived mission " + spec);
 }
 
 }  // namespace kt43x::ctl

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "archive/mission_archive.h"
 #include "link/command_queue.h"
@@ -26,6 +27,11 @@ int run_archive_show(const ArchiveChoice& where, const std::string& mission, boo
 int run_archive_image(const ArchiveChoice& where, const std::string& spec, const std::string& path);
 int run_archive_sync(const ArchiveChoice& where, const std::string& to);
 
+// The stored images the SPECs name (each mission's latest reading without one), in their order, from one
+// opening of the archive; nothing with why.
+std::optional<std::vector<DeviceMemoryImage>> archived_images(const ArchiveChoice& where,
+                                                              const std::vector<std::string>& specs,
+                                                              std::string* why);
 // The stored reading SPEC names (the mission's latest without one), as the source; nothing with why.
 std::optional<DataSource> archived_source(const ArchiveChoice& where, const std::string& spec, std::string* why);
 

@@ -2,7 +2,6 @@
 // statistics and report from the tool, read and decoded by the datalog document.
 #include <algorithm>
 #include <iostream>
-#include <nlohmann/json.hpp>
 
 #include "commands.h"
 #include "console.h"
@@ -11,7 +10,7 @@
 #include "output_commands.h"
 #include "page_reader.h"
 #include "pdf_report.h"
-#include "report/csv.h"
+#include "statistics_json.h"
 
 namespace kt43x::ctl {
 
@@ -82,27 +81,8 @@ int run_stats(CommandQueue& queue, const OutputRequest& request, bool json) {
         for (const auto& line : datalog::statistics_lines(*m, options, *s)) std::cout << line << "\n";
         return 0;
     }
-    const auto time = [&](int index) -> nlohmann::json {
-        const auto t = datalog::sample_time(*m, index);
-        return t ? nlohmann::json(report::IsoTime(*t)) : nlohmann::json();
-    };
-    nlohmann::json j = {{"unit", std::string(1, datalog::value_letter(*m, options))},
-                        {"samples", s->count},
-                        {"first_time", time(s->first)},
-                        {"last_time", time(s->last)},
-                        {"minimum", s->minimum},
-                        {"minimum_time", time(s->minimumAt)},
-                        {"maximum", s->maximum},
-                        {"maximum_time", time(s->maximumAt)},
-                        {"mean", s->mean},
-                        {"standard_deviation", s->standardDeviation}};
-    if (s->meanKinetic) j["mean_kinetic_temperature"] = *s->meanKinetic;
-    if (s->minutesAbove) j["minutes_above_high"] = *s->minutesAbove;
-    if (s->minutesBelow) j["minutes_below_low"] = *s->minutesBelow;
-    if (!datalog::shows_volts(*m, options)) {
-        j["high_alarm"] = high_alarm_set(m->summary);
-        j["low_alarm"] = low_alarm_set(m->summary);
-    }
+    nlohmann::json j = statistics_json(*m, options, *s);
+    j["unit"] = std::string(1, datalog::value_letter(*m, options));
     std::cout << j.dump(2) << "\n";
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "archive_commands.h"
 #include "commands.h"
+#include "compare_command.h"
 #include "console.h"
 #include "link/link.h"
 #include "mission_commands.h"
@@ -28,7 +29,7 @@ DeviceNotFoundAnswer ask_device_not_found() {
 
 constexpr const char* kCommands =
     "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, start-mission, "
-    "stop-mission, clear-memory, export, report, stats or archive";
+    "stop-mission, clear-memory, export, report, stats, compare or archive";
 
 // The options `export` and `report` share.
 void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::string& unit) {
@@ -62,6 +63,50 @@ CLI::App* add_start_mission(CLI::App& app, ctl::MissionRequest& request) {
     start->add_flag("--external", request.external, "wait for the external start instead of starting now");
     start->footer("Example: kt43xctl --port COM1 start-mission --rate 10 --low 2.0 --high 8.0 --delay 30");
     return start;
+}
+
+// compare's items as the parse takes them: paths and --mission IDs apart.
+struct CompareArguments {
+    std::vector<std::string> paths, missions;
+    ctl::CompareRequest request;
+};
+
+// 2 to 12 missions side by side; the items keep the command line's order, paths and --mission mixed.
+CLI::App* add_compare(CLI::App& app, CompareArguments& arguments) {
+    ctl::CompareRequest& request = arguments.request;
+    auto* compare = app.add_subcommand("compare", "2 to 12 missions side by side: their figures or one CSV");
+    auto* paths = compare->add_option("ITEM", arguments.paths, "a memory image file (or --mission ID)");
+    auto* missions = compare
+                         ->add_option("--mission", arguments.missions,
+                                      "ID[:READING] of an archived mission, its latest reading without one; "
+                                      "repeatable, in order with the files")
+                         ->allow_extra_args(false);
+    compare
+        ->add_option("--align", request.align,
+                     "clock (by the recorders' clocks, default) or start (by the time since each start)")
+        ->check(CLI::IsMember({"clock", "start"}));
+    compare->add_option("--unit", request.unit, "C or F; F as the pages start")
+        ->check(CLI::IsMember({"C", "F"}));
+    compare->add_option("--thresholds-of", request.thresholdsOf,
+                        "N: the thresholds of the Nth item (none unless told)");
+    compare->add_flag("--json", request.json, "the figures of each mission as one JSON object");
+    compare->add_option("--format", request.format, "csv: the comparison's CSV, with -o")
+        ->check(CLI::IsMember({"csv"}));
+    compare->add_option("-o", request.output, "FILE, or - for standard output");
+    compare->footer(
+        "Example: kt43xctl --archive archive.sqlite compare KT430.img KT431.img --align start --format csv "
+        "-o comparison.csv\n"
+        "An archived mission is an item too: kt43xctl compare KT430.img --mission 2 --json.");
+    // Each value the parse took names its option, in the command line's order.
+    compare->parse_complete_callback([compare, paths, missions, &arguments] {
+        std::size_t path = 0, mission = 0;
+        for (const CLI::Option* option : compare->parse_order()) {
+            if (option == paths) arguments.request.items.push_back({false, arguments.paths.at(path++)});
+            if (option == missions)
+                arguments.request.items.push_back({true, arguments.missions.at(mission++)});
+        }
+    });
+    return compare;
 }
 
 // The command's exit code; main checks standard output after it.
@@ -232,6 +277,9 @@ int run_command(int argc, char** argv) {
         "Example: kt43xctl --archive archive.sqlite archive sync --to site.sqlite\n"
         "A site's server: --to postgresql://lab@db.example/kt43x (its password in ~/.pgpass).");
 
+    CompareArguments comparison;
+    auto* compare = add_compare(app, comparison);
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -249,6 +297,7 @@ int run_command(int argc, char** argv) {
     if (*archive_show) return ctl::run_archive_show(archive_choice, archive_mission, archive_json);
     if (*archive_image) return ctl::run_archive_image(archive_choice, archive_mission, archive_image_path);
     if (*archive_sync) return ctl::run_archive_sync(archive_choice, sync_to);
+    if (*compare) return ctl::run_compare(archive_choice, comparison.request);
     if (sources->count_all() == 0)
         return ctl::fail("the command needs a source: --port, --image, --builtin or --archived");
 

@@ -1,0 +1,93 @@
+#include "compare_command.h"
+
+#include <iostream>
+
+#include "console.h"
+#include "link/image_file.h"
+#include "mission/comparison.h"
+#include "mission/datalog_document.h"
+#include "output_commands.h"
+#include "report/csv.h"
+#include "statistics_json.h"
+
+namespace kt43x::ctl {
+
+namespace {
+
+// The missions of the items in their order; nothing once one was said to fail.
+std::optional<std::vector<Mission>> item_missions(const ArchiveChoice& where,
+                                                  const std::vector<CompareItem>& items) {
+    std::vector<std::string> specs;
+    for (const auto& item : items)
+        if (item.archived) specs.push_back(item.name);
+    std::string why;
+    std::vector<DeviceMemoryImage> archived;
+    if (!specs.empty()) {
+        auto images = archived_images(where, specs, &why);
+        if (!images) {
+            fail(why);
+            return std::nullopt;
+        }
+        archived = std::move(*images);
+    }
+    std::vector<Mission> missions;
+    auto next_archived = archived.begin();
+    for (const auto& item : items) {
+        DeviceMemoryImage image{};
+        if (item.archived)
+            image = *next_archived++;
+        else if (load_image_file(item.name, image, &why) != 0) {
+            fail("cannot use " + item.name + ": " + why);
+            return std::nullopt;
+        }
+        missions.push_back(datalog::decode_datalog(image, detect_model(memory_page(image, page::kAnalog))));
+    }
+    return missions;
+}
+
+nlohmann::json comparison_json(const comparison::Comparison& c) {
+    const auto all = comparison::figures(c);
+    nlohmann::json missions = nlohmann::json::array();
+    for (std::size_t i = 0; i < c.missions.size(); ++i) {
+        const auto& compared = c.missions[i];
+        const Mission& m = compared.mission;
+        nlohmann::json j = statistics_json(m, {c.unit, compared.channel}, all[i]);
+        j["label"] = compared.label;
+        j["serial"] = comparison::serial_digits(m);
+        j["start"] = m.summary.start ? nlohmann::json(report::IsoMinute(*m.summary.start)) : nlohmann::json();
+        j["sample_rate"] = m.summary.sampleRate;
+        missions.push_back(std::move(j));
+    }
+    return {{"align", c.alignment == comparison::Alignment::Clock ? "clock" : "start"},
+            {"unit", c.volts ? std::string("V") : std::string(1, unit_letter(c.unit))},
+            {"missions", std::move(missions)}};
+}
+
+}  // namespace
+
+int run_compare(const ArchiveChoice& where, const CompareRequest& request) {
+    const bool csv = request.format == "csv";
+    if (request.json && (csv || !request.output.empty()))
+        return fail("compare takes --json or --format csv -o FILE, not both");
+    if (!request.json && (!csv || request.output.empty()))
+        return fail("compare needs --json or --format csv -o FILE");
+    auto missions = item_missions(where, request.items);
+    if (!missions) return 1;
+    std::optional<int> thresholdsOf;
+    if (request.thresholdsOf) thresholdsOf = *request.thresholdsOf - 1;
+    std::string why;
+    const auto c = comparison::compare(
+        std::move(*missions),
+        request.align == "start" ? comparison::Alignment::Elapsed : comparison::Alignment::Clock,
+        unit_of_letter(request.unit.front()), thresholdsOf, &why);
+    if (!c) return fail(why);
+    if (request.json) {
+        std::cout << comparison_json(*c).dump(2) << "\n";
+        return 0;
+    }
+    OutputRequest file;
+    file.output = request.output;
+    return write_export(file, comparison::csv_lines(*c));
+}
+
+}  // namespace kt43x::ctl
