@@ -11,11 +11,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
-#include "archive/mission_archive.h"
+#include "archive/archive_session.h"
 #include "archive_listing.h"
 #include "archive_table_models.h"
 #include "resources/pictures.h"
@@ -64,26 +66,11 @@ CArchiveDlg::CArchiveDlg(const std::string& archiveUrl, QWidget* parent) : QDial
     setWindowTitle("Archive");
     setWindowIcon(kt43xIcon(128));
     buildControls();
-
-    std::string why;
-    m_Archive = archive::open_archive(archiveUrl, &why);
-    if (!m_Archive) {
-        // Nothing to filter or open: the reason stays in the status line.
-        for (QWidget* w : {static_cast<QWidget*>(m_pSearch), static_cast<QWidget*>(m_pSerial),
-                           static_cast<QWidget*>(m_pSince), static_cast<QWidget*>(m_pUntil),
-                           static_cast<QWidget*>(m_pAlarmsOnly)})
-            w->setEnabled(false);
-        setStatus("The archive cannot be opened: " + why);
-        return;
-    }
-    m_strLocation = m_Archive->location().shown;
-    requery();
-    fillFilterChoices();
-    // Wide enough for every column of the first listing, within the screen; the table scrolls beyond it.
-    const int columns = m_pMissions->horizontalHeader()->length() + 2 * m_pMissions->frameWidth();
-    const QScreen* shown = screen();
-    const int room = shown ? shown->availableGeometry().width() : columns + 40;
-    resize(std::min(std::max(width(), columns + 40), room), height());
+    // Nothing to filter until the archive is open.
+    setFiltersEnabled(false);
+    std::string refused;
+    const auto where = archive::parse_archive_location(archiveUrl, &refused);
+    setStatus(where ? "Opening the archive " + where->shown + "\u2026" : "Opening the archive\u2026");
 
     connect(m_pSearch, &QLineEdit::textChanged, this, &CArchiveDlg::requery);
     connect(m_pSerial, &QComboBox::currentIndexChanged, this, &CArchiveDlg::requery);
@@ -91,6 +78,33 @@ CArchiveDlg::CArchiveDlg(const std::string& archiveUrl, QWidget* parent) : QDial
         connect(box, &QCheckBox::toggled, this, &CArchiveDlg::requery);
     for (QDateEdit* date : {m_pSinceDate, m_pUntilDate})
         connect(date, &QDateEdit::dateChanged, this, &CArchiveDlg::requery);
+    connect(m_pMissionModel, &CMissionTableModel::listingArrived, this, &CArchiveDlg::listingArrived);
+
+    ++m_nWaiting;
+    m_Session = std::make_unique<archive::ArchiveSession>(
+        archiveUrl, [this](const archive::Answer<archive::ArchiveLocation>& answer) {
+            if (answer.value)
+                opened(answer.value->shown);
+            else
+                // Nothing to filter or open: the reason stays in the status line.
+                setStatus("The archive cannot be opened: " + answer.why);
+            --m_nWaiting;
+        });
+}
+
+template <class Work, class Heard>
+void CArchiveDlg::ask(Work work, Heard heard) {
+    ++m_nWaiting;
+    m_Session->ask(std::move(work), [this, heard = std::move(heard)](const auto& answer) {
+        heard(answer);
+        --m_nWaiting;
+    });
+}
+
+void CArchiveDlg::opened(const std::string& location) {
+    m_strLocation = location;
+    askFilterChoices();
+    requery();
 }
 
 CArchiveDlg::~CArchiveDlg() = default;
@@ -182,23 +196,43 @@ void CArchiveDlg::buildControls() {
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The serial numbers and the start days the archive holds.
-void CArchiveDlg::fillFilterChoices() {
-    m_pSerial->addItem("Any");
-    std::string why;
-    for (const auto& serial : m_Archive->serials(&why).value_or(std::vector<std::string>{}))
-        m_pSerial->addItem(QString::fromStdString(serial));
-    const auto days = m_Archive->start_days(&why);
-    if (days && days->first && days->last) {
-        m_pSinceDate->setDate(QDate::fromString(QString::fromStdString(*days->first), kDateFormat));
-        m_pUntilDate->setDate(QDate::fromString(QString::fromStdString(*days->last), kDateFormat));
-    }
+void CArchiveDlg::setFiltersEnabled(bool enabled) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_pSearch), static_cast<QWidget*>(m_pSerial), static_cast<QWidget*>(m_pSince),
+          static_cast<QWidget*>(m_pUntil), static_cast<QWidget*>(m_pAlarmsOnly)})
+        w->setEnabled(enabled);
 }
 
-// Counts the listing and fetches its first part; the selected mission stays selected while it is listed.
+// The serial numbers and the start days the archive holds; the filters open with them.
+void CArchiveDlg::askFilterChoices() {
+    struct Choices {
+        std::vector<std::string> serials;
+        archive::MissionArchive::StartDays days;
+    };
+    ask(
+        [](archive::MissionArchive& archive, std::string* why) -> std::optional<Choices> {
+            return Choices{archive.serials(why).value_or(std::vector<std::string>{}),
+                           archive.start_days(why).value_or(archive::MissionArchive::StartDays{})};
+        },
+        [this](const archive::Answer<Choices>& answer) {
+            // Filled, not chosen: the listing asked for already stands.
+            const QSignalBlocker serial(m_pSerial), since(m_pSinceDate), until(m_pUntilDate);
+            const Choices choices = answer.value.value_or(Choices{});
+            m_pSerial->addItem("Any");
+            for (const auto& number : choices.serials) m_pSerial->addItem(QString::fromStdString(number));
+            const auto& days = choices.days;
+            if (days.first && days.last) {
+                m_pSinceDate->setDate(QDate::fromString(QString::fromStdString(*days.first), kDateFormat));
+                m_pUntilDate->setDate(QDate::fromString(QString::fromStdString(*days.last), kDateFormat));
+            }
+            setFiltersEnabled(true);
+        });
+}
+
+// Counts the listing; the model then asks for its first part. A newer filter's answer wins.
 void CArchiveDlg::requery() {
-    const archive::MissionRow* selected = m_pMissionModel->row(selectedRow(m_pMissions));
-    const std::int64_t keep = selected ? selected->id : 0;
+    if (m_strLocation.empty()) return;
+    const std::uint64_t listing = ++m_nListing;
     archive_listing::FilterFields fields{
         .serial = m_pSerial->currentIndex() > 0 ? m_pSerial->currentText().toStdString() : std::string(),
         .since =
@@ -210,59 +244,105 @@ void CArchiveDlg::requery() {
     };
     std::string why;
     const auto filter = archive_listing::mission_filter(fields, &why);
-    const auto count = filter ? m_Archive->count_missions(*filter, &why) : std::nullopt;
-    if (filter && !count) why = "The archive could not be listed: " + why;
-    // The rows come a part at a time as the table reaches them, so a large archive lists at once.
-    archive::MissionArchive* archive = m_Archive.get();
-    m_pMissionModel->setListing(
-        [archive, filter = filter.value_or(archive::MissionFilter{})](const archive::MissionOrder& order,
-                                                                       const archive::ListingPart& part,
-                                                                       std::string* failure) {
-            return archive->missions(filter, failure, order, part);
-        },
-        count.value_or(0));
-    if (count && !m_pMissionModel->failure().empty())
+    if (!filter) {
+        showEmptyListing(why);
+        return;
+    }
+    ask([filter = *filter](archive::MissionArchive& archive,
+                           std::string* failure) { return archive.count_missions(filter, failure); },
+        [this, listing, filter = *filter](const archive::Answer<std::size_t>& count) {
+            if (listing != m_nListing) return;
+            if (!count.value) {
+                showEmptyListing("The archive could not be listed: " + count.why);
+                return;
+            }
+            m_strUnlisted.clear();
+            // The rows come a part at a time as the table reaches them, so a large archive lists at once.
+            m_pMissionModel->setListing(
+                [this, listing, filter](const archive::MissionOrder& order, const archive::ListingPart& part,
+                                        CMissionTableModel::Fetched done) {
+                    ask(
+                        [filter, order, part](archive::MissionArchive& archive, std::string* failure) {
+                            return archive.missions(filter, failure, order, part);
+                        },
+                        // Once another filter is asked for, its listing follows in place of this one.
+                        [this, listing, done](const archive::Answer<std::vector<archive::MissionRow>>& rows) {
+                            if (listing == m_nListing) done(rows.value, rows.why);
+                        });
+                },
+                *count.value);
+        });
+}
+
+void CArchiveDlg::showEmptyListing(const std::string& why) {
+    m_strUnlisted = why;
+    m_pMissionModel->setListing({}, 0);
+}
+
+// The first part of a listing is in: the status, and the selected mission again while it is listed.
+void CArchiveDlg::listingArrived() {
+    std::string why = m_strUnlisted;
+    if (why.empty() && !m_pMissionModel->failure().empty())
         why = "The archive could not be listed: " + m_pMissionModel->failure();
-    const std::size_t missions = count.value_or(0);
-    const bool listed = count && m_pMissionModel->failure().empty();
-    setStatus(listed ? archive_listing::mission_count_text(missions) + " in " + m_strLocation : why);
+    setStatus(why.empty()
+                  ? archive_listing::mission_count_text(m_pMissionModel->listed()) + " in " + m_strLocation
+                  : why);
     m_pMissions->resizeColumnsToContents();
-    const int row = m_pMissionModel->rowOfMission(keep);
+    if (std::exchange(m_bFirstListing, false)) {
+        // Wide enough for every column of the first listing, within the screen; the table scrolls beyond it.
+        const int columns = m_pMissions->horizontalHeader()->length() + 2 * m_pMissions->frameWidth();
+        const QScreen* shown = screen();
+        const int room = shown ? shown->availableGeometry().width() : columns + 40;
+        resize(std::min(std::max(width(), columns + 40), room), height());
+    }
+    const int row = m_pMissionModel->rowOfMission(m_nSelected);
     if (m_pMissionModel->rowCount() > 0)
         m_pMissions->selectRow(row >= 0 ? row : 0);
     else
         showReadingsOfSelection();
 }
 
-// One query for the mission selected; its latest reading is chosen.
+// One query for the mission selected; its latest reading is chosen. A newer selection's answer wins.
 void CArchiveDlg::showReadingsOfSelection() {
     const archive::MissionRow* mission = m_pMissionModel->row(selectedRow(m_pMissions));
     m_pOpen->setEnabled(mission != nullptr);
+    const std::uint64_t readings = ++m_nReadings;
+    m_nSelected = mission ? mission->id : 0;
     if (!mission) {
         m_pReadingModel->setRows({});
         return;
     }
-    std::string why;
-    auto readings = m_Archive->readings(mission->id, &why);
-    if (!readings) setStatus("The readings could not be listed: " + why);
-    m_pReadingModel->setRows(readings ? std::move(*readings) : std::vector<archive::ReadingRow>{});
-    m_pReadings->resizeColumnsToContents();
-    if (m_pReadingModel->rowCount() > 0) m_pReadings->selectRow(m_pReadingModel->rowCount() - 1);
+    ask([id = mission->id](archive::MissionArchive& archive,
+                           std::string* why) { return archive.readings(id, why); },
+        [this, readings](const archive::Answer<std::vector<archive::ReadingRow>>& answer) {
+            if (readings != m_nReadings) return;
+            if (!answer.value) setStatus("The readings could not be listed: " + answer.why);
+            m_pReadingModel->setRows(answer.value.value_or(std::vector<archive::ReadingRow>{}));
+            m_pReadings->resizeColumnsToContents();
+            if (m_pReadingModel->rowCount() > 0) m_pReadings->selectRow(m_pReadingModel->rowCount() - 1);
+        });
 }
 
+// The dialog accepts when the image has come.
 void CArchiveDlg::OnOpen() {
     const archive::MissionRow* mission = m_pMissionModel->row(selectedRow(m_pMissions));
-    if (!mission || !m_Archive) return;
+    if (!mission || m_bOpening) return;
+    // The readings shown may still be of the mission selected before.
     const archive::ReadingRow* reading = m_pReadingModel->row(selectedRow(m_pReadings));
-    const std::int64_t id = reading ? reading->id : mission->latestReading;
-    std::string why;
-    auto image = m_Archive->image(mission->id, id, &why);
-    if (!image) {
-        setStatus("Reading " + std::to_string(id) + " could not be read: " + why);
-        return;
-    }
-    m_Opened = OpenedReading{*image, QString::fromStdString(archive_listing::reading_name(*mission, id))};
-    accept();
+    const std::int64_t id = reading && reading->mission == mission->id ? reading->id : mission->latestReading;
+    m_bOpening = true;
+    ask([mission = mission->id, id](archive::MissionArchive& archive,
+                                    std::string* why) { return archive.image(mission, id, why); },
+        [this, chosen = *mission, id](const archive::Answer<DeviceMemoryImage>& image) {
+            m_bOpening = false;
+            if (!image.value) {
+                setStatus("Reading " + std::to_string(id) + " could not be read: " + image.why);
+                return;
+            }
+            m_Opened = OpenedReading{*image.value,
+                                     QString::fromStdString(archive_listing::reading_name(chosen, id))};
+            accept();
+        });
 }
 
 void CArchiveDlg::setStatus(const std::string& text) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,7 +13,7 @@
 #include "link/device_memory.h"
 
 namespace kt43x::archive {
-class MissionArchive;
+class ArchiveSession;
 }
 class CMissionTableModel;
 class CReadingTableModel;
@@ -28,8 +29,9 @@ class QTableView;
 class CArchiveDlg : public QDialog {
     Q_OBJECT
 public:
-    // Opens the archive on the caller's thread; one that cannot be opened
-    // leaves the window empty with the reason in its status line.
+    // Opens the archive on a worker thread of its own, which runs every query
+    // of the window; one that cannot be opened leaves the window empty with
+    // the reason in its status line.
     explicit CArchiveDlg(const std::string& archiveUrl, QWidget* parent = nullptr);
     ~CArchiveDlg() override;
 
@@ -53,18 +55,34 @@ public:
     QTableView* readings() const { return m_pReadings; }
     QLabel* status() const { return m_pStatus; }
     QPushButton* openButton() const { return m_pOpen; }
+    // True while an answer of the archive is on its way.
+    bool waiting() const { return m_nWaiting > 0; }
 
     void OnOpen();
 
 private:
     void buildControls();
-    void fillFilterChoices();
+    void opened(const std::string& location);
+    void setFiltersEnabled(bool enabled);
+    void askFilterChoices();
     void requery();
+    void showEmptyListing(const std::string& why);
+    void listingArrived();
     void showReadingsOfSelection();
     void setStatus(const std::string& text);
+    // Runs work on the archive's thread; heard hears its answer here.
+    template <class Work, class Heard>
+    void ask(Work work, Heard heard);
 
-    std::unique_ptr<kt43x::archive::MissionArchive> m_Archive;
-    std::string m_strLocation;
+    std::unique_ptr<kt43x::archive::ArchiveSession> m_Session;
+    std::string m_strLocation;  // empty until the archive is open
+    std::string m_strUnlisted;  // why the listing shown is empty: a filter that lists nothing, a failed count
+    int m_nWaiting = 0;         // answers on their way
+    // The latest listing and readings asked for; an answer to an earlier one is dropped.
+    std::uint64_t m_nListing = 0, m_nReadings = 0;
+    std::int64_t m_nSelected = 0;  // the mission selected last, kept selected through a new listing
+    bool m_bFirstListing = true;
+    bool m_bOpening = false;  // an image asked for by Open is on its way
     std::optional<OpenedReading> m_Opened;
     CMissionTableModel* m_pMissionModel;
     CReadingTableModel* m_pReadingModel;

@@ -13,37 +13,102 @@ QVariant rightAligned() { return QVariant::fromValue(Qt::AlignRight | Qt::AlignV
 }  // namespace
 
 void CMissionTableModel::setListing(Fetch fetch, std::size_t count) {
-    beginResetModel();
     m_Fetch = std::move(fetch);
     m_Count = count;
     m_Failure.clear();
-    m_Rows = fetchFirst(kPartRows);
+    if (m_Fetch && m_Count > 0) {
+        m_bNewListing = true;
+        askFirst(kPartRows);
+        return;
+    }
+    ++m_nAsked;
+    m_bFetching = m_bNewListing = false;
+    beginResetModel();
+    m_Rows.clear();
     endResetModel();
+    emit listingArrived();
 }
 
-std::vector<archive::MissionRow> CMissionTableModel::fetchFirst(std::size_t rows) {
-    if (!m_Fetch || m_Count == 0) return {};
-    auto fetched = m_Fetch(archive_listing::order_of(m_SortColumn, m_bAscending), {0, rows}, &m_Failure);
-    return fetched ? std::move(*fetched) : std::vector<archive::MissionRow>{};
+archive::MissionOrder CMissionTableModel::order() const {
+    return archive_listing::order_of(m_SortColumn, m_bAscending);
+}
+
+void CMissionTableModel::askFirst(std::size_t rows) {
+    const std::uint64_t asked = ++m_nAsked;
+    m_bFetching = true;
+    m_Arriving.clear();
+    m_Fetch(order(), {0, rows},
+            [this, asked](Rows part, const std::string& why) { firstArrived(asked, std::move(part), why); });
+}
+
+void CMissionTableModel::firstArrived(std::uint64_t asked, Rows rows, const std::string& why) {
+    if (asked != m_nAsked) return;
+    if (!rows) m_Failure = why;
+    for (auto& row : rows.value_or(std::vector<archive::MissionRow>{})) m_Arriving.push_back(std::move(row));
+    if (m_bNewListing) {
+        m_bFetching = m_bNewListing = false;
+        beginResetModel();
+        m_Rows = std::move(m_Arriving);
+        endResetModel();
+        emit listingArrived();
+        return;
+    }
+    // A sort: on until the selected missions are among the rows.
+    const QModelIndexList selected = persistentIndexList();
+    const bool among = std::all_of(selected.begin(), selected.end(), [&](const QModelIndex& i) {
+        const archive::MissionRow* mission = row(i.row());
+        return !mission || std::any_of(m_Arriving.begin(), m_Arriving.end(),
+                                       [&](const archive::MissionRow& r) { return r.id == mission->id; });
+    });
+    if (among || !rows || rows->empty() || m_Arriving.size() >= m_Count) {
+        m_bFetching = false;
+        showSorted();
+        return;
+    }
+    m_Fetch(order(), {m_Arriving.size(), kPartRows}, [this, asked](Rows part, const std::string& failure) {
+        firstArrived(asked, std::move(part), failure);
+    });
+}
+
+void CMissionTableModel::showSorted() {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    std::vector<std::int64_t> missions;
+    for (const QModelIndex& i : before) missions.push_back(row(i.row()) ? row(i.row())->id : 0);
+    m_Rows = std::move(m_Arriving);
+    m_Arriving.clear();
+    QModelIndexList after;
+    for (qsizetype i = 0; i < before.size(); ++i)
+        after << index(rowOfMission(missions[static_cast<std::size_t>(i)]), before[i].column());
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 bool CMissionTableModel::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_Fetch && m_Failure.empty() && m_Rows.size() < m_Count;
+    return !parent.isValid() && m_Fetch && m_Failure.empty() && !m_bFetching && m_Rows.size() < m_Count;
 }
 
 void CMissionTableModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    auto part = m_Fetch(archive_listing::order_of(m_SortColumn, m_bAscending), {m_Rows.size(), kPartRows},
-                        &m_Failure);
-    // A listing that shrank since it was counted ends where the archive ends.
-    if (!part || part->empty()) {
-        if (part) m_Count = m_Rows.size();
-        return;
-    }
-    const int first = rowCount();
-    beginInsertRows({}, first, first + static_cast<int>(part->size()) - 1);
-    for (auto& row : *part) m_Rows.push_back(std::move(row));
-    endInsertRows();
+    const std::uint64_t asked = m_nAsked;
+    m_bFetching = true;
+    m_Fetch(order(), {m_Rows.size(), kPartRows}, [this, asked](Rows part, const std::string& why) {
+        if (asked != m_nAsked) return;
+        m_bFetching = false;
+        if (!part) {
+            m_Failure = why;
+            return;
+        }
+        // A listing that shrank since it was counted ends where the archive ends.
+        if (part->empty()) {
+            m_Count = m_Rows.size();
+            return;
+        }
+        const int first = rowCount();
+        beginInsertRows({}, first, first + static_cast<int>(part->size()) - 1);
+        for (auto& row : *part) m_Rows.push_back(std::move(row));
+        endInsertRows();
+    });
 }
 
 const archive::MissionRow* CMissionTableModel::row(int index) const {
@@ -99,29 +164,11 @@ QVariant CMissionTableModel::headerData(int section, Qt::Orientation orientation
 // The selection follows its missions to their new rows.
 void CMissionTableModel::sort(int column, Qt::SortOrder order) {
     if (column < 0 || column >= archive_listing::kColumns) return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    std::vector<std::int64_t> missions;
-    for (const QModelIndex& i : before) missions.push_back(row(i.row()) ? row(i.row())->id : 0);
     m_SortColumn = static_cast<Column>(column);
     m_bAscending = order == Qt::AscendingOrder;
-    // As many rows as were fetched, in the new order; then on until the selected missions are among them.
-    m_Rows = fetchFirst(std::max(m_Rows.size(), kPartRows));
-    const auto fetched = [&] {
-        return std::all_of(missions.begin(), missions.end(),
-                           [&](std::int64_t id) { return id == 0 || rowOfMission(id) >= 0; });
-    };
-    while (!fetched() && m_Rows.size() < m_Count && m_Failure.empty()) {
-        auto part = m_Fetch(archive_listing::order_of(m_SortColumn, m_bAscending), {m_Rows.size(), kPartRows},
-                            &m_Failure);
-        if (!part || part->empty()) break;
-        for (auto& row : *part) m_Rows.push_back(std::move(row));
-    }
-    QModelIndexList after;
-    for (qsizetype i = 0; i < before.size(); ++i)
-        after << index(rowOfMission(missions[static_cast<std::size_t>(i)]), before[i].column());
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (!m_Fetch || m_Count == 0) return;
+    // As many rows as were fetched, in the new order; a new listing on its way comes in it.
+    askFirst(m_bNewListing ? kPartRows : std::max(m_Rows.size(), kPartRows));
 }
 
 void CReadingTableModel::setRows(std::vector<archive::ReadingRow> rows) {

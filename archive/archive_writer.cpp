@@ -1,13 +1,10 @@
 #include "archive_writer.h"
 
-#include <QMetaObject>
-#include <QObject>
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "worker_thread.h"
 
 namespace kt43x::archive {
 
@@ -15,51 +12,27 @@ struct ArchiveWriter::Worker {
     struct Job {
         DeviceMemoryImage image;
         ReadingOrigin origin;
-        Report report;
     };
 
-    // Made on the writer's thread: the reports are queued to it, and any
-    // still queued when it goes are dropped with it.
-    QObject receiver;
-
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job> jobs;
+    mutable std::mutex mutex;
     std::string url;
-    bool stopping = false;
 
     // The worker thread's alone.
     std::unique_ptr<MissionArchive> archive;
     std::string openedUrl;
-    std::vector<Job> kept;  // failed, without their reports
+    std::vector<Job> kept;  // failed
 
-    std::thread thread;  // last: it starts once the rest is there
+    // Last: it stops first, closing the archive on its own thread.
+    WorkerThread thread{[this] { archive.reset(); }};
 
-    explicit Worker(std::string first) : url(std::move(first)), thread([this] { run(); }) {}
+    explicit Worker(std::string first) : url(std::move(first)) {}
 
-    void run() {
-        for (;;) {
-            Job job;
-            std::string current;
-            {
-                std::unique_lock lock(mutex);
-                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-                if (stopping) break;
-                job = std::move(jobs.front());
-                jobs.pop_front();
-                current = url;
-            }
-            const ArchiveOutcome outcome = store(job, current);
-            if (job.report)
-                QMetaObject::invokeMethod(
-                    &receiver, [report = std::move(job.report), outcome] { report(outcome); },
-                    Qt::QueuedConnection);
-        }
-        // Closed on the thread that opened it.
-        archive.reset();
+    std::string current() const {
+        std::lock_guard lock(mutex);
+        return url;
     }
 
-    ArchiveOutcome store(Job& job, const std::string& current) {
+    ArchiveOutcome store(const Job& job, const std::string& current) {
         ArchiveOutcome outcome;
         if (!archive || current != openedUrl) {
             archive.reset();
@@ -87,37 +60,29 @@ struct ArchiveWriter::Worker {
 
     void keep(const Job& job) {
         const bool known = std::ranges::any_of(kept, [&](const Job& k) { return k.image == job.image; });
-        if (!known) kept.push_back({job.image, job.origin, {}});
+        if (!known) kept.push_back(job);
     }
 };
 
 ArchiveWriter::ArchiveWriter(std::string url) : worker_(std::make_unique<Worker>(std::move(url))) {}
 
-ArchiveWriter::~ArchiveWriter() {
-    {
-        std::lock_guard lock(worker_->mutex);
-        worker_->stopping = true;
-    }
-    worker_->wake.notify_one();
-    worker_->thread.join();
-}
+// The worker thread, going first, finishes the store in hand.
+ArchiveWriter::~ArchiveWriter() = default;
 
 void ArchiveWriter::set_url(std::string url) {
     std::lock_guard lock(worker_->mutex);
     worker_->url = std::move(url);
 }
 
-std::string ArchiveWriter::url() const {
-    std::lock_guard lock(worker_->mutex);
-    return worker_->url;
-}
+std::string ArchiveWriter::url() const { return worker_->current(); }
 
 void ArchiveWriter::submit(const DeviceMemoryImage& image, ReadingOrigin origin, Report report) {
-    {
-        std::lock_guard lock(worker_->mutex);
-        worker_->jobs.push_back({image, std::move(origin), std::move(report)});
-    }
-    worker_->wake.notify_one();
+    worker_->thread.post([worker = worker_.get(), job = Worker::Job{image, std::move(origin)},
+                          report = std::move(report)]() -> WorkerThread::Delivery {
+        const ArchiveOutcome outcome = worker->store(job, worker->current());
+        if (!report) return {};
+        return [report, outcome] { report(outcome); };
+    });
 }
 
 void ArchiveWriter::submit(const DeviceMemoryImage& image, Report report) {

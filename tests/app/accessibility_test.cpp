@@ -89,6 +89,7 @@ TEST(Accessibility, EveryControlOfTheDialogsIsNamed) {
 TEST(Accessibility, EveryControlOfTheArchiveWindowIsNamed) {
     test::ArchiveRig rig;
     CArchiveDlg archive(profile::chosenArchiveUrl());
+    ASSERT_TRUE(test::settle(archive));
     EXPECT_EQ(unnamedControls(archive), std::vector<std::string>{});
     const std::pair<QWidget*, const char*> named[] = {
         {archive.missions(), "Missions"},    {archive.readings(), "Readings"},

@@ -1,10 +1,13 @@
 // The shell's world with a mission archive: the default archive file in the
 // rig's own data folder (XDG_DATA_HOME), KT43X_ARCHIVE unset, so the user's
-// archive is never touched; filled with the archived fixture missions.
+// archive is never touched; filled with the archived fixture missions. And the
+// wait for the window's answers from its archive thread.
 #pragma once
 
+#include "app/archive_dialog.h"
 #include "shell_rig.h"
 #include "support/archive_missions.h"
+#include "support/event_pump.h"
 #include "support/scoped_env.h"
 
 namespace kt43x::test {
@@ -25,5 +28,10 @@ struct ArchiveRig : ShellRig {
             ADD_FAILURE() << why;
     }
 };
+
+// Pumps the event loop until every answer the Archive window asked its archive for is in.
+inline bool settle(const CArchiveDlg& dialog) {
+    return pump_until([&] { return !dialog.waiting(); });
+}
 
 }  // namespace kt43x::test

@@ -15,6 +15,8 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+#include <chrono>
 #include <fstream>
 
 #include "app/archive_dialog.h"
@@ -26,6 +28,7 @@
 #include "pages/common/page_ids.h"
 #include "pages/mission/mission_control.h"
 #include "support/dialog_keys.h"
+#include "support/silent_pg_server.h"
 #include "widgets/icon_button.h"
 
 namespace kt43x {
@@ -83,6 +86,7 @@ std::string statusOf(const CArchiveDlg& dialog) { return dialog.status()->text()
 TEST(ArchiveWindow, ListsTheMissionsNewestFirstWithTheirCellsReadable) {
     ArchiveRig rig;
     CArchiveDlg dialog(profile::chosenArchiveUrl());
+    ASSERT_TRUE(test::settle(dialog));
     EXPECT_EQ(statusOf(dialog), "4 missions in " + rig.file);
     EXPECT_EQ(listedSerials(dialog), (std::vector{kC, kA, kD, kB}));
     QTableView* view = dialog.missions();
@@ -125,6 +129,7 @@ TEST(ArchiveWindow, ListsTheMissionsNewestFirstWithTheirCellsReadable) {
     EXPECT_EQ(dialog.readings()->model()->rowCount(), 1);
     EXPECT_TRUE(dialog.openButton()->isEnabled());
     view->selectRow(a);
+    ASSERT_TRUE(test::settle(dialog));
     QAbstractItemModel* readings = dialog.readings()->model();
     ASSERT_EQ(readings->rowCount(), 2);
     EXPECT_EQ(readings->index(0, 0).data().toString().toStdString(), std::to_string(rig.stored[0].reading));
@@ -140,6 +145,7 @@ TEST(ArchiveWindow, ColumnsSortByTheirValuesAndTheSelectionFollows) {
     ArchiveRig rig;
     CArchiveDlg dialog(profile::chosenArchiveUrl());
     dialog.show();
+    ASSERT_TRUE(test::settle(dialog));
     dialog.missions()->selectRow(rowOf(dialog, kB));
     const struct {
         Column column;
@@ -158,6 +164,7 @@ TEST(ArchiveWindow, ColumnsSortByTheirValuesAndTheSelectionFollows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.column));
         dialog.missions()->sortByColumn(static_cast<int>(c.column), c.order);
+        ASSERT_TRUE(test::settle(dialog));
         EXPECT_EQ(listedSerials(dialog), c.serials);
         EXPECT_EQ(selectedSerial(dialog), kB);
     }
@@ -167,6 +174,7 @@ TEST(ArchiveWindow, ColumnsSortByTheirValuesAndTheSelectionFollows) {
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
                       {header->sectionViewportPosition(samples) + 5, header->height() / 2});
     EXPECT_EQ(header->sortIndicatorSection(), samples);
+    ASSERT_TRUE(test::settle(dialog));
     const std::vector ascending{kC, kB, kD, kA}, descending{kA, kD, kB, kC};
     EXPECT_EQ(listedSerials(dialog),
               header->sortIndicatorOrder() == Qt::AscendingOrder ? ascending : descending);
@@ -187,10 +195,14 @@ TEST(ArchiveWindow, ALargeArchiveComesAPartAtATime) {
     ASSERT_TRUE(test::fill_archive(rig.file, many, &why)) << why;
     CArchiveDlg dialog(profile::chosenArchiveUrl());
     dialog.show();
+    ASSERT_TRUE(test::settle(dialog));
     QAbstractItemModel* model = dialog.missions()->model();
     EXPECT_EQ(model->rowCount(), static_cast<int>(CMissionTableModel::kPartRows));
     EXPECT_EQ(statusOf(dialog).rfind("450 missions in ", 0), 0u) << statusOf(dialog);
-    while (model->canFetchMore({})) model->fetchMore({});
+    while (model->canFetchMore({})) {
+        model->fetchMore({});
+        ASSERT_TRUE(test::settle(dialog));
+    }
     ASSERT_EQ(model->rowCount(), 450);
     auto archive = archive::open_archive(rig.file, &why);
     ASSERT_TRUE(archive) << why;
@@ -205,6 +217,7 @@ TEST(ArchiveWindow, ALargeArchiveComesAPartAtATime) {
     dialog.missions()->selectRow(last);
     const std::string chosen = selectedSerial(dialog);
     dialog.missions()->sortByColumn(static_cast<int>(Column::Samples), Qt::AscendingOrder);
+    ASSERT_TRUE(test::settle(dialog));
     EXPECT_EQ(selectedSerial(dialog), chosen);
     EXPECT_EQ(number(shownText(dialog, 0, Column::Samples)), 1);
     EXPECT_GE(model->rowCount(), rowOf(dialog, chosen) + 1);
@@ -261,7 +274,9 @@ TEST(ArchiveWindow, FiltersAndSearchAskTheArchiveAgain) {
         SCOPED_TRACE(c.name);
         ArchiveRig rig;
         CArchiveDlg dialog(profile::chosenArchiveUrl());
+        ASSERT_TRUE(test::settle(dialog));
         c.set(dialog);
+        ASSERT_TRUE(test::settle(dialog));
         EXPECT_EQ(listedSerials(dialog), c.serials);
         const std::string count = c.serials.empty()       ? "No missions"
                                   : c.serials.size() == 1 ? "1 mission"
@@ -275,6 +290,7 @@ TEST(ArchiveWindow, FiltersAndSearchAskTheArchiveAgain) {
 TEST(ArchiveWindow, FilterChoicesComeFromTheArchiveAndAnEmptyRangeSaysSo) {
     ArchiveRig rig;
     CArchiveDlg dialog(profile::chosenArchiveUrl());
+    ASSERT_TRUE(test::settle(dialog));
     QStringList serials;
     for (int i = 0; i < dialog.serialFilter()->count(); ++i) serials << dialog.serialFilter()->itemText(i);
     EXPECT_EQ(serials, (QStringList{"Any", QString::fromStdString(kA), QString::fromStdString(kB),
@@ -284,10 +300,12 @@ TEST(ArchiveWindow, FilterChoicesComeFromTheArchiveAndAnEmptyRangeSaysSo) {
     EXPECT_FALSE(dialog.sinceDate()->isEnabled());
     since(dialog, {2026, 3, 15});
     until(dialog, {2026, 3, 11});
+    ASSERT_TRUE(test::settle(dialog));
     EXPECT_TRUE(listedSerials(dialog).empty());
     EXPECT_EQ(statusOf(dialog), "No mission can start since 2026-03-15 and until 2026-03-11.");
     EXPECT_FALSE(dialog.openButton()->isEnabled());
     dialog.untilCheck()->click();
+    ASSERT_TRUE(test::settle(dialog));
     EXPECT_EQ(listedSerials(dialog), (std::vector{kC}));
 }
 
@@ -324,6 +342,7 @@ TEST(ArchiveWindow, AnArchiveThatCannotBeOpenedSaysWhyInTheStatusLine) {
         std::string status;
         rig.prompter.dialogAnswers = {[&](QDialog& d) {
             auto& dialog = dynamic_cast<CArchiveDlg&>(d);
+            EXPECT_TRUE(test::settle(dialog));
             status = statusOf(dialog);
             EXPECT_EQ(dialog.missions()->model()->rowCount(), 0);
             EXPECT_FALSE(dialog.openButton()->isEnabled());
@@ -350,8 +369,108 @@ TEST(ArchiveWindow, TheProfileNamesTheArchiveWhenTheEnvironmentDoesNot) {
     ASSERT_TRUE(test::fill_archive(other.string(), {archived_missions()[1]}, &why)) << why;
     rig.setProfile("Archive", QString::fromStdString(other.string()));
     CArchiveDlg dialog(profile::chosenArchiveUrl());
+    ASSERT_TRUE(test::settle(dialog));
     EXPECT_EQ(listedSerials(dialog), (std::vector{kB}));
     EXPECT_FALSE(std::filesystem::exists(rig.file));
+}
+
+TEST(ArchiveWindow, AListingOnItsWayGivesWayToTheNewestFilter) {
+    ArchiveRig rig;
+    CArchiveDlg dialog(profile::chosenArchiveUrl());
+    ASSERT_TRUE(test::settle(dialog));
+    std::vector<std::vector<std::string>> shown;
+    QObject::connect(dialog.missions()->model(), &QAbstractItemModel::modelReset,
+                     [&] { shown.push_back(listedSerials(dialog)); });
+    // Both asked before either is answered: only the second is listed.
+    dialog.searchField()->setText("KT431");
+    dialog.searchField()->setText("0E11");
+    ASSERT_TRUE(test::settle(dialog));
+    EXPECT_EQ(shown, (std::vector<std::vector<std::string>>{{kC}}));
+    EXPECT_EQ(statusOf(dialog), "1 mission in " + rig.file);
+    EXPECT_EQ(selectedSerial(dialog), kC);
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Whether the status line says the archive is being opened.
+bool opening(const CArchiveDlg& dialog) { return statusOf(dialog).rfind("Opening the archive ", 0) == 0; }
+
+// The reason in one line, once libpq has given up.
+void expectCannotBeOpened(const std::string& status) {
+    EXPECT_EQ(status.rfind("The archive cannot be opened: ", 0), 0u) << status;
+    EXPECT_EQ(status.find('\n'), std::string::npos) << status;
+}
+
+TEST(ArchiveWindow, AServerThatDoesNotAnswerLeavesTheWindowRunning) {
+    test::SilentPgServer server;
+    ASSERT_TRUE(server.listening);
+    const auto made = Clock::now();
+    CArchiveDlg dialog(server.url());
+    const auto returned = Clock::now() - made;
+    EXPECT_LT(returned, std::chrono::seconds(1)) << "the window waited for the server";
+    EXPECT_TRUE(opening(dialog)) << statusOf(dialog);
+    EXPECT_NE(statusOf(dialog).find(server.folder.path.string()), std::string::npos) << statusOf(dialog);
+    EXPECT_FALSE(dialog.searchField()->isEnabled());
+
+    // The event loop runs on while the archive waits for the server.
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    EXPECT_TRUE(test::pump_until([&] { return ticks >= 10; }, std::chrono::seconds(1)));
+    EXPECT_TRUE(opening(dialog)) << statusOf(dialog);
+    EXPECT_TRUE(dialog.waiting());
+
+    ASSERT_TRUE(test::pump_until([&] { return !opening(dialog); }, std::chrono::seconds(10)));
+    const auto answered = Clock::now() - made;
+    // libpq gave up: the server was silent, not refusing.
+    EXPECT_GE(answered, std::chrono::milliseconds(1500));
+    expectCannotBeOpened(statusOf(dialog));
+    EXPECT_FALSE(dialog.searchField()->isEnabled());
+    EXPECT_EQ(dialog.missions()->model()->rowCount(), 0);
+    EXPECT_FALSE(dialog.openButton()->isEnabled());
+}
+
+TEST(ArchiveWindow, TheArchiveButtonWithASilentServerLeavesTheMainWindowRunning) {
+    test::SilentPgServer server;
+    ASSERT_TRUE(server.listening);
+    ArchiveRig rig(false);
+    rig.writeImage("KT430.img", test::kt430_mission_image());
+    rig.prompter.dialogAnswers = {test::chooseKT430()};
+    CKT43xDlg window(rig.link);
+    ASSERT_TRUE(window.OnInitDialog());
+    ShellRig::detect(window);
+    test::ScopedEnv archive("KT43X_ARCHIVE", server.url());
+
+    int ticks = 0;
+    QTimer timer(&window);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(20);
+    Clock::duration shownAfter{};
+    bool wasOpening = false;
+    int ticksWhileOpening = 0;
+    std::string status;
+    const auto clicked = Clock::now();
+    rig.prompter.dialogAnswers = {[&](QDialog& d) {
+        shownAfter = Clock::now() - clicked;
+        auto& dialog = dynamic_cast<CArchiveDlg&>(d);
+        wasOpening = opening(dialog);
+        const int before = ticks;
+        EXPECT_TRUE(test::pump_until([&] { return !opening(dialog); }, std::chrono::seconds(10)));
+        ticksWhileOpening = ticks - before;
+        status = statusOf(dialog);
+        d.reject();
+        return d.result();
+    }};
+    window.button(main_ctrl::kArchiveButton)->click();
+    EXPECT_LT(shownAfter, std::chrono::seconds(1)) << "the window waited for the server";
+    EXPECT_TRUE(wasOpening);
+    // The main window's timers ran while the server kept it waiting, some 2 s.
+    EXPECT_GE(ticksWhileOpening, 10);
+    expectCannotBeOpened(status);
+    EXPECT_TRUE(rig.prompter.messages.empty());
+    EXPECT_EQ(rig.prompter.unexpected, 0);
+    EXPECT_EQ(window.windowTitle(), "KT430 Demo Software");
 }
 
 // The mission page's "Current Sample", the mission's samples, once its first reads are in (a bound of ticks).
@@ -398,9 +517,12 @@ TEST(ArchiveWindow, OpenMakesTheReadingTheSourceAsAnImageFileIs) {
 
         rig.prompter.dialogAnswers = {[&](QDialog& d) {
             auto& dialog = dynamic_cast<CArchiveDlg&>(d);
+            EXPECT_TRUE(test::settle(dialog));
             dialog.missions()->selectRow(rowOf(dialog, c.serial));
+            EXPECT_TRUE(test::settle(dialog));
             if (c.firstReading) dialog.readings()->selectRow(0);
             dialog.openButton()->click();
+            EXPECT_TRUE(test::settle(dialog));
             return d.result();
         }};
         window.button(main_ctrl::kArchiveButton)->click();
@@ -453,7 +575,9 @@ TEST(ArchiveWindow, TheKeyboardReachesEveryControlAndEnterOpensTheRowMovedTo) {
     CArchiveDlg dialog(profile::chosenArchiveUrl());
     dialog.show();
     dialog.activateWindow();
+    ASSERT_TRUE(test::settle(dialog));
     dialog.sinceCheck()->setChecked(true);
+    ASSERT_TRUE(test::settle(dialog));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     const std::vector<QWidget*> stops = tabStops(dialog);
     auto reached = [&](QWidget* w) { return std::find(stops.begin(), stops.end(), w) != stops.end(); };
@@ -471,8 +595,10 @@ TEST(ArchiveWindow, TheKeyboardReachesEveryControlAndEnterOpensTheRowMovedTo) {
     dialog.missions()->setFocus();
     ASSERT_EQ(selectedSerial(dialog), kC);
     test::pressKey(dialog.missions(), Qt::Key_Down);
+    ASSERT_TRUE(test::settle(dialog));
     EXPECT_EQ(selectedSerial(dialog), kA);
     test::pressKey(dialog.missions(), Qt::Key_Return);
+    ASSERT_TRUE(test::settle(dialog));
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_TRUE(dialog.opened());
     EXPECT_EQ(dialog.opened()->name.toStdString(),

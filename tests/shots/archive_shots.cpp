@@ -14,11 +14,23 @@
 #include "app/main_window_ids.h"
 #include "shot_rig.h"
 #include "support/archive_missions.h"
+#include "support/event_pump.h"
 #include "support/scoped_env.h"
+#include "support/silent_pg_server.h"
 #include "support/temp_folder.h"
 #include "widgets/icon_button.h"
 
 using kt43x::shots::SavePicture;
+
+namespace {
+
+// Pictured once the window has the archive's answers.
+void SaveSettled(CArchiveDlg& archive, const QString& path) {
+    kt43x::test::pump_until([&] { return !archive.waiting(); });
+    SavePicture(archive, path);
+}
+
+}  // namespace
 
 void takeArchiveShots(const QString& outDir) {
     // The user's own archive is never touched: a data folder of its own.
@@ -38,16 +50,17 @@ void takeArchiveShots(const QString& outDir) {
 
     rig.prompter.dialogAnswers = {[&](QDialog& d) {
         auto& archive = dynamic_cast<CArchiveDlg&>(d);
-        SavePicture(archive, outDir + "/archive-window.png");
+        SaveSettled(archive, outDir + "/archive-window.png");
         archive.missions()->selectRow(1);  // the mission read twice
-        SavePicture(archive, outDir + "/archive-window-two-readings.png");
+        SaveSettled(archive, outDir + "/archive-window-two-readings.png");
         archive.celsius()->click();
         archive.alarmsOnly()->click();
-        SavePicture(archive, outDir + "/archive-window-alarms-celsius.png");
+        SaveSettled(archive, outDir + "/archive-window-alarms-celsius.png");
         archive.alarmsOnly()->click();
         archive.searchField()->setText("Green");
-        SavePicture(archive, outDir + "/archive-window-search.png");
+        SaveSettled(archive, outDir + "/archive-window-search.png");
         archive.openButton()->click();
+        kt43x::test::pump_until([&] { return !archive.waiting(); });
         return d.result();
     }};
     window.OnArchive();
@@ -58,5 +71,11 @@ void takeArchiveShots(const QString& outDir) {
     std::ofstream(folder.path / "notes.txt") << "not an archive\n";
     const kt43x::test::ScopedEnv notAnArchive("KT43X_ARCHIVE", (folder.path / "notes.txt").string());
     CArchiveDlg broken(profile::chosenArchiveUrl());
-    SavePicture(broken, outDir + "/archive-window-not-an-archive.png");
+    SaveSettled(broken, outDir + "/archive-window-not-an-archive.png");
+
+    // A server that never answers: the window is there at once, and waits with it.
+    const kt43x::test::SilentPgServer silent;
+    CArchiveDlg waiting(silent.url());
+    SavePicture(waiting, outDir + "/archive-window-opening.png");
+    SaveSettled(waiting, outDir + "/archive-window-server-silent.png");
 }

@@ -1,32 +1,20 @@
 // A mission archive in a folder of the test's own, an archiver writing to it
 // in the background, and a wait that pumps the window's event loop until the
-// archiver's reports are in.
+// archiver's reports are in (event_pump.h).
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "archive/archive_writer.h"
 #include "archive/mission_archive.h"
-#include "support/bounded_call.h"
+#include "support/event_pump.h"
 #include "support/temp_folder.h"
 
 namespace kt43x::test {
-
-// Runs the event loop until done() holds; false after the bound.
-template <class Done>
-bool pump_until(Done done, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
-    return eventually(
-        [&] {
-            QCoreApplication::processEvents();
-            return done();
-        },
-        bound);
-}
 
 struct ArchiveFolder {
     TempFolder folder;

@@ -1,0 +1,64 @@
+#include "worker_thread.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace kt43x::archive {
+
+struct WorkerThread::State {
+    // Made on the making thread: deliveries are queued to it, and any still
+    // queued when it goes are dropped with it.
+    QObject receiver;
+    std::function<void()> stopped;
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> jobs;
+    bool stopping = false;
+
+    std::thread thread;  // last: it starts once the rest is there
+
+    explicit State(std::function<void()> atStop) : stopped(std::move(atStop)), thread([this] { run(); }) {}
+
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                wake.wait(lock, [this] { return stopping || !jobs.empty(); });
+                if (stopping) break;
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            if (Delivery delivery = job())
+                QMetaObject::invokeMethod(&receiver, std::move(delivery), Qt::QueuedConnection);
+        }
+        if (stopped) stopped();
+    }
+};
+
+WorkerThread::WorkerThread(std::function<void()> stopped)
+    : state_(std::make_unique<State>(std::move(stopped))) {}
+
+WorkerThread::~WorkerThread() {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
+    }
+    state_->wake.notify_one();
+    state_->thread.join();
+}
+
+void WorkerThread::post(Job job) {
+    {
+        std::lock_guard lock(state_->mutex);
+        state_->jobs.push_back(std::move(job));
+    }
+    state_->wake.notify_one();
+}
+
+}  // namespace kt43x::archive
