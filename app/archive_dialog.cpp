@@ -152,6 +152,9 @@ void CArchiveDlg::buildControls() {
 
     m_pStatus = new QLabel(this);
     m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // A long reason wraps instead of widening the window.
+    m_pStatus->setWordWrap(true);
+    m_pStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_pOpen = new QPushButton("&Open", this);
     m_pOpen->setDefault(true);
     m_pOpen->setEnabled(false);
