@@ -127,6 +127,8 @@ std::optional<Comparison> compare(std::vector<Mission> missions, Alignment align
     return c;
 }
 
+std::optional<DeviceDateTime> clock_time(std::int64_t minutes) { return minutes_after(kClockZero, minutes); }
+
 std::vector<std::optional<double>> values_at(const Comparison& c, double minutes) {
     std::vector<std::optional<double>> values;
     for (const ComparedSeries& s : c.series) {
@@ -155,6 +157,19 @@ std::vector<datalog::Statistics> figures(const Comparison& c) {
     return all;
 }
 
+std::vector<std::string> figures_lines(const Comparison& c) {
+    const auto all = figures(c);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < c.missions.size(); ++i) {
+        lines.push_back(std::to_string(i + 1) + ". " + c.missions[i].label);
+        for (const auto& line :
+             datalog::statistics_lines(c.missions[i].mission, options_of(c.missions[i], c.unit), all[i]))
+            lines.push_back("     " + line);
+        lines.push_back(" ");
+    }
+    return lines;
+}
+
 std::vector<std::string> csv_lines(const Comparison& c) {
     std::vector<std::string> header{c.alignment == Alignment::Clock ? "Time" : "Minutes"};
     for (const ComparedMission& m : c.missions) header.push_back(m.label);
@@ -172,7 +187,7 @@ std::vector<std::string> csv_lines(const Comparison& c) {
     std::vector<std::string> lines{report::CsvRow(header)};
     for (auto& [minutes, cells] : rows) {
         std::string time = std::to_string(minutes);
-        if (c.alignment == Alignment::Clock) time = report::IsoMinute(*minutes_after(kClockZero, minutes));
+        if (c.alignment == Alignment::Clock) time = report::IsoMinute(*clock_time(minutes));
         cells.insert(cells.begin(), time);
         lines.push_back(report::CsvRow(cells));
     }

@@ -62,6 +62,9 @@ std::string mission_label(const Mission& m);
 std::optional<Comparison> compare(std::vector<Mission> missions, Alignment alignment, TemperatureUnit unit,
                                   std::optional<int> thresholdsOf, std::string* why);
 
+// The recorder's clock time of a minute on the Clock axis; nothing past the year 9999.
+std::optional<DeviceDateTime> clock_time(std::int64_t minutes);
+
 // The value of each mission at a time on the axis: its point at that time or within half its sample interval
 // of it (the nearest; the earlier of two equally near), or nothing ("no sample").
 std::vector<std::optional<double>> values_at(const Comparison& c, double minutes);
@@ -69,6 +72,11 @@ std::vector<std::optional<double>> values_at(const Comparison& c, double minutes
 // Each mission's figures over all its points: the mission value's own statistics (datalog::shown_statistics
 // with the comparison's unit and the mission's channel), so they equal `kt43xctl stats` of that mission.
 std::vector<datalog::Statistics> figures(const Comparison& c);
+
+// The printed comparison's table: for each mission a row "N. LABEL" with its figures under it in the lines
+// of the datalog statistics (samples with first and last time, minimum and maximum with their times, mean,
+// standard deviation, MKT, time above and below its thresholds, alarm flags), then a blank line.
+std::vector<std::string> figures_lines(const Comparison& c);
 
 // RFC 4180 rows (without line ends): a header "Time" (Clock; ISO 8601 "YYYY-MM-DDTHH:MM") or "Minutes"
 // (Elapsed) and one column per mission headed by its label; then one row per distinct time at which any

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "widgets/compare_chart_paint.h"
 #include "widgets/oscope_paint.h"
 
 namespace report {
@@ -23,6 +24,17 @@ int PaintGraph(QPainter& painter, const oscope::Plot& graph, const Box& box, int
             painter.fillRect(x, y, 1, 3, Qt::black);
     }
     return std::max(box.bottom, d.xTitle.at.y + d.fontHeight);
+}
+
+int PaintGraph(QPainter& painter, const kt43x::comparison::Comparison& comparison, const Box& box, int dpi) {
+    // The screen's label and line sizes at 96 dpi, scaled to the page.
+    const int fontHeight = dpi / 8;
+    const QFont font = compare_chart::ChartFont(fontHeight);
+    const compare_chart::Chart chart = compare_chart::LayOutChart(
+        comparison, compare_chart::WholeSpan(comparison), {box.left, box.top, box.right, box.bottom},
+        fontHeight, compare_chart::WidthIn(font, painter.device()));
+    compare_chart::Paint(painter, chart, std::max(1, dpi / 60));
+    return box.bottom;
 }
 
 }  // namespace report

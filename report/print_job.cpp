@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <cerrno>
+#include <variant>
 
 #include "link/debug_channel.h"
 #include "link/file_replacement.h"
@@ -250,7 +251,9 @@ void CGraphPrintJob::OnPrint(QPainter& painter, PrintInfo& info) {
     std::optional<int> graphBottom;
     if (report.graph) {
         // The lines start under the graph's lowest text, not over its X title.
-        graphBottom = report::PaintGraph(painter, *report.graph, report::GraphBox(m), m.dpi);
+        graphBottom = std::visit(
+            [&](const auto& graph) { return report::PaintGraph(painter, graph, report::GraphBox(m), m.dpi); },
+            *report.graph);
         report.graph.reset();
     }
     const auto page = report::LayOutPage(report::ReportKind::Graph, m, info.page, report.title,

@@ -170,6 +170,48 @@ TEST(Comparison, ClockMinutesCountFromTheTurnOf2000) {
     }
 }
 
+TEST(Comparison, ClockTimeOfAMinuteOnTheAxis) {
+    const struct {
+        std::int64_t minutes;
+        std::optional<DeviceDateTime> time;
+    } cases[] = {
+        {0, DeviceDateTime{2000, 1, 1, 6, 0, 0, 0}},
+        {67, DeviceDateTime{2000, 1, 1, 6, 1, 7, 0}},
+        {60 * 1440, DeviceDateTime{2000, 3, 1, 3, 0, 0, 0}},
+        {366 * 1440 + 23 * 60 + 59, DeviceDateTime{2001, 1, 1, 1, 23, 59, 0}},
+        {std::int64_t{5'000'000'000}, std::nullopt},
+    };
+    for (const auto& k : cases) {
+        const auto t = clock_time(k.minutes);
+        ASSERT_EQ(t.has_value(), k.time.has_value()) << k.minutes;
+        if (!t) continue;
+        EXPECT_EQ(report::IsoMinute(*t), report::IsoMinute(*k.time)) << k.minutes;
+    }
+}
+
+TEST(Comparison, FiguresLinesGiveEachMissionItsRowAndStatisticsLines) {
+    for (const auto& set : kSets) {
+        const Comparison c = compared(set.recipes, Alignment::Clock, TemperatureUnit::Celsius);
+        const auto lines = figures_lines(c);
+        const auto all = figures(c);
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < c.missions.size(); ++i) {
+            ASSERT_LT(at, lines.size()) << set.name;
+            EXPECT_EQ(lines[at++], std::to_string(i + 1) + ". " + c.missions[i].label) << set.name;
+            const auto own = datalog::statistics_lines(
+                c.missions[i].mission, {TemperatureUnit::Celsius, c.missions[i].channel}, all[i]);
+            ASSERT_GE(own.size(), 3u);
+            for (const auto& line : own) {
+                ASSERT_LT(at, lines.size()) << set.name;
+                EXPECT_EQ(lines[at++], "     " + line) << set.name << " mission " << i;
+            }
+            ASSERT_LT(at, lines.size()) << set.name;
+            EXPECT_EQ(lines[at++], " ") << set.name << ": a blank line between rows";
+        }
+        EXPECT_EQ(at, lines.size()) << set.name;
+    }
+}
+
 TEST(Comparison, CsvHoldsEveryPointInItsRowAndColumnInTimeOrder) {
     for (const auto& set : kSets) {
         for (const Alignment alignment : {Alignment::Clock, Alignment::Elapsed}) {

@@ -1,6 +1,6 @@
 // kt43xctl compare: image files and archived missions side by side, their
 // figures as `stats --json` gives them, the CSV with every sample of each,
-// and the one-line refusals.
+// the printed comparison and the one-line refusals.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,8 +229,8 @@ TEST(CtlCompare, RefusalsTakeOneLine) {
          "calendar time, so its points have no clock time"},
     };
     for (const auto& c : cases) {
-        for (const auto& output :
-             std::vector<std::vector<std::string>>{{"--json"}, {"--format", "csv", "-o", out}}) {
+        for (const auto& output : std::vector<std::vector<std::string>>{
+                 {"--json"}, {"--format", "csv", "-o", out}, {"-o", rig.file("refused.pdf")}}) {
             auto args = compare_args({}, c.args);
             args.insert(args.end(), output.begin(), output.end());
             const auto r = rig.ctl(args);
@@ -238,15 +238,18 @@ TEST(CtlCompare, RefusalsTakeOneLine) {
             EXPECT_EQ(r.err, "kt43xctl: " + c.said + "\n");
             EXPECT_EQ(r.out, "");
             EXPECT_FALSE(std::filesystem::exists(out)) << c.said;
+            EXPECT_FALSE(std::filesystem::exists(rig.file("refused.pdf"))) << c.said;
         }
     }
     const struct {
         std::vector<std::string> args;
         const char* said;
     } outputs[] = {
-        {{rig.kt430, rig.kt431}, "compare needs --json or --format csv -o FILE"},
-        {{rig.kt430, rig.kt431, "-o", rig.file("compare.pdf")},
-         "compare needs --json or --format csv -o FILE"},
+        {{rig.kt430, rig.kt431}, "compare needs --json or --format csv -o FILE or -o FILE.pdf"},
+        {{rig.kt430, rig.kt431, "-o", rig.file("compare.txt")},
+         "compare needs --json or --format csv -o FILE or -o FILE.pdf"},
+        {{rig.kt430, rig.kt431, "--json", "-o", rig.file("compare.pdf")},
+         "compare takes --json or --format csv -o FILE, not both"},
         {{rig.kt430, rig.kt431, "--json", "--format", "csv", "-o", out},
          "compare takes --json or --format csv -o FILE, not both"},
     };
@@ -256,9 +259,93 @@ TEST(CtlCompare, RefusalsTakeOneLine) {
         EXPECT_EQ(r.err, std::string("kt43xctl: ") + c.said + "\n");
     }
     EXPECT_FALSE(std::filesystem::exists(rig.file("compare.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(rig.file("compare.txt")));
     // By the time since each start, the mission without one compares.
     const auto byStart = rig.ctl(compare_args({}, {rig.kt430, rig.noStart, "--align", "start", "--json"}));
     EXPECT_EQ(byStart.exit_code, 0) << byStart.err;
+}
+
+// What pdftotext reads of a PDF, blanks and line ends taken out; its pages end in form feeds.
+std::string printed_text(const std::string& pdf) {
+    std::string text = test::run_command({KT43X_PDFTOTEXT, pdf, "-"}).out;
+    std::erase_if(text, [](char ch) { return ch == ' ' || ch == '\n'; });
+    return text;
+}
+
+TEST(CtlCompare, PdfNamesEveryMissionAndHoldsItsFiguresAsStatsPrintsThem) {
+    CompareRig rig;
+    const std::vector<Item> four{file_item(rig.kt430), kArchived, file_item(rig.kt431),
+                                 file_item(rig.rolled)};
+    std::vector<Item> twelve;
+    for (int i = 0; i < 3; ++i) twelve.insert(twelve.end(), four.begin(), four.end());
+    const struct {
+        const char* name;
+        std::vector<Item> items;
+        std::vector<std::string> options, statsOptions;
+        bool onePage;
+    } cases[] = {
+        {"two missions fit one page", {four[0], four[2]}, {"--thresholds-of", "1"}, {}, true},
+        {"twelve run on", twelve, {"--unit", "C", "--align", "start"}, {"--unit", "C"}, false},
+    };
+    for (const auto& c : cases) {
+        const std::string pdf = rig.file("comparison.pdf");
+        auto args = compare_args(c.items, c.options);
+        args.insert(args.end(), {"-o", pdf});
+        const auto made = rig.ctl(args);
+        ASSERT_EQ(made.exit_code, 0) << c.name << ": " << made.err;
+        EXPECT_EQ(made.out, "") << c.name;
+        const std::string text = printed_text(pdf);
+        const auto pages = std::count(text.begin(), text.end(), '\f');
+        if (c.onePage) {
+            EXPECT_EQ(pages, 1) << c.name;
+        } else {
+            EXPECT_GE(pages, 2) << c.name;
+        }
+        EXPECT_EQ(text.rfind("MissionComparison", 0), 0u) << c.name << ": the title first";
+        auto jsonArgs = compare_args(c.items, c.options);
+        jsonArgs.push_back("--json");
+        const json compared = rig.json_of(jsonArgs);
+        ASSERT_EQ(compared["missions"].size(), c.items.size());
+        std::vector<std::string> labels;
+        for (const auto& m : compared["missions"]) labels.push_back(m["label"]);
+        for (auto& label : labels) std::erase(label, ' ');
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < c.items.size(); ++i) {
+            const std::string& label = labels[i];
+            std::size_t printed = 0;
+            for (auto at = text.find(label); at != std::string::npos; at = text.find(label, at + 1))
+                ++printed;
+            EXPECT_EQ(printed, 2 * static_cast<std::size_t>(std::count(labels.begin(), labels.end(), label)))
+                << c.name << ": item " << i << " in the legend and in its row";
+            // The row: its number and label, then the lines `stats` prints of the mission.
+            const std::string row = std::to_string(i + 1) + "." + label;
+            const auto at = text.find(row, from);
+            ASSERT_NE(at, std::string::npos) << c.name << ": row " << i << " in order";
+            auto statsArgs = c.items[i].source;
+            statsArgs.push_back("stats");
+            statsArgs.insert(statsArgs.end(), c.statsOptions.begin(), c.statsOptions.end());
+            const auto stats = rig.ctl(statsArgs);
+            ASSERT_EQ(stats.exit_code, 0) << stats.err;
+            // Line by line: a row may run on over a page's footer and the next page's title.
+            from = at + row.size();
+            std::istringstream lines(stats.out);
+            for (std::string line; std::getline(lines, line);) {
+                std::erase(line, ' ');
+                const auto figure = text.find(line, from);
+                ASSERT_NE(figure, std::string::npos) << c.name << ": item " << i << " " << line;
+                EXPECT_LT(figure - from, 40u)
+                    << c.name << ": item " << i << " " << line << " follows the one before";
+                from = figure + line.size();
+            }
+        }
+        std::filesystem::remove(pdf);
+    }
+    // Written whole or not at all: a folder that is not there takes no file.
+    const std::string unwritable = rig.file("none/comparison.pdf");
+    const auto refused = rig.ctl(compare_args(four, {"-o", unwritable}));
+    EXPECT_EQ(refused.exit_code, 1);
+    EXPECT_EQ(refused.err.rfind("kt43xctl: cannot write " + unwritable + ": ", 0), 0u) << refused.err;
+    EXPECT_FALSE(std::filesystem::exists(rig.file("none")));
 }
 
 }  // namespace

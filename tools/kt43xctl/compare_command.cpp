@@ -1,5 +1,7 @@
 #include "compare_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <iostream>
 
 #include "console.h"
@@ -7,6 +9,8 @@
 #include "mission/comparison.h"
 #include "mission/datalog_document.h"
 #include "output_commands.h"
+#include "pdf_report.h"
+#include "report/comparison_report.h"
 #include "report/csv.h"
 #include "statistics_json.h"
 
@@ -63,14 +67,23 @@ nlohmann::json comparison_json(const comparison::Comparison& c) {
             {"missions", std::move(missions)}};
 }
 
+// -o FILE.pdf alone asks for the printed comparison.
+bool names_pdf(const std::string& output) {
+    if (output.size() < 4) return false;
+    std::string end = output.substr(output.size() - 4);
+    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return end == ".pdf";
+}
+
 }  // namespace
 
 int run_compare(const ArchiveChoice& where, const CompareRequest& request) {
     const bool csv = request.format == "csv";
     if (request.json && (csv || !request.output.empty()))
         return fail("compare takes --json or --format csv -o FILE, not both");
-    if (!request.json && (!csv || request.output.empty()))
-        return fail("compare needs --json or --format csv -o FILE");
+    const bool pdf = !request.json && !csv && names_pdf(request.output);
+    if (!request.json && !pdf && (!csv || request.output.empty()))
+        return fail("compare needs --json or --format csv -o FILE or -o FILE.pdf");
     auto missions = item_missions(where, request.items);
     if (!missions) return 1;
     std::optional<int> thresholdsOf;
@@ -84,6 +97,12 @@ int run_compare(const ArchiveChoice& where, const CompareRequest& request) {
     if (request.json) {
         std::cout << comparison_json(*c).dump(2) << "\n";
         return 0;
+    }
+    if (pdf) {
+        ReportApplication application;
+        CGraphPrintJob job;
+        job.report = report::ComparisonReport(*c);
+        return print_report(job, request.output);
     }
     OutputRequest file;
     file.output = request.output;

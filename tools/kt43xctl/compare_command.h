@@ -1,5 +1,5 @@
 // `compare ITEM...`: 2 to 12 missions side by side (image files or archived
-// missions), their figures as JSON or the comparison's CSV.
+// missions), their figures as JSON, the comparison's CSV or its printed report.
 #pragma once
 
 #include <optional>
@@ -22,7 +22,7 @@ struct CompareRequest {
     std::optional<int> thresholdsOf;  // 1-based, in the items' order
     bool json = false;
     std::string format;  // csv
-    std::string output;  // FILE, or - for standard output
+    std::string output;  // FILE, or - for standard output; alone, a FILE.pdf for the printed report
 };
 
 int run_compare(const ArchiveChoice& where, const CompareRequest& request);

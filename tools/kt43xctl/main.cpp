@@ -74,7 +74,8 @@ struct CompareArguments {
 // 2 to 12 missions side by side; the items keep the command line's order, paths and --mission mixed.
 CLI::App* add_compare(CLI::App& app, CompareArguments& arguments) {
     ctl::CompareRequest& request = arguments.request;
-    auto* compare = app.add_subcommand("compare", "2 to 12 missions side by side: their figures or one CSV");
+    auto* compare = app.add_subcommand(
+        "compare", "2 to 12 missions side by side: their figures, one CSV or a printed report");
     auto* paths = compare->add_option("ITEM", arguments.paths, "a memory image file (or --mission ID)");
     auto* missions = compare
                          ->add_option("--mission", arguments.missions,
@@ -92,11 +93,13 @@ CLI::App* add_compare(CLI::App& app, CompareArguments& arguments) {
     compare->add_flag("--json", request.json, "the figures of each mission as one JSON object");
     compare->add_option("--format", request.format, "csv: the comparison's CSV, with -o")
         ->check(CLI::IsMember({"csv"}));
-    compare->add_option("-o", request.output, "FILE, or - for standard output");
+    compare->add_option("-o", request.output,
+                        "FILE, or - for standard output; FILE.pdf alone prints the graph and figures");
     compare->footer(
         "Example: kt43xctl --archive archive.sqlite compare KT430.img KT431.img --align start --format csv "
         "-o comparison.csv\n"
-        "An archived mission is an item too: kt43xctl compare KT430.img --mission 2 --json.");
+        "An archived mission is an item too: kt43xctl compare KT430.img --mission 2 --json.\n"
+        "Printed: kt43xctl compare KT430.img KT431.img --thresholds-of 1 -o comparison.pdf");
     // Each value the parse took names its option, in the command line's order.
     compare->parse_complete_callback([compare, paths, missions, &arguments] {
         std::size_t path = 0, mission = 0;
