@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -20,6 +21,10 @@
 #include "archive/archive_session.h"
 #include "archive_listing.h"
 #include "archive_table_models.h"
+#include "compare_dialog.h"
+#include "mission/comparison.h"
+#include "mission/datalog_document.h"
+#include "pages/common/prompter.h"
 #include "resources/pictures.h"
 
 using namespace kt43x;
@@ -53,6 +58,10 @@ QDateEdit* dateField(const QString& name, QWidget* parent) {
     if (auto* text = field->findChild<QLineEdit*>()) text->setAccessibleName(name);
     field->setEnabled(false);
     return field;
+}
+
+int selectedCount(const QTableView* view) {
+    return static_cast<int>(view->selectionModel()->selectedRows().size());
 }
 
 int selectedRow(const QTableView* view) {
@@ -144,6 +153,8 @@ void CArchiveDlg::buildControls() {
     m_pMissions->horizontalHeader()->setSortIndicator(static_cast<int>(archive_listing::Column::Start),
                                                       Qt::DescendingOrder);
     m_pMissions->setSortingEnabled(true);
+    // Several missions are selected to compare them.
+    m_pMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* readingsLabel = new QLabel("Readings of the selected mission:", this);
     m_pReadingModel = new CReadingTableModel(this);
     m_pReadings = table(m_pReadingModel, "Readings", this);
@@ -159,6 +170,10 @@ void CArchiveDlg::buildControls() {
     m_pOpen->setDefault(true);
     m_pOpen->setEnabled(false);
     m_pOpen->setToolTip("Use the selected reading as the data source");
+    m_pCompare = new QPushButton("Co&mpare", this);
+    m_pCompare->setAutoDefault(false);
+    m_pCompare->setEnabled(false);
+    m_pCompare->setToolTip("Compare the latest readings of the selected missions (2 to 12)");
     auto* close = new QPushButton("Close", this);
     close->setAutoDefault(false);
 
@@ -178,6 +193,7 @@ void CArchiveDlg::buildControls() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pStatus, 1);
     buttons->addWidget(m_pOpen);
+    buttons->addWidget(m_pCompare);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -193,9 +209,13 @@ void CArchiveDlg::buildControls() {
     });
     connect(m_pMissions->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CArchiveDlg::showReadingsOfSelection);
+    // A row added to the selection becomes the current one after the selection has changed.
+    connect(m_pMissions->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &CArchiveDlg::showReadingsOfSelection);
     connect(m_pMissions, &QTableView::doubleClicked, this, &CArchiveDlg::OnOpen);
     connect(m_pReadings, &QTableView::doubleClicked, this, &CArchiveDlg::OnOpen);
     connect(m_pOpen, &QPushButton::clicked, this, &CArchiveDlg::OnOpen);
+    connect(m_pCompare, &QPushButton::clicked, this, &CArchiveDlg::OnCompare);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -307,8 +327,10 @@ void CArchiveDlg::listingArrived() {
 
 // One query for the mission selected; its latest reading is chosen. A newer selection's answer wins.
 void CArchiveDlg::showReadingsOfSelection() {
-    const archive::MissionRow* mission = m_pMissionModel->row(selectedRow(m_pMissions));
+    const archive::MissionRow* mission = m_pMissionModel->row(chosenRow());
     m_pOpen->setEnabled(mission != nullptr);
+    const int selected = selectedCount(m_pMissions);
+    m_pCompare->setEnabled(selected >= comparison::kFewestMissions && selected <= comparison::kMostMissions);
     const std::uint64_t readings = ++m_nReadings;
     m_nSelected = mission ? mission->id : 0;
     if (!mission) {
@@ -328,7 +350,7 @@ void CArchiveDlg::showReadingsOfSelection() {
 
 // The dialog accepts when the image has come.
 void CArchiveDlg::OnOpen() {
-    const archive::MissionRow* mission = m_pMissionModel->row(selectedRow(m_pMissions));
+    const archive::MissionRow* mission = m_pMissionModel->row(chosenRow());
     if (!mission || m_bOpening) return;
     // The readings shown may still be of the mission selected before.
     const archive::ReadingRow* reading = m_pReadingModel->row(selectedRow(m_pReadings));
@@ -346,6 +368,66 @@ void CArchiveDlg::OnOpen() {
                                      QString::fromStdString(archive_listing::reading_name(chosen, id))};
             accept();
         });
+}
+
+int CArchiveDlg::chosenRow() const {
+    const QModelIndex current = m_pMissions->currentIndex();
+    if (current.isValid() && m_pMissions->selectionModel()->isRowSelected(current.row()))
+        return current.row();
+    return selectedRow(m_pMissions);
+}
+
+void CArchiveDlg::OnCompare() {
+    if (m_bComparing || !m_pCompare->isEnabled()) return;
+    std::vector<std::pair<std::int64_t, std::int64_t>> readings;  // mission, its latest reading
+    QModelIndexList rows = m_pMissions->selectionModel()->selectedRows();
+    // In the order listed, as the legend and the table show them.
+    std::sort(rows.begin(), rows.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    for (const QModelIndex& row : rows)
+        if (const archive::MissionRow* mission = m_pMissionModel->row(row.row()))
+            readings.emplace_back(mission->id, mission->latestReading);
+    m_bComparing = true;
+    ask(
+        [readings](archive::MissionArchive& archive,
+                   std::string* why) -> std::optional<std::vector<DeviceMemoryImage>> {
+            std::vector<DeviceMemoryImage> images;
+            for (const auto& [mission, reading] : readings) {
+                auto image = archive.image(mission, reading, why);
+                if (!image) {
+                    *why = "Reading " + std::to_string(reading) + " could not be read: " + *why;
+                    return std::nullopt;
+                }
+                images.push_back(*image);
+            }
+            return images;
+        },
+        [this](const archive::Answer<std::vector<DeviceMemoryImage>>& images) {
+            m_bComparing = false;
+            if (!images.value) {
+                setStatus(images.why);
+                return;
+            }
+            // Once this answer is counted in, so the window waits on nothing while the comparison is open.
+            QMetaObject::invokeMethod(
+                this, [this, chosen = *images.value] { compareImages(chosen); }, Qt::QueuedConnection);
+        });
+}
+
+void CArchiveDlg::compareImages(const std::vector<DeviceMemoryImage>& images) {
+    std::vector<Mission> missions;
+    for (const auto& image : images)
+        missions.push_back(datalog::decode_datalog(image, detect_model(memory_page(image, page::kAnalog))));
+    std::string why;
+    auto compared = comparison::compare(
+        std::move(missions), comparison::Alignment::Clock,
+        m_pCelsius->isChecked() ? TemperatureUnit::Celsius : TemperatureUnit::Fahrenheit, std::nullopt, &why);
+    if (!compared) {
+        setStatus("The missions cannot be compared: " + why);
+        return;
+    }
+    CCompareDlg dialog(std::move(*compared), this);
+    ui::prompter().runDialog(dialog);
 }
 
 void CArchiveDlg::setStatus(const std::string& text) {

@@ -1,6 +1,7 @@
 // "Archive": the missions of the mission archive, searched, filtered and
 // sorted, with the readings of the one selected; Open hands the chosen
-// reading's image to the window, which uses it as an image file.
+// reading's image to the window, which uses it as an image file; Compare
+// shows the latest readings of the missions selected side by side.
 #pragma once
 
 #include <QDialog>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app_layer.h"
 #include "link/device_memory.h"
@@ -55,10 +57,13 @@ public:
     QTableView* readings() const { return m_pReadings; }
     QLabel* status() const { return m_pStatus; }
     QPushButton* openButton() const { return m_pOpen; }
+    QPushButton* compareButton() const { return m_pCompare; }
     // True while an answer of the archive is on its way.
     bool waiting() const { return m_nWaiting > 0; }
 
     void OnOpen();
+    // Reads the selected missions' latest images, then opens the comparison window over them.
+    void OnCompare();
 
 private:
     void buildControls();
@@ -69,6 +74,9 @@ private:
     void showEmptyListing(const std::string& why);
     void listingArrived();
     void showReadingsOfSelection();
+    // The current row when it is selected, else the first selected; -1 when none is.
+    int chosenRow() const;
+    void compareImages(const std::vector<kt43x::DeviceMemoryImage>& images);
     void setStatus(const std::string& text);
     // Runs work on the archive's thread; heard hears its answer here.
     template <class Work, class Heard>
@@ -82,7 +90,8 @@ private:
     std::uint64_t m_nListing = 0, m_nReadings = 0;
     std::int64_t m_nSelected = 0;  // the mission selected last, kept selected through a new listing
     bool m_bFirstListing = true;
-    bool m_bOpening = false;  // an image asked for by Open is on its way
+    bool m_bOpening = false;    // an image asked for by Open is on its way
+    bool m_bComparing = false;  // the images asked for by Compare are on their way
     std::optional<OpenedReading> m_Opened;
     CMissionTableModel* m_pMissionModel;
     CReadingTableModel* m_pReadingModel;
@@ -99,4 +108,5 @@ private:
     QTableView* m_pReadings;
     QLabel* m_pStatus;
     QPushButton* m_pOpen;
+    QPushButton* m_pCompare;
 };

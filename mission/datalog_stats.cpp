@@ -67,28 +67,40 @@ std::string duration_text(long minutes) {
     return report::Printf("%ldd %02ldh %02ldm", minutes / 1440, minutes / 60 % 24, minutes % 60);
 }
 
-std::vector<std::string> statistics_lines(const Mission& m, const DatalogOptions& options,
-                                          const Statistics& s) {
+StatisticsTexts statistics_texts(const Mission& m, const DatalogOptions& options, const Statistics& s) {
     const char letter = value_letter(m, options);
     const char* number = shows_volts(m, options) ? "%.3f %c" : "%.1f %c";
     const auto value = [&](double v) { return report::Printf(number, v, letter); };
     const auto stamp = [&](int index) { return minute_stamp_text(sample_time(m, index)); };
-    std::vector<std::string> lines;
-    lines.push_back(
-        report::Printf("Samples: %d, from %s to %s", s.count, stamp(s.first).c_str(), stamp(s.last).c_str()));
-    lines.push_back("Minimum: " + value(s.minimum) + " at " + stamp(s.minimumAt) +
-                    "   Maximum: " + value(s.maximum) + " at " + stamp(s.maximumAt));
-    std::string spread = "Mean: " + value(s.mean) + "   Standard deviation: " + value(s.standardDeviation);
-    if (s.meanKinetic) spread += "   MKT: " + value(*s.meanKinetic);
-    lines.push_back(spread);
+    StatisticsTexts t{stamp(s.first),   stamp(s.last),      value(s.minimum), stamp(s.minimumAt),
+                      value(s.maximum), stamp(s.maximumAt), value(s.mean),    value(s.standardDeviation)};
+    if (s.meanKinetic) t.meanKinetic = value(*s.meanKinetic);
     // The alarms are the mission's, whatever range is shown; flags alone would
     // read Clear after Stop Mission.
-    if (s.minutesAbove && s.minutesBelow)
-        lines.push_back("Above " + value(high_threshold(m, options.unit)) + ": " +
-                        duration_text(*s.minutesAbove) + "   Below " + value(low_threshold(m, options.unit)) +
-                        ": " + duration_text(*s.minutesBelow) +
-                        "   Alarm Hi / Lo: " + (high_alarm_set(m.summary) ? "Set" : "Clear") + " / " +
-                        (low_alarm_set(m.summary) ? "Set" : "Clear"));
+    if (s.minutesAbove && s.minutesBelow) {
+        t.high = value(high_threshold(m, options.unit));
+        t.above = duration_text(*s.minutesAbove);
+        t.low = value(low_threshold(m, options.unit));
+        t.below = duration_text(*s.minutesBelow);
+        t.alarms = std::string(high_alarm_set(m.summary) ? "Set" : "Clear") + " / " +
+                   (low_alarm_set(m.summary) ? "Set" : "Clear");
+    }
+    return t;
+}
+
+std::vector<std::string> statistics_lines(const Mission& m, const DatalogOptions& options,
+                                          const Statistics& s) {
+    const StatisticsTexts t = statistics_texts(m, options, s);
+    std::vector<std::string> lines;
+    lines.push_back(report::Printf("Samples: %d, from %s to %s", s.count, t.first.c_str(), t.last.c_str()));
+    lines.push_back("Minimum: " + t.minimum + " at " + t.minimumAt + "   Maximum: " + t.maximum + " at " +
+                    t.maximumAt);
+    std::string spread = "Mean: " + t.mean + "   Standard deviation: " + t.standardDeviation;
+    if (!t.meanKinetic.empty()) spread += "   MKT: " + t.meanKinetic;
+    lines.push_back(spread);
+    if (!t.alarms.empty())
+        lines.push_back("Above " + t.high + ": " + t.above + "   Below " + t.low + ": " + t.below +
+                        "   Alarm Hi / Lo: " + t.alarms);
     return lines;
 }
 

@@ -40,6 +40,17 @@ std::optional<Statistics> shown_statistics(const Mission& m, const DatalogOption
 // "1d 02h 05m".
 std::string duration_text(long minutes);
 
+// The statistics' parts as the lines show them: values with their unit letter, times as minute stamps,
+// durations as duration_text; the thresholds' parts are empty for a channel without thresholds.
+struct StatisticsTexts {
+    std::string first, last;
+    std::string minimum, minimumAt, maximum, maximumAt;
+    std::string mean, standardDeviation, meanKinetic;  // meanKinetic empty for volts
+    std::string high, above, low, below;
+    std::string alarms;  // "Set / Clear": the high alarm, then the low
+};
+StatisticsTexts statistics_texts(const Mission& m, const DatalogOptions& options, const Statistics& s);
+
 // The statistics as lines, for the page's panel and the report.
 std::vector<std::string> statistics_lines(const Mission& m, const DatalogOptions& options,
                                           const Statistics& s);

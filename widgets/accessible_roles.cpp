@@ -135,6 +135,8 @@ QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("CLampCtrl")) return new QAccessibleWidget(widget, QAccessible::Indicator);
     if (className == QLatin1String("COScopeCtrl")) return new QAccessibleWidget(widget, QAccessible::Chart);
+    if (className == QLatin1String("CCompareChartCtrl"))
+        return new QAccessibleWidget(widget, QAccessible::Chart);
     if (className == QLatin1String("CHyperLink")) return new QAccessibleWidget(widget, QAccessible::Link);
     if (className == QLatin1String("CIconButton"))
         return new IconButtonAccessible(static_cast<CIconButton*>(widget));

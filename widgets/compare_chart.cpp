@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "mission/datalog_stats.h"
 #include "report/printf.h"
 
 namespace compare_chart {
@@ -54,6 +55,12 @@ Span WholeSpan(const Comparison& c) {
         }
     if (!(low < high)) return {std::isfinite(low) ? low : 0, (std::isfinite(low) ? low : 0) + 1};
     return {low, high};
+}
+
+Span ZoomedIn(const Span& shown) {
+    const double middle = (shown.start + shown.end) / 2;
+    const double half = std::max((shown.end - shown.start) / 4, 0.5);
+    return {middle - half, middle + half};
 }
 
 Span ZoomedOut(const Span& shown, const Span& whole) {
@@ -193,6 +200,23 @@ Chart LayOutChart(const Comparison& c, const Span& shown, const Rect& client, in
         chart.lines.push_back(std::move(line));
     }
     return chart;
+}
+
+std::string CursorText(const kt43x::comparison::Comparison& c, double minutes) {
+    using namespace kt43x;
+    const auto whole = std::llround(minutes);
+    std::string text = "At " +
+                       (c.alignment == comparison::Alignment::Clock
+                            ? datalog::minute_stamp_text(comparison::clock_time(whole))
+                            : datalog::duration_text(whole) + " from start") +
+                       ":";
+    const auto values = comparison::values_at(c, minutes);
+    const char letter = c.volts ? 'V' : unit_letter(c.unit);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        text += (i ? "; " : " ") + c.missions[i].label + " ";
+        text += values[i] ? report::Printf(c.volts ? "%.3f %c" : "%.1f %c", *values[i], letter) : "no sample";
+    }
+    return text;
 }
 
 }  // namespace compare_chart

@@ -24,6 +24,8 @@ struct Span {
 
 // From the first point of any mission to the last; a minute wide when they share one time.
 Span WholeSpan(const kt43x::comparison::Comparison& c);
+// Half as wide around its middle, no narrower than a minute.
+Span ZoomedIn(const Span& shown);
 // Twice as wide around its middle, kept within the whole.
 Span ZoomedOut(const Span& shown, const Span& whole);
 
@@ -71,5 +73,9 @@ int PixelOf(const Chart& chart, double minutes);
 std::optional<double> MinutesAt(const Chart& chart, int x);
 // The span between two pixels of a drag, in either order; nothing for a drag narrower than two pixels.
 std::optional<Span> SpanBetween(const Chart& chart, int x1, int x2);
+
+// What a cursor at a time reads: "At TIME: LABEL VALUE; LABEL no sample" for each mission (values_at), the
+// time a clock time's minute stamp or, by time since start, "1d 02h 05m from start".
+std::string CursorText(const kt43x::comparison::Comparison& c, double minutes);
 
 }  // namespace compare_chart

@@ -1,5 +1,6 @@
 #include "archive_shots.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "app/archive_dialog.h"
+#include "app/compare_dialog.h"
 #include "app/profile.h"
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
@@ -18,6 +20,7 @@
 #include "support/scoped_env.h"
 #include "support/silent_pg_server.h"
 #include "support/temp_folder.h"
+#include "widgets/compare_chart_ctrl.h"
 #include "widgets/icon_button.h"
 
 using kt43x::shots::SavePicture;
@@ -67,6 +70,29 @@ void takeArchiveShots(const QString& outDir) {
     rig.detectAndRead();
     SavePicture(window, outDir + "/main-archive-reading.png");
     std::printf("  title: %s\n", qPrintable(window.windowTitle()));  // the picture has no frame
+
+    // The three newest missions compared, by clock time and by time since start, a cursor set.
+    CArchiveDlg comparing(profile::chosenArchiveUrl());
+    kt43x::test::pump_until([&] { return !comparing.waiting(); });
+    const QModelIndex first = comparing.missions()->model()->index(0, 0);
+    const QModelIndex third = comparing.missions()->model()->index(2, 0);
+    comparing.missions()->selectionModel()->select(QItemSelection(first, third),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    SaveSettled(comparing, outDir + "/archive-window-three-selected.png");
+    rig.prompter.dialogAnswers = {[&](QDialog& d) {
+        auto& compared = dynamic_cast<CCompareDlg&>(d);
+        compared.show();
+        QApplication::processEvents();
+        const auto& chart = compared.chart()->chart();
+        compared.chart()->SetCursor(compare_chart::MinutesAt(chart, (chart.plot.left + chart.plot.right) / 2));
+        SavePicture(compared, outDir + "/compare-window-clock.png");
+        compared.byElapsed()->setChecked(true);
+        compared.chart()->SetCursor(120);
+        SavePicture(compared, outDir + "/compare-window-elapsed.png");
+        return QDialog::Rejected;
+    }};
+    comparing.compareButton()->click();
+    kt43x::test::pump_until([&] { return rig.prompter.dialogAnswers.empty(); });
 
     std::ofstream(folder.path / "notes.txt") << "not an archive\n";
     const kt43x::test::ScopedEnv notAnArchive("KT43X_ARCHIVE", (folder.path / "notes.txt").string());

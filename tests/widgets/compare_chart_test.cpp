@@ -210,6 +210,14 @@ TEST(CompareChart, ZoomKeepsThePointsOfTheSpanAndOneEitherSide) {
     };
     for (const auto& o : outs)
         EXPECT_EQ(ZoomedOut(o.shown, whole), o.out) << o.shown.start << "-" << o.shown.end;
+    const struct {
+        Span shown, in;
+    } ins[] = {
+        {{400, 600}, {450, 550}},
+        {{0, 1000}, {250, 750}},
+        {{10, 11}, {10, 11}},
+    };
+    for (const auto& i : ins) EXPECT_EQ(ZoomedIn(i.shown), i.in) << i.shown.start << "-" << i.shown.end;
 
     const Chart chart = LayOutChart(compared, whole, kClient, kFont, kWidth);
     const int a = chart.plot.left + 300, b = chart.plot.left + 500;

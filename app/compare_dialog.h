@@ -1,0 +1,68 @@
+// "Mission Comparison": the missions' lines on one graph with the legend,
+// their figures in a table, the alignment, unit and thresholds chosen, the
+// values under the cursor, and the comparison printed, saved as PDF or saved
+// as CSV. A new choice compares the same missions again; nothing is read.
+#pragma once
+
+#include <QDialog>
+
+#include "app_layer.h"
+#include "mission/comparison.h"
+
+class CCompareChartCtrl;
+class CComparisonFiguresModel;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+class CCompareDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CCompareDlg(kt43x::comparison::Comparison comparison, QWidget* parent = nullptr);
+
+    const kt43x::comparison::Comparison& comparison() const { return m_Comparison; }
+    CCompareChartCtrl* chart() const { return m_pChart; }
+    QTableView* figures() const { return m_pFigures; }
+    QRadioButton* byClock() const { return m_pByClock; }
+    QRadioButton* byElapsed() const { return m_pByElapsed; }
+    QRadioButton* celsius() const { return m_pCelsius; }
+    QRadioButton* fahrenheit() const { return m_pFahrenheit; }
+    QComboBox* thresholds() const { return m_pThresholds; }
+    QLabel* readout() const { return m_pReadout; }
+    QPushButton* zoomInButton() const { return m_pZoomIn; }
+    QPushButton* zoomOutButton() const { return m_pZoomOut; }
+    QPushButton* fitButton() const { return m_pFit; }
+    QPushButton* printButton() const { return m_pPrint; }
+    QPushButton* pdfButton() const { return m_pPdf; }
+    QPushButton* saveButton() const { return m_pSave; }
+
+    void OnPrint();
+    void OnSavePdf();
+    void OnSave();
+
+private:
+    void buildControls();
+    void recompare();
+    void showComparison();
+    void showCursor();
+
+    kt43x::comparison::Comparison m_Comparison;
+    CCompareChartCtrl* m_pChart;
+    CComparisonFiguresModel* m_pFigureModel;
+    QTableView* m_pFigures;
+    QRadioButton* m_pByClock;
+    QRadioButton* m_pByElapsed;
+    QRadioButton* m_pFahrenheit;
+    QRadioButton* m_pCelsius;
+    QComboBox* m_pThresholds;
+    QLabel* m_pReadout;
+    QLabel* m_pStatus;
+    QPushButton* m_pZoomIn;
+    QPushButton* m_pZoomOut;
+    QPushButton* m_pFit;
+    QPushButton* m_pPrint;
+    QPushButton* m_pPdf;
+    QPushButton* m_pSave;
+};
