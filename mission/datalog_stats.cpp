@@ -72,8 +72,15 @@ StatisticsTexts statistics_texts(const Mission& m, const DatalogOptions& options
     const char* number = shows_volts(m, options) ? "%.3f %c" : "%.1f %c";
     const auto value = [&](double v) { return report::Printf(number, v, letter); };
     const auto stamp = [&](int index) { return minute_stamp_text(sample_time(m, index)); };
-    StatisticsTexts t{stamp(s.first),   stamp(s.last),      value(s.minimum), stamp(s.minimumAt),
-                      value(s.maximum), stamp(s.maximumAt), value(s.mean),    value(s.standardDeviation)};
+    StatisticsTexts t;
+    t.first = stamp(s.first);
+    t.last = stamp(s.last);
+    t.minimum = value(s.minimum);
+    t.minimumAt = stamp(s.minimumAt);
+    t.maximum = value(s.maximum);
+    t.maximumAt = stamp(s.maximumAt);
+    t.mean = value(s.mean);
+    t.standardDeviation = value(s.standardDeviation);
     if (s.meanKinetic) t.meanKinetic = value(*s.meanKinetic);
     // The alarms are the mission's, whatever range is shown; flags alone would
     // read Clear after Stop Mission.
