@@ -27,6 +27,7 @@
 #include "archive_rig.h"
 #include "pages/common/page_ids.h"
 #include "pages/mission/mission_control.h"
+#include "support/unusable_archives.h"
 #include "support/dialog_keys.h"
 #include "support/silent_pg_server.h"
 #include "widgets/icon_button.h"
@@ -310,27 +311,7 @@ TEST(ArchiveWindow, FilterChoicesComeFromTheArchiveAndAnEmptyRangeSaysSo) {
 }
 
 TEST(ArchiveWindow, AnArchiveThatCannotBeOpenedSaysWhyInTheStatusLine) {
-    const struct {
-        const char* name;
-        std::function<std::string(const std::filesystem::path&)> url;
-        const char* why;
-    } cases[] = {
-        {"a text file",
-         [](const std::filesystem::path& folder) {
-             std::ofstream(folder / "notes.txt") << "not an archive\n";
-             return (folder / "notes.txt").string();
-         },
-         "is not an archive"},
-        {"under a file",
-         [](const std::filesystem::path& folder) {
-             std::ofstream(folder / "plain") << "x";
-             return (folder / "plain" / "archive.sqlite").string();
-         },
-         "cannot make the archive's folder"},
-        {"a URL with a password",
-         [](const std::filesystem::path&) { return std::string("postgresql://u:pw@h/db"); }, "password"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::unusable_archives()) {
         SCOPED_TRACE(c.name);
         ArchiveRig rig(false);
         rig.writeImage("KT430.img", test::kt430_mission_image());

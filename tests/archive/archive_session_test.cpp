@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/unusable_archives.h"
 #include "support/archive_folder.h"
 #include "support/image_fixtures.h"
 
@@ -82,27 +83,7 @@ TEST(ArchiveSession, AnswersComeInTheOrderAskedOnTheThreadThatMadeIt) {
 }
 
 TEST(ArchiveSession, AFailedOpenIsReportedOnceAndAnswersEveryRequestWithItsReason) {
-    const struct {
-        const char* name;
-        std::function<std::string(const std::filesystem::path&)> url;
-        const char* why;
-    } cases[] = {
-        {"a text file",
-         [](const std::filesystem::path& folder) {
-             std::ofstream(folder / "notes.txt") << "not an archive\n";
-             return (folder / "notes.txt").string();
-         },
-         "is not an archive"},
-        {"under a file",
-         [](const std::filesystem::path& folder) {
-             std::ofstream(folder / "plain") << "x";
-             return (folder / "plain" / "archive.sqlite").string();
-         },
-         "cannot make the archive's folder"},
-        {"a URL with a password",
-         [](const std::filesystem::path&) { return std::string("postgresql://u:pw@h/db"); }, "password"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : unusable_archives()) {
         SCOPED_TRACE(c.name);
         TempFolder folder;
         Opened opened;
