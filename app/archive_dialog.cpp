@@ -22,8 +22,8 @@
 #include "archive_listing.h"
 #include "archive_table_models.h"
 #include "compare_dialog.h"
+#include "compared_image_files.h"
 #include "mission/comparison.h"
-#include "mission/datalog_document.h"
 #include "pages/common/prompter.h"
 #include "resources/pictures.h"
 
@@ -174,6 +174,10 @@ void CArchiveDlg::buildControls() {
     m_pCompare->setAutoDefault(false);
     m_pCompare->setEnabled(false);
     m_pCompare->setToolTip("Compare the latest readings of the selected missions (2 to 12)");
+    m_pCompareFiles = new QPushButton("Compare Fi&les...", this);
+    m_pCompareFiles->setAccessibleName("Compare image files");
+    m_pCompareFiles->setAutoDefault(false);
+    m_pCompareFiles->setToolTip("Compare image files, after the selected missions (2 to 12 in all)");
     auto* close = new QPushButton("Close", this);
     close->setAutoDefault(false);
 
@@ -194,6 +198,7 @@ void CArchiveDlg::buildControls() {
     buttons->addWidget(m_pStatus, 1);
     buttons->addWidget(m_pOpen);
     buttons->addWidget(m_pCompare);
+    buttons->addWidget(m_pCompareFiles);
     buttons->addWidget(close);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -216,6 +221,7 @@ void CArchiveDlg::buildControls() {
     connect(m_pReadings, &QTableView::doubleClicked, this, &CArchiveDlg::OnOpen);
     connect(m_pOpen, &QPushButton::clicked, this, &CArchiveDlg::OnOpen);
     connect(m_pCompare, &QPushButton::clicked, this, &CArchiveDlg::OnCompare);
+    connect(m_pCompareFiles, &QPushButton::clicked, this, &CArchiveDlg::OnCompareFiles);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -379,6 +385,28 @@ int CArchiveDlg::chosenRow() const {
 
 void CArchiveDlg::OnCompare() {
     if (m_bComparing || !m_pCompare->isEnabled()) return;
+    compareSelected({});
+}
+
+void CArchiveDlg::OnCompareFiles() {
+    if (m_bComparing) return;
+    const std::vector<QString> paths = askImageFilesToCompare();
+    if (paths.empty()) return;
+    if (const auto refused =
+            comparedCountRefusal(selectedCount(m_pMissions) + static_cast<int>(paths.size()))) {
+        setStatus(*refused);
+        return;
+    }
+    std::string why;
+    auto files = missionsOfImageFiles(paths, &why);
+    if (!files) {
+        setStatus(why);
+        return;
+    }
+    compareSelected(std::move(*files));
+}
+
+void CArchiveDlg::compareSelected(std::vector<Mission> files) {
     std::vector<std::pair<std::int64_t, std::int64_t>> readings;  // mission, its latest reading
     QModelIndexList rows = m_pMissions->selectionModel()->selectedRows();
     // In the order listed, as the legend and the table show them.
@@ -387,6 +415,11 @@ void CArchiveDlg::OnCompare() {
     for (const QModelIndex& row : rows)
         if (const archive::MissionRow* mission = m_pMissionModel->row(row.row()))
             readings.emplace_back(mission->id, mission->latestReading);
+    if (readings.empty()) {
+        // Files alone: nothing to read from the archive, which need not even be open.
+        compareMissions(std::move(files));
+        return;
+    }
     m_bComparing = true;
     ask(
         [readings](archive::MissionArchive& archive,
@@ -402,22 +435,23 @@ void CArchiveDlg::OnCompare() {
             }
             return images;
         },
-        [this](const archive::Answer<std::vector<DeviceMemoryImage>>& images) {
+        [this, files = std::move(files)](const archive::Answer<std::vector<DeviceMemoryImage>>& images) {
             m_bComparing = false;
             if (!images.value) {
                 setStatus(images.why);
                 return;
             }
+            std::vector<Mission> missions;
+            for (const auto& image : *images.value) missions.push_back(comparison::mission_of_image(image));
+            missions.insert(missions.end(), files.begin(), files.end());
             // Once this answer is counted in, so the window waits on nothing while the comparison is open.
             QMetaObject::invokeMethod(
-                this, [this, chosen = *images.value] { compareImages(chosen); }, Qt::QueuedConnection);
+                this, [this, chosen = std::move(missions)]() mutable { compareMissions(std::move(chosen)); },
+                Qt::QueuedConnection);
         });
 }
 
-void CArchiveDlg::compareImages(const std::vector<DeviceMemoryImage>& images) {
-    std::vector<Mission> missions;
-    for (const auto& image : images)
-        missions.push_back(datalog::decode_datalog(image, detect_model(memory_page(image, page::kAnalog))));
+void CArchiveDlg::compareMissions(std::vector<Mission> missions) {
     std::string why;
     auto compared = comparison::compare(
         std::move(missions), comparison::Alignment::Clock,

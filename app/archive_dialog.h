@@ -1,7 +1,8 @@
 // "Archive": the missions of the mission archive, searched, filtered and
 // sorted, with the readings of the one selected; Open hands the chosen
 // reading's image to the window, which uses it as an image file; Compare
-// shows the latest readings of the missions selected side by side.
+// shows the latest readings of the missions selected side by side, and
+// Compare Files those with the image files chosen after them.
 #pragma once
 
 #include <QDialog>
@@ -13,6 +14,7 @@
 
 #include "app_layer.h"
 #include "link/device_memory.h"
+#include "mission/mission.h"
 
 namespace kt43x::archive {
 class ArchiveSession;
@@ -58,12 +60,15 @@ public:
     QLabel* status() const { return m_pStatus; }
     QPushButton* openButton() const { return m_pOpen; }
     QPushButton* compareButton() const { return m_pCompare; }
+    QPushButton* compareFilesButton() const { return m_pCompareFiles; }
     // True while an answer of the archive is on its way.
     bool waiting() const { return m_nWaiting > 0; }
 
     void OnOpen();
     // Reads the selected missions' latest images, then opens the comparison window over them.
     void OnCompare();
+    // Asks for image files, then compares the selected missions' latest images (0 to 12) and the files.
+    void OnCompareFiles();
 
 private:
     void buildControls();
@@ -76,7 +81,9 @@ private:
     void showReadingsOfSelection();
     // The current row when it is selected, else the first selected; -1 when none is.
     int chosenRow() const;
-    void compareImages(const std::vector<kt43x::DeviceMemoryImage>& images);
+    // The selected missions' latest images, read on the archive's thread, then the files after them.
+    void compareSelected(std::vector<kt43x::Mission> files);
+    void compareMissions(std::vector<kt43x::Mission> missions);
     void setStatus(const std::string& text);
     // Runs work on the archive's thread; heard hears its answer here.
     template <class Work, class Heard>
@@ -91,7 +98,7 @@ private:
     std::int64_t m_nSelected = 0;  // the mission selected last, kept selected through a new listing
     bool m_bFirstListing = true;
     bool m_bOpening = false;    // an image asked for by Open is on its way
-    bool m_bComparing = false;  // the images asked for by Compare are on their way
+    bool m_bComparing = false;  // the images asked for by Compare or Compare Files are on their way
     std::optional<OpenedReading> m_Opened;
     CMissionTableModel* m_pMissionModel;
     CReadingTableModel* m_pReadingModel;
@@ -109,4 +116,5 @@ private:
     QLabel* m_pStatus;
     QPushButton* m_pOpen;
     QPushButton* m_pCompare;
+    QPushButton* m_pCompareFiles;
 };

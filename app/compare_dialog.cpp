@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "compared_image_files.h"
 #include "comparison_figures_model.h"
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
@@ -68,10 +69,6 @@ void CCompareDlg::buildControls() {
 
     m_pThresholds = new QComboBox(this);
     m_pThresholds->setAccessibleName("Thresholds");
-    m_pThresholds->addItem("No thresholds");
-    for (const auto& m : m_Comparison.missions)
-        m_pThresholds->addItem("Thresholds of " + QString::fromStdString(m.label));
-    m_pThresholds->setCurrentIndex(m_Comparison.thresholdsOf ? *m_Comparison.thresholdsOf + 1 : 0);
     auto* thresholdsLabel = new QLabel("&Thresholds:", this);
     thresholdsLabel->setBuddy(m_pThresholds);
 
@@ -98,6 +95,7 @@ void CCompareDlg::buildControls() {
 
     m_pStatus = new QLabel(this);
     m_pStatus->setWordWrap(true);
+    m_pAddFiles = button("&Add Image Files...", "Add image files to the comparison", this);
     m_pPrint = button("&Print...", "Print the comparison", this);
     m_pPdf = button("Save as P&DF...", "Save the comparison as PDF", this);
     m_pSave = button("Sa&ve...", "Save the comparison as CSV", this);
@@ -115,6 +113,7 @@ void CCompareDlg::buildControls() {
     zoom->addWidget(m_pReadout, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_pStatus, 1);
+    buttons->addWidget(m_pAddFiles);
     buttons->addWidget(m_pPrint);
     buttons->addWidget(m_pPdf);
     buttons->addWidget(m_pSave);
@@ -134,16 +133,21 @@ void CCompareDlg::buildControls() {
     connect(m_pZoomIn, &QPushButton::clicked, m_pChart, &CCompareChartCtrl::ZoomIn);
     connect(m_pZoomOut, &QPushButton::clicked, m_pChart, &CCompareChartCtrl::ZoomOut);
     connect(m_pFit, &QPushButton::clicked, m_pChart, &CCompareChartCtrl::Fit);
+    connect(m_pAddFiles, &QPushButton::clicked, this, &CCompareDlg::OnAddImageFiles);
     connect(m_pPrint, &QPushButton::clicked, this, &CCompareDlg::OnPrint);
     connect(m_pPdf, &QPushButton::clicked, this, &CCompareDlg::OnSavePdf);
     connect(m_pSave, &QPushButton::clicked, this, &CCompareDlg::OnSave);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-// The same missions compared again with the choices made; one that cannot be keeps the comparison shown.
+// The same missions compared again with the choices made.
 void CCompareDlg::recompare() {
     std::vector<Mission> missions;
     for (const auto& m : m_Comparison.missions) missions.push_back(m.mission);
+    compareAgain(std::move(missions));
+}
+
+void CCompareDlg::compareAgain(std::vector<Mission> missions) {
     const int thresholds = m_pThresholds->currentIndex();
     std::string why;
     auto compared = comparison::compare(
@@ -153,12 +157,7 @@ void CCompareDlg::recompare() {
         thresholds > 0 ? std::optional<int>(thresholds - 1) : std::nullopt, &why);
     if (!compared) {
         m_pStatus->setText(QString::fromStdString(why));
-        const QSignalBlocker clock(m_pByClock), elapsed(m_pByElapsed), celsius(m_pCelsius),
-            fahrenheit(m_pFahrenheit), threshold(m_pThresholds);
-        (m_Comparison.alignment == comparison::Alignment::Clock ? m_pByClock : m_pByElapsed)
-            ->setChecked(true);
-        (m_Comparison.unit == TemperatureUnit::Celsius ? m_pCelsius : m_pFahrenheit)->setChecked(true);
-        m_pThresholds->setCurrentIndex(m_Comparison.thresholdsOf ? *m_Comparison.thresholdsOf + 1 : 0);
+        showChoices();
         return;
     }
     m_pStatus->clear();
@@ -166,11 +165,41 @@ void CCompareDlg::recompare() {
     showComparison();
 }
 
+// The choices of the comparison shown, without comparing again.
+void CCompareDlg::showChoices() {
+    const QSignalBlocker clock(m_pByClock), elapsed(m_pByElapsed), celsius(m_pCelsius),
+        fahrenheit(m_pFahrenheit), threshold(m_pThresholds);
+    (m_Comparison.alignment == comparison::Alignment::Clock ? m_pByClock : m_pByElapsed)->setChecked(true);
+    (m_Comparison.unit == TemperatureUnit::Celsius ? m_pCelsius : m_pFahrenheit)->setChecked(true);
+    // One choice per mission compared; added files add theirs.
+    if (m_pThresholds->count() == 0) m_pThresholds->addItem("No thresholds");
+    for (auto i = static_cast<std::size_t>(m_pThresholds->count() - 1); i < m_Comparison.missions.size(); ++i)
+        m_pThresholds->addItem("Thresholds of " + QString::fromStdString(m_Comparison.missions[i].label));
+    m_pThresholds->setCurrentIndex(m_Comparison.thresholdsOf ? *m_Comparison.thresholdsOf + 1 : 0);
+}
+
 void CCompareDlg::showComparison() {
+    showChoices();
     m_pChart->SetComparison(m_Comparison);
     m_pFigureModel->setComparison(m_Comparison);
     m_pFigures->resizeColumnsToContents();
     showCursor();
+}
+
+void CCompareDlg::OnAddImageFiles() {
+    const std::vector<QString> paths = askImageFilesToCompare();
+    if (paths.empty()) return;
+    std::string why;
+    const auto refused = comparedCountRefusal(static_cast<int>(m_Comparison.missions.size() + paths.size()));
+    auto files = refused ? std::nullopt : missionsOfImageFiles(paths, &why);
+    if (!files) {
+        m_pStatus->setText(QString::fromStdString(refused.value_or(why)));
+        return;
+    }
+    std::vector<Mission> missions;
+    for (const auto& m : m_Comparison.missions) missions.push_back(m.mission);
+    missions.insert(missions.end(), files->begin(), files->end());
+    compareAgain(std::move(missions));
 }
 
 void CCompareDlg::showCursor() {

@@ -2,6 +2,7 @@
 // their figures in a table, the alignment, unit and thresholds chosen, the
 // values under the cursor, and the comparison printed, saved as PDF or saved
 // as CSV. A new choice compares the same missions again; nothing is read.
+// Add Image Files compares them with the missions of image files too.
 #pragma once
 
 #include <QDialog>
@@ -37,14 +38,21 @@ public:
     QPushButton* printButton() const { return m_pPrint; }
     QPushButton* pdfButton() const { return m_pPdf; }
     QPushButton* saveButton() const { return m_pSave; }
+    QPushButton* addFilesButton() const { return m_pAddFiles; }
+    QLabel* status() const { return m_pStatus; }
 
     void OnPrint();
     void OnSavePdf();
     void OnSave();
+    // Asks for image files and compares their missions after those shown (12 in all at most).
+    void OnAddImageFiles();
 
 private:
     void buildControls();
     void recompare();
+    // The missions compared with the choices made; a refusal keeps the comparison shown, its reason below.
+    void compareAgain(std::vector<kt43x::Mission> missions);
+    void showChoices();
     void showComparison();
     void showCursor();
 
@@ -65,4 +73,5 @@ private:
     QPushButton* m_pPrint;
     QPushButton* m_pPdf;
     QPushButton* m_pSave;
+    QPushButton* m_pAddFiles;
 };

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <map>
 
+#include "datalog_document.h"
+#include "link/image_file.h"
 #include "report/csv.h"
 #include "report/printf.h"
 
@@ -66,6 +68,16 @@ std::optional<Channel> compared_channel(const Mission& m) {
     for (const Channel c : {Channel::Temperature, Channel::Adc1, Channel::Adc2, Channel::Adc3})
         if (datalog::channel_enabled(m.channelEnables, c)) return c;
     return std::nullopt;
+}
+
+Mission mission_of_image(const DeviceMemoryImage& image) {
+    return datalog::decode_datalog(image, detect_model(memory_page(image, page::kAnalog)));
+}
+
+std::optional<Mission> mission_of_image_file(const std::string& path, std::string* why) {
+    DeviceMemoryImage image{};
+    if (load_image_file(path, image, why) != 0) return std::nullopt;
+    return mission_of_image(image);
 }
 
 std::string serial_digits(const Mission& m) {

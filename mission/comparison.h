@@ -50,6 +50,10 @@ struct Comparison {
 // The channel a mission is compared by (see ComparedMission::channel); nothing for a mission without samples
 // of any channel.
 std::optional<datalog::Channel> compared_channel(const Mission& m);
+// The mission an image holds, decoded for its model, as every comparison reads it.
+Mission mission_of_image(const DeviceMemoryImage& image);
+// The mission of a memory image file; nothing when the file is no image, with load_image_file's reason.
+std::optional<Mission> mission_of_image_file(const std::string& path, std::string* why);
 // The serial number as 16 hex digits in memory order, as the archive keys it.
 std::string serial_digits(const Mission& m);
 // "SERIAL16 YYYY-MM-DD HH:MM".

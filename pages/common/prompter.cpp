@@ -34,6 +34,15 @@ public:
         return dialog.selectedFiles().front();
     }
 
+    std::vector<QString> openFileNames(const FileRequest& request) override {
+        QStringList filters;
+        for (const auto& f : request.filters) filters << nameFilter(f);
+        const QStringList chosen = QFileDialog::getOpenFileNames(
+            nullptr, request.title, request.folder.isEmpty() ? QDir::currentPath() : request.folder,
+            filters.join(";;"));
+        return {chosen.begin(), chosen.end()};
+    }
+
     bool choosePrinter(QPrinter& printer, QWidget* parent) override {
         // All pages, no range or selection; "Print to File (PDF)" stays among
         // the printers, so a report can be kept without a printer driver.

@@ -1,5 +1,5 @@
 // Every modal interaction of the program goes through the installed
-// Prompter: message boxes, the file-name dialog, the printer dialog and
+// Prompter: message boxes, the file dialogs, the printer dialog and
 // running a modal dialog. The program installs the Qt one; tests install a
 // scripted one that records each prompt and answers from a queue.
 #pragma once
@@ -43,6 +43,8 @@ public:
                                                 QMessageBox::Icon icon) = 0;
     // The chosen path, or nothing when the user cancelled.
     virtual std::optional<QString> fileName(const FileRequest& request) = 0;
+    // Several existing files to read (initialName and defaultExtension unused); none when cancelled.
+    virtual std::vector<QString> openFileNames(const FileRequest& request) = 0;
     // The printer dialog for printing a report; false when cancelled.
     virtual bool choosePrinter(QPrinter& printer, QWidget* parent) = 0;
     // Runs the dialog modally and returns its result (QDialog::Accepted or Rejected).

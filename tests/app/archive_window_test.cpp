@@ -562,11 +562,12 @@ TEST(ArchiveWindow, TheKeyboardReachesEveryControlAndEnterOpensTheRowMovedTo) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     const std::vector<QWidget*> stops = tabStops(dialog);
     auto reached = [&](QWidget* w) { return std::find(stops.begin(), stops.end(), w) != stops.end(); };
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{dialog.searchField(), dialog.serialFilter(), dialog.sinceCheck(),
-                                         dialog.sinceDate(), dialog.untilCheck(), dialog.alarmsOnly(),
-                                         dialog.missions(), dialog.readings(), dialog.openButton()})
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             dialog.searchField(), dialog.serialFilter(), dialog.sinceCheck(), dialog.sinceDate(),
+             dialog.untilCheck(), dialog.alarmsOnly(), dialog.missions(), dialog.readings(),
+             dialog.openButton(), dialog.compareFilesButton()})
         EXPECT_TRUE(reached(w)) << w->accessibleName().toStdString();
+    EXPECT_EQ(dialog.compareFilesButton()->accessibleName(), "Compare image files");
     EXPECT_TRUE(reached(dialog.fahrenheit()));  // the checked one of the pair; the arrow keys switch
     const auto missions = std::find(stops.begin(), stops.end(), dialog.missions());
     const auto readings = std::find(stops.begin(), stops.end(), dialog.readings());

@@ -332,9 +332,9 @@ TEST(CompareWindow, TheKeyboardReachesEveryControlAndEachIsNamed) {
             test::pressKey(focus, Qt::Key_Tab);
         }
         const std::initializer_list<QWidget*> controls = {
-            window.byClock(),      window.fahrenheit(),    window.thresholds(), window.chart(),
-            window.zoomInButton(), window.zoomOutButton(), window.fitButton(),  window.figures(),
-            window.printButton(),  window.pdfButton(),     window.saveButton()};
+            window.byClock(),        window.fahrenheit(),    window.thresholds(), window.chart(),
+            window.zoomInButton(),   window.zoomOutButton(), window.fitButton(),  window.figures(),
+            window.addFilesButton(), window.printButton(),   window.pdfButton(),  window.saveButton()};
         for (QWidget* w : controls) {
             EXPECT_NE(std::find(stops.begin(), stops.end(), w), stops.end())
                 << w->accessibleName().toStdString();

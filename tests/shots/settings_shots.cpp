@@ -51,6 +51,7 @@ public:
         return answer;
     }
     std::optional<QString> fileName(const ui::FileRequest&) override { return std::nullopt; }
+    std::vector<QString> openFileNames(const ui::FileRequest&) override { return {}; }
     bool choosePrinter(QPrinter&, QWidget*) override { return false; }
     int runDialog(QDialog& dialog) override {
         return dialogAnswer ? dialogAnswer(dialog) : QDialog::Rejected;

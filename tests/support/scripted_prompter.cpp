@@ -29,6 +29,17 @@ std::optional<QString> ScriptedPrompter::fileName(const ui::FileRequest& request
     return answer;
 }
 
+std::vector<QString> ScriptedPrompter::openFileNames(const ui::FileRequest& request) {
+    fileRequests.push_back(request);
+    if (openFilesAnswers.empty()) {
+        ++unexpected;
+        return {};
+    }
+    auto answer = std::move(openFilesAnswers.front());
+    openFilesAnswers.pop_front();
+    return answer;
+}
+
 bool ScriptedPrompter::choosePrinter(QPrinter& printer, QWidget*) {
     ++printDialogs;
     if (printerAnswers.empty()) {

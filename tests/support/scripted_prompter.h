@@ -27,13 +27,16 @@ public:
                                         QMessageBox::StandardButtons buttons,
                                         QMessageBox::Icon icon) override;
     std::optional<QString> fileName(const ui::FileRequest& request) override;
+    std::vector<QString> openFileNames(const ui::FileRequest& request) override;
     bool choosePrinter(QPrinter& printer, QWidget*) override;
     int runDialog(QDialog& dialog) override;
 
     // Answers, taken in order. An empty queue answers OK, a cancelled file
-    // dialog and a rejected dialog, and counts as unexpected.
+    // dialog and a rejected dialog, and counts as unexpected. Both file
+    // dialogs record their request in fileRequests.
     std::deque<QMessageBox::StandardButton> messageAnswers;
     std::deque<std::optional<QString>> fileAnswers;
+    std::deque<std::vector<QString>> openFilesAnswers;  // an empty one is Cancel
     std::deque<std::function<int(QDialog&)>> dialogAnswers;
     // A PDF file to print to (Letter, 600 dpi, the whole sheet printable:
     // 5100 x 6600 pixels), or nothing for Cancel.

@@ -5,9 +5,7 @@
 #include <iostream>
 
 #include "console.h"
-#include "link/image_file.h"
 #include "mission/comparison.h"
-#include "mission/datalog_document.h"
 #include "output_commands.h"
 #include "pdf_report.h"
 #include "report/comparison_report.h"
@@ -37,14 +35,16 @@ std::optional<std::vector<Mission>> item_missions(const ArchiveChoice& where,
     std::vector<Mission> missions;
     auto next_archived = archived.begin();
     for (const auto& item : items) {
-        DeviceMemoryImage image{};
-        if (item.archived)
-            image = *next_archived++;
-        else if (load_image_file(item.name, image, &why) != 0) {
+        if (item.archived) {
+            missions.push_back(comparison::mission_of_image(*next_archived++));
+            continue;
+        }
+        auto m = comparison::mission_of_image_file(item.name, &why);
+        if (!m) {
             fail("cannot use " + item.name + ": " + why);
             return std::nullopt;
         }
-        missions.push_back(datalog::decode_datalog(image, detect_model(memory_page(image, page::kAnalog))));
+        missions.push_back(std::move(*m));
     }
     return missions;
 }
