@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "median_time.h"
 #include "archive/mission_archive.h"
 #include "mission/datalog_document.h"
 #include "support/image_fixtures.h"
@@ -35,17 +36,6 @@ constexpr int kSynced = 1000;
 using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median_ms(int runs, const std::function<void(int)>& step) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        step(i);
-        times.push_back(ms_since(start));
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
 }
 
 bool report(const std::string& what, double value, double limit, const char* unit) {

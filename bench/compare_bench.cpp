@@ -14,23 +14,12 @@
 #include <functional>
 #include <vector>
 
+#include "median_time.h"
 #include "widgets/compare_chart_paint.h"
 
 namespace {
 
 using kt43x::comparison::Comparison;
-
-double MedianMs(int runs, const std::function<void(int)>& step) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step(i);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
-}
 
 // Missions a few hours apart on the recorders' clocks, every 5 minutes, each with its own swing.
 Comparison TwelveMissions(int points) {
@@ -72,7 +61,7 @@ int main(int argc, char** argv) {
     const compare_chart::Span whole = compare_chart::WholeSpan(c);
 
     compare_chart::Chart chart;
-    const double full = MedianMs(200, [&](int) {
+    const double full = median_ms(200, [&](int) {
         chart = compare_chart::LayOutChart(c, whole, {0, 0, 1280, 800}, kFontHeight, width);
         QPainter painter(&image);
         compare_chart::Paint(painter, chart, kLineWidth);
@@ -82,7 +71,7 @@ int main(int argc, char** argv) {
     int cursorX = -1;
     std::size_t shown = 0;
     const int span = chart.plot.right - chart.plot.left;
-    const double cursor = MedianMs(5000, [&](int i) {
+    const double cursor = median_ms(5000, [&](int i) {
         const int x = chart.plot.left + (i * 37) % span;
         const auto minutes = compare_chart::MinutesAt(chart, x);
         const auto values = kt43x::comparison::values_at(c, *minutes);

@@ -16,22 +16,11 @@
 #include <functional>
 #include <vector>
 
+#include "median_time.h"
 #include "report/print_job.h"
 #include "widgets/oscope_ctrl.h"
 
 namespace {
-
-double MedianMs(int runs, const std::function<void(int)>& step) {
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step(i);
-        times.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + runs / 2, times.end());
-    return times[runs / 2];
-}
 
 void Fill(COScopeCtrl& graph, int points) {
     graph.ClearPoints();
@@ -50,7 +39,7 @@ void Mouse(COScopeCtrl& graph, QEvent::Type type, QPoint at, Qt::MouseButtons bu
 double CursorMoveMs(COScopeCtrl& graph) {
     const int left = graph.records().front().x + graph.contentsRect().left();
     const int right = graph.records().back().x + graph.contentsRect().left();
-    return MedianMs(2000, [&](int i) {
+    return median_ms(2000, [&](int i) {
         const int x = left + (i * 37) % (right - left);
         Mouse(graph, QEvent::MouseMove, {x, 300}, Qt::NoButton);
         QApplication::processEvents();
@@ -81,7 +70,7 @@ int main(int argc, char** argv) {
     graph.show();
     Fill(graph, 2048);
 
-    const double full = MedianMs(300, [&](int) {
+    const double full = median_ms(300, [&](int) {
         graph.Redraw();
         graph.repaint();
     });
@@ -89,7 +78,7 @@ int main(int argc, char** argv) {
 
     const int left = graph.records().front().x + graph.contentsRect().left();
     Mouse(graph, QEvent::MouseButtonPress, {left + 100, 100}, Qt::LeftButton);
-    const double drag = MedianMs(2000, [&](int i) {
+    const double drag = median_ms(2000, [&](int i) {
         Mouse(graph, QEvent::MouseMove, {left + 200 + (i * 37) % 900, 200 + (i * 13) % 400}, Qt::LeftButton);
         QApplication::processEvents();
     });
@@ -97,7 +86,7 @@ int main(int argc, char** argv) {
 
     const auto pdf =
         std::filesystem::temp_directory_path() / ("kt43x-bench-graph-" + std::to_string(getpid()) + ".pdf");
-    const double print = MedianMs(15, [&](int) {
+    const double print = median_ms(15, [&](int) {
         CGraphPrintJob job;
         job.report = {{"DataLog Report", {}}, graph.plot()};
         job.PrintGraph([&](QPrinter& printer) {

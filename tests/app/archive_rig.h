@@ -4,6 +4,8 @@
 // wait for the window's answers from its archive thread.
 #pragma once
 
+#include <QItemSelection>
+
 #include "app/archive_dialog.h"
 #include "shell_rig.h"
 #include "support/archive_missions.h"
@@ -32,6 +34,17 @@ struct ArchiveRig : ShellRig {
 // Pumps the event loop until every answer the Archive window asked its archive for is in.
 inline bool settle(const CArchiveDlg& dialog) {
     return pump_until([&] { return !dialog.waiting(); });
+}
+
+// Selects the first rows of the Archive window's missions, as Ctrl-clicks would.
+inline void selectFirstRows(CArchiveDlg& dialog, int rows) {
+    QItemSelection selection;
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = dialog.missions()->model()->index(row, 0);
+        selection.select(index, index);
+    }
+    dialog.missions()->selectionModel()->select(
+        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 }  // namespace kt43x::test

@@ -66,16 +66,6 @@ std::string refusal(const std::vector<QString>& paths) {
     return why;
 }
 
-void selectFirstRows(CArchiveDlg& dialog, int rows) {
-    QItemSelection selection;
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = dialog.missions()->model()->index(row, 0);
-        selection.select(index, index);
-    }
-    dialog.missions()->selectionModel()->select(
-        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 TEST(CompareFiles, TheFilesComeAfterTheSelectedMissionsInTheWindow) {
     ArchiveRig rig;
     const ImageFiles files = writeImageFiles(rig);
@@ -98,7 +88,7 @@ TEST(CompareFiles, TheFilesComeAfterTheSelectedMissionsInTheWindow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        selectFirstRows(dialog, c.selected);
+        test::selectFirstRows(dialog, c.selected);
         ASSERT_TRUE(test::settle(dialog));
         rig.prompter.openFilesAnswers = {c.files};
         std::vector<std::string> shown;
@@ -155,7 +145,7 @@ TEST(CompareFiles, TooFewOrTooManyAFileThatIsNoImageOrARefusalIsOneLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        selectFirstRows(dialog, c.selected);
+        test::selectFirstRows(dialog, c.selected);
         ASSERT_TRUE(test::settle(dialog));
         rig.prompter.openFilesAnswers = {c.files};
         dialog.compareFilesButton()->click();
@@ -178,7 +168,7 @@ TEST(CompareFiles, AddImageFilesAddsRowsUpToTwelveAndARefusalKeepsTheComparison)
     const ImageFiles files = writeImageFiles(rig);
     CArchiveDlg dialog(profile::chosenArchiveUrl());
     ASSERT_TRUE(test::settle(dialog));
-    selectFirstRows(dialog, 0);
+    test::selectFirstRows(dialog, 0);
     ASSERT_TRUE(test::settle(dialog));
     bool ran = false;
     rig.prompter.openFilesAnswers = {{files.b, files.c}};

@@ -53,21 +53,11 @@ comparison::Comparison expected(Alignment alignment, TemperatureUnit unit = Temp
     return c.value_or(comparison::Comparison{});
 }
 
-void selectFirstRows(CArchiveDlg& dialog, int rows) {
-    QItemSelection selection;
-    for (int row = 0; row < rows; ++row) {
-        const QModelIndex index = dialog.missions()->model()->index(row, 0);
-        selection.select(index, index);
-    }
-    dialog.missions()->selectionModel()->select(
-        selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-}
-
 // Selects the first three missions, presses Compare and runs check in the comparison window.
 void inComparison(ArchiveRig& rig, const std::function<void(CCompareDlg&)>& check) {
     CArchiveDlg dialog(profile::chosenArchiveUrl());
     ASSERT_TRUE(test::settle(dialog));
-    selectFirstRows(dialog, 3);
+    test::selectFirstRows(dialog, 3);
     ASSERT_TRUE(dialog.compareButton()->isEnabled());
     bool ran = false;
     rig.prompter.dialogAnswers = {[&](QDialog& d) {
@@ -302,7 +292,7 @@ TEST(CompareWindow, CompareNeedsTwoToTwelveMissionsAndOpenTakesTheCurrentOne) {
     CArchiveDlg dialog(profile::chosenArchiveUrl());
     ASSERT_TRUE(test::settle(dialog));
     for (const auto& [rows, enabled] : {std::pair{1, false}, {2, true}, {12, true}, {13, false}}) {
-        selectFirstRows(dialog, rows);
+        test::selectFirstRows(dialog, rows);
         ASSERT_TRUE(test::settle(dialog));
         EXPECT_EQ(dialog.compareButton()->isEnabled(), enabled) << rows << " missions";
         EXPECT_TRUE(dialog.openButton()->isEnabled());

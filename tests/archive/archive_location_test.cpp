@@ -2,6 +2,7 @@
 
 #include "archive/archive_location.h"
 #include "support/scoped_env.h"
+#include "support/temp_folder.h"
 
 namespace kt43x::archive {
 namespace {
@@ -70,11 +71,12 @@ TEST(ArchiveLocation, RefusesPasswordsAndBadUrlsWithTheReason) {
 }
 
 TEST(ArchiveLocation, ChoosesTheOptionThenTheEnvironmentThenTheProfileThenTheDefault) {
+    const test::TempFolder folder;
     const test::ScopedEnv noArchive("KT43X_ARCHIVE", std::nullopt);
     {
-        const test::ScopedEnv dataHome("XDG_DATA_HOME", "/data/home");
-        EXPECT_EQ(default_archive_path(), "/data/home/kt43x/archive.sqlite");
-        EXPECT_EQ(chosen_archive_url("", ""), "/data/home/kt43x/archive.sqlite");
+        const test::ScopedEnv dataHome("XDG_DATA_HOME", folder.path.string());
+        EXPECT_EQ(default_archive_path(), (folder.path / "kt43x" / "archive.sqlite").string());
+        EXPECT_EQ(chosen_archive_url("", ""), (folder.path / "kt43x" / "archive.sqlite").string());
         EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "profile.sqlite");
         const test::ScopedEnv archive("KT43X_ARCHIVE", "env.sqlite");
         EXPECT_EQ(chosen_archive_url("", "profile.sqlite"), "env.sqlite");
@@ -82,8 +84,8 @@ TEST(ArchiveLocation, ChoosesTheOptionThenTheEnvironmentThenTheProfileThenTheDef
     }
     // A relative XDG_DATA_HOME is to be ignored.
     const test::ScopedEnv relativeDataHome("XDG_DATA_HOME", "relative");
-    const test::ScopedEnv home("HOME", "/home/u");
-    EXPECT_EQ(default_archive_path(), "/home/u/.local/share/kt43x/archive.sqlite");
+    const test::ScopedEnv home("HOME", folder.path.string());
+    EXPECT_EQ(default_archive_path(), (folder.path / ".local" / "share" / "kt43x" / "archive.sqlite").string());
 }
 
 }  // namespace

@@ -20,13 +20,12 @@ using nlohmann::json;
 
 // Qt SQL loads its drivers through an application object; the tool makes one
 // only while it uses the archive, since a printed report makes its own later.
-class ArchiveSession {
+class OpenedArchive {
 public:
-    explicit ArchiveSession(const ArchiveChoice& where) {
+    explicit OpenedArchive(const ArchiveChoice& where) {
         if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
         archive_ = archive::open_archive(where.url(), &why_);
     }
-    ~ArchiveSession() { archive_.reset(); }
     MissionArchive* operator->() { return archive_.get(); }
     MissionArchive& operator*() { return *archive_; }
     explicit operator bool() const { return archive_ != nullptr; }
@@ -37,6 +36,7 @@ private:
     char name_[9] = "kt43xctl";
     char* argv_[2] = {name_, nullptr};
     std::unique_ptr<QCoreApplication> app_;
+    // After the application object, so it goes first.
     std::unique_ptr<MissionArchive> archive_;
     std::string why_;
 };
@@ -125,7 +125,7 @@ std::string offset_text(int minutes) {
 
 int run_archive_read(CommandQueue& queue, const ArchiveChoice& where, bool json_out) {
     // Opened first: a bad archive is said before a long read of the recorder.
-    ArchiveSession archive(where);
+    OpenedArchive archive(where);
     if (!archive) return fail(archive.why());
     PageRead read(0, kPageCount - 1);
     if (!read.queue(queue)) return fail("the command queue is full");
@@ -172,7 +172,7 @@ int run_archive_list(const ArchiveChoice& where, archive::MissionFilter filter, 
     if (!filter.serial.empty() &&
         (filter.serial.size() != 16 || filter.serial.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos))
         return fail("--serial takes the 16 hex digits of a serial number, not " + filter.serial);
-    ArchiveSession archive(where);
+    OpenedArchive archive(where);
     if (!archive) return fail(archive.why());
     std::string why;
     const auto rows = archive->missions(filter, &why);
@@ -184,7 +184,7 @@ int run_archive_list(const ArchiveChoice& where, archive::MissionFilter filter, 
 int run_archive_show(const ArchiveChoice& where, const std::string& mission, bool json_out) {
     const auto id = number_of(mission);
     if (!id) return fail("MISSION is a number as archive list shows it, not \"" + mission + "\"");
-    ArchiveSession archive(where);
+    OpenedArchive archive(where);
     if (!archive) return fail(archive.why());
     std::string why;
     const auto row = archive->mission(*id, &why);
@@ -217,7 +217,7 @@ int run_archive_image(const ArchiveChoice& where, const std::string& spec, const
     std::string why;
     const auto reading = spec_of(spec, &why);
     if (!reading) return fail(why);
-    ArchiveSession archive(where);
+    OpenedArchive archive(where);
     if (!archive) return fail(archive.why());
     const auto image = archive->image(reading->mission, reading->reading, &why);
     if (!image) return fail(why);
@@ -227,7 +227,7 @@ int run_archive_image(const ArchiveChoice& where, const std::string& spec, const
 }
 
 int run_archive_sync(const ArchiveChoice& where, const std::string& to) {
-    ArchiveSession archive(where);
+    OpenedArchive archive(where);
     if (!archive) return fail(archive.why());
     std::string why;
     auto other = archive::open_archive(to, &why);
@@ -248,7 +248,7 @@ std::optional<std::vector<DeviceMemoryImage>> archived_images(const ArchiveChoic
         if (!reading) return std::nullopt;
         readings.push_back(*reading);
     }
-    ArchiveSession archive(where);
+    OpenedArchive archive(where);
     if (!archive) {
         *why = archive.why();
         return std::nullopt;
