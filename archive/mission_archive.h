@@ -14,13 +14,14 @@
 #include <vector>
 
 #include "archive_location.h"
+#include "audit_trail.h"
 #include "link/device_memory.h"
 #include "reading_facts.h"
 #include "reading_origin.h"
 
 namespace kt43x::archive {
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 struct StoreResult {
     std::int64_t mission = 0, reading = 0;
@@ -101,12 +102,33 @@ public:
     std::optional<DeviceMemoryImage> image(std::int64_t mission, std::optional<std::int64_t> reading,
                                            std::string* why);
 
+    // The audit trail. Every append is one transaction that takes the
+    // chain's end under the write lock (PostgreSQL: a transaction advisory
+    // lock), so two stations never fork it. Appends fill seq and the hashes
+    // and return the entry as stored.
+    std::optional<AuditEntry> append_audit(AuditEntry entry, std::string* why);
+    // A signature of the reading (of the mission, or its latest) by the
+    // actor; refused for a meaning not in kSignatureMeanings.
+    std::optional<AuditEntry> sign(std::int64_t mission, std::optional<std::int64_t> reading,
+                                   const std::string& meaning, const std::string& comment, const Actor& actor,
+                                   std::string* why);
+    // Oldest first.
+    std::optional<std::vector<AuditEntry>> audit_entries(const AuditFilter& filter, std::string* why);
+    // The signatures of the image with this hash, oldest first.
+    std::optional<std::vector<AuditEntry>> signatures(const std::string& readingSha256, std::string* why);
+    // Walks the chain, then every signature against its reading's image and
+    // every reading's image against its hash; only reads.
+    std::optional<AuditCheck> verify_audit(std::string* why);
+
     struct SyncResult {
         int uploaded = 0;  // readings the other archive lacked
         int present = 0;   // readings it held already
+        int entries = 0;   // audit entries it lacked, appended to its own chain
     };
     // Uploads the readings `to` lacks, in batches of one transaction each,
-    // with their own origins; idempotent by image hash. This archive only reads.
+    // with their own origins; idempotent by image hash. Then the audit
+    // entries it lacks (by content hash), in this chain's order, onto the end
+    // of its own chain. This archive only reads.
     std::optional<SyncResult> sync_to(MissionArchive& to, std::string* why, int batch = 100,
                                       const std::function<void(int done, int total)>& progress = {});
 

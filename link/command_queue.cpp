@@ -158,6 +158,7 @@ bool CommandQueue::process_write_command(CommandEntry& entry) {
     }
     if (entry.code == CMD_END_MISSION && entry.completion) *entry.completion = kCompletionDone;
     entry.state = STATE_DONE;
+    if (watch_.write_sent) watch_.write_sent(entry.code, entry.frames);
     return closed_only;
 }
 
@@ -200,6 +201,9 @@ void CommandQueue::process_read_page(CommandEntry& entry) {
                     break;
                 }
                 if (entry.arg4) *entry.arg4 = entry.current_page;
+                if (watch_.page_arrived)
+                    watch_.page_arrived(entry.current_page,
+                                        std::span<const std::uint8_t, kPageSize>(entry.destination, kPageSize));
                 // The count is of attempts at one page: a good page starts it again.
                 entry.retries = 0;
                 if (++entry.page_index < entry.page_count) {

@@ -8,14 +8,25 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
 
 #include "command.h"
+#include "device_memory.h"
 #include "link_transport.h"
 
 namespace kt43x {
 
 enum class DeviceNotFoundAnswer { Retry, ExitProgram };
+
+// What the engine tells, on its own thread, of the commands that write and
+// the pages that arrive: the audit trail's view. It changes nothing sent.
+struct QueueWatch {
+    // A command that writes (every code but CMD_READ_PAGE), once its last frame has left.
+    std::function<void(std::int32_t code, const CommandFrames& frames)> write_sent;
+    // A page that arrived and checked out.
+    std::function<void(int page, std::span<const std::uint8_t, kPageSize> bytes)> page_arrived;
+};
 
 class CommandQueue {
 public:
@@ -82,6 +93,8 @@ public:
     }
     // Receives the page-read trace ("CMD_READ_PAGE" and the state names) for the program's own debug window.
     void set_trace_handler(std::function<void(const char*)> handler) { trace_handler_ = std::move(handler); }
+    // One watch at a time; an empty one ends it.
+    void set_watch(QueueWatch watch) { watch_ = std::move(watch); }
 
     // What the requests' owners may know of the transport.
     DataSource::Kind route() const { return transport_.route(); }
@@ -114,6 +127,7 @@ private:
     std::function<DeviceNotFoundAnswer()> device_not_found_handler_;
     std::function<void()> close_request_handler_;
     std::function<void(const char*)> trace_handler_;
+    QueueWatch watch_;
 };
 
 }  // namespace kt43x
