@@ -153,8 +153,10 @@ void ChangeTracker::write_sent(std::int32_t code, const CommandFrames& frames) {
     // A conversion of the temperature changes no setting.
     if (code == CMD_READ_TEMPERATURE || code == CMD_READ_PAGE) return;
     State& s = *state_;
-    // Only the stop's clean-up joins a stop that has been read back.
-    if (s.awaiting_cleanup && code != CMD_CLEAR_STENABLE) flush();
+    // Writes queued together are one change; once a page has come back
+    // since, only the stop's clean-up joins it, and anything else closes it
+    // as it stands.
+    if (s.open && (s.awaiting_cleanup ? code != CMD_CLEAR_STENABLE : s.arrived.any())) flush();
     s.awaiting_cleanup = false;
     s.open = true;
     s.codes.push_back(code);

@@ -70,7 +70,9 @@ std::string change_detail(const RecorderChange& change);
 // Watches one command queue. A change opens with the first write after a
 // read-back and closes once every page holding a register it wrote has
 // arrived again after its last write; a stop stays open for the clean-up
-// the stop always sends unless the memory was cleared. Calls, on the
+// the stop always sends unless the memory was cleared. A write after a page
+// came back short of that closes the open change first, not read back.
+// Calls, on the
 // engine's thread, the sink with each closed change.
 class ChangeTracker {
 public:

@@ -217,5 +217,22 @@ TEST(ChangeTracker, AWriteBeforeTheReadBackJoinsTheOpenChange) {
     EXPECT_EQ(change_detail(recorder.changes[0]).substr(0, 19), "0x0B " + std::string(low) + ">0x44>0x44");
 }
 
+TEST(ChangeTracker, AWriteAfterAShortReadBackClosesTheOpenChangeAsNotReadBack) {
+    TrackedRecorder recorder;
+    recorder.read_everything();
+    std::array<std::uint8_t, kPageSize> memory{};
+    ASSERT_TRUE(queue_write_user_memory(recorder.link.queue, memory));
+    recorder.drain();
+    recorder.read(page::kRegisters, page::kAnalog);  // not the user memory page
+    queue_threshold(recorder.link.queue, false, 0x44);
+    recorder.drain();
+    recorder.read(page::kRegisters, page::kRegisters);
+    ASSERT_EQ(recorder.changes.size(), 2u);
+    EXPECT_EQ(recorder.changes[0].action, "user memory");
+    EXPECT_EQ(recorder.changes[0].confirmation, Confirmation::NotReadBack);
+    EXPECT_EQ(recorder.changes[1].action, "thresholds");
+    EXPECT_EQ(recorder.changes[1].confirmation, Confirmation::Confirmed);
+}
+
 }  // namespace
 }  // namespace kt43x
