@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <optional>
 #include <string>
 
 #include "mission_archive.h"
@@ -15,6 +16,12 @@ namespace kt43x::archive {
 
 // The first line of a driver's message, which may run over several.
 std::string one_line(const QSqlError& error);
+
+// The day after a "YYYY-MM-DD" that exists; nothing for any other text.
+std::optional<std::string> day_after(const std::string& day);
+
+// sha256_hex of a blob as the driver gives it.
+std::string sha256_of(const QByteArray& bytes);
 
 struct MissionArchive::Connection {
     ArchiveLocation where;
@@ -55,6 +62,10 @@ private:
     MissionArchive::Connection& c_;
     bool open_ = false;
 };
+
+// Appends the entry to the chain's end within the open write transaction:
+// takes the chain's end under the write lock, seals and inserts the entry.
+std::optional<AuditEntry> append_entry(MissionArchive::Connection& c, AuditEntry entry, std::string* why);
 
 // Creates the schema or migrates it to kSchemaVersion; false with the reason
 // for a database that is no archive or is of a newer schema.

@@ -37,6 +37,20 @@ const std::vector<std::vector<const char*>> kMigrations = {
         " UNIQUE (mission, sha256))",
         "CREATE INDEX readings_sha256 ON readings (sha256)",
     },
+    {
+        // The audit trail: seq is the chain's order, content_hash the same
+        // entry in every archive (what a sync matches on).
+        "CREATE TABLE audit ("
+        " seq BIGINT PRIMARY KEY NOT NULL, time_utc TEXT NOT NULL,"
+        " os_user TEXT NOT NULL, full_name TEXT NOT NULL, station TEXT NOT NULL, program TEXT NOT NULL,"
+        " model TEXT NOT NULL, serial TEXT NOT NULL, action TEXT NOT NULL, outcome TEXT NOT NULL,"
+        " detail TEXT NOT NULL, start_stamp TEXT NOT NULL, sample_rate INTEGER NOT NULL,"
+        " reading_sha256 TEXT NOT NULL, meaning TEXT NOT NULL, comment TEXT NOT NULL,"
+        " content_hash TEXT NOT NULL UNIQUE, previous_hash TEXT NOT NULL, hash TEXT NOT NULL)",
+        "CREATE INDEX audit_serial ON audit (serial)",
+        "CREATE INDEX audit_time ON audit (time_utc)",
+        "CREATE INDEX audit_reading ON audit (reading_sha256)",
+    },
 };
 
 QString in_dialect(const char* sql, const Dialect& d) {
@@ -70,7 +84,7 @@ std::optional<int> stored_version(MissionArchive::Connection& c, std::string* wh
 
 bool migrate(MissionArchive::Connection& c, std::string* why) {
     const int latest = static_cast<int>(kMigrations.size());
-    static_assert(kSchemaVersion == 1, "a new schema version needs its migration in kMigrations");
+    static_assert(kSchemaVersion == 2, "a new schema version needs its migration in kMigrations");
     const auto refuse_newer = [&](int version) {
         if (why)
             *why = c.where.shown + " is an archive of schema " + std::to_string(version) + ", newer than this " +

@@ -61,7 +61,35 @@ std::optional<MissionArchive::SyncResult> MissionArchive::sync_to(MissionArchive
         result.uploaded += static_cast<int>(end - first);
         if (progress) progress(result.uploaded, total);
     }
+    if (!sync_entries(to, result, why, batch)) return std::nullopt;
     return result;
+}
+
+bool MissionArchive::sync_entries(MissionArchive& to, SyncResult& result, std::string* why, int batch) {
+    // An entry is the same in every archive by its content hash; it joins the
+    // other's chain at its end, with that chain's seq and links.
+    QSet<QString> there;
+    {
+        QSqlQuery query(to.db_->db());
+        query.setForwardOnly(true);
+        if (!to.db_->prepare(query, "SELECT content_hash FROM audit", why) || !to.db_->run(query, why)) return false;
+        while (query.next()) there.insert(query.value(0).toString());
+    }
+    const auto entries = audit_entries({}, why);
+    if (!entries) return false;
+    std::vector<AuditEntry> missing;
+    for (const AuditEntry& e : *entries)
+        if (!there.contains(QString::fromStdString(e.contentHash))) missing.push_back(e);
+    for (std::size_t first = 0; first < missing.size(); first += static_cast<std::size_t>(batch)) {
+        const std::size_t end = std::min(missing.size(), first + static_cast<std::size_t>(batch));
+        WriteTransaction transaction(*to.db_);
+        if (!transaction.begin(why)) return false;
+        for (std::size_t i = first; i < end; ++i)
+            if (!append_entry(*to.db_, missing[i], why)) return false;
+        if (!transaction.commit(why)) return false;
+        result.entries += static_cast<int>(end - first);
+    }
+    return true;
 }
 
 std::optional<ReadingOrigin> MissionArchive::reading_origin(std::int64_t reading, std::string* why) {

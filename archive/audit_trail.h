@@ -47,6 +47,9 @@ struct AuditEntry {
     std::string hash;              // SHA-256 of seq, previousHash and contentHash
 };
 
+// Now, UTC, to the millisecond: "YYYY-MM-DDTHH:MM:SS.mmmZ".
+std::string audit_time_now();
+
 // Fills contentHash and, with seq and previousHash set, hash.
 void seal_entry(AuditEntry& entry);
 

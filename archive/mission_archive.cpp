@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlRecord>
 #include <QStringList>
@@ -202,7 +201,34 @@ constexpr const char* kMissionColumns =
     "minimum, maximum, mean, mkt, high_alarm, low_alarm, user_memory, readings, latest_reading, latest_sha256, "
     "last_read FROM missions";
 
-// "YYYY-MM-DD" of a day that exists, and the day after it.
+// A LIKE pattern that finds the text itself: its wildcards and the escape stand for themselves.
+QString contains_pattern(const std::string& s) {
+    QString escaped;
+    for (const QChar ch : QString::fromStdString(s).toLower()) {
+        if (ch == '%' || ch == '_' || ch == '!') escaped += '!';
+        escaped += ch;
+    }
+    return "%" + escaped + "%";
+}
+
+// The audit trail's entry of a reading new to the archive, by whoever read it.
+AuditEntry archived_entry(const StoreResult& stored, const ReadingOrigin& origin) {
+    AuditEntry entry;
+    entry.timeUtc = audit_time_now();
+    entry.actor = {origin.osUser, origin.fullName, origin.station, origin.program};
+    entry.model = model_name(stored.facts.key.model);
+    entry.serial = stored.facts.key.serial;
+    entry.action = action::kReadingArchived;
+    entry.detail = "reading " + std::to_string(stored.reading) + " of mission " + std::to_string(stored.mission) +
+                   ", " + std::to_string(stored.facts.summary.samples) + " samples";
+    entry.startStamp = stored.facts.key.startStamp;
+    entry.sampleRate = stored.facts.key.sampleRate;
+    entry.readingSha256 = stored.facts.sha256;
+    return entry;
+}
+
+}  // namespace
+
 std::optional<std::string> day_after(const std::string& day) {
     using namespace std::chrono;
     int y = 0;
@@ -218,17 +244,9 @@ std::optional<std::string> day_after(const std::string& day) {
     return std::string(text);
 }
 
-// A LIKE pattern that finds the text itself: its wildcards and the escape stand for themselves.
-QString contains_pattern(const std::string& s) {
-    QString escaped;
-    for (const QChar ch : QString::fromStdString(s).toLower()) {
-        if (ch == '%' || ch == '_' || ch == '!') escaped += '!';
-        escaped += ch;
-    }
-    return "%" + escaped + "%";
+std::string sha256_of(const QByteArray& bytes) {
+    return sha256_hex(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
-
-}  // namespace
 
 std::string one_line(const QSqlError& error) {
     QString message = error.text().trimmed();
@@ -304,7 +322,10 @@ std::optional<StoreResult> MissionArchive::store(const DeviceMemoryImage& image,
     WriteTransaction transaction(*db_);
     if (!transaction.begin(why)) return std::nullopt;
     auto result = store_in_transaction(image, facts, origin, why);
-    if (!result || !transaction.commit(why)) return std::nullopt;
+    if (!result) return std::nullopt;
+    // A sync stores through store_in_transaction alone: it brings the entry of the reading with it.
+    if (result->isNew && !append_entry(*db_, archived_entry(*result, origin), why)) return std::nullopt;
+    if (!transaction.commit(why)) return std::nullopt;
     return result;
 }
 
@@ -572,8 +593,8 @@ std::optional<DeviceMemoryImage> MissionArchive::image(std::int64_t mission, std
     }
     const QByteArray bytes = query.value(0).toByteArray();
     const std::string id = query.value(2).toString().toStdString();
-    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
-    if (bytes.size() != static_cast<qsizetype>(kMemorySize) || hash != query.value(1).toString().toLatin1()) {
+    if (bytes.size() != static_cast<qsizetype>(kMemorySize) ||
+        sha256_of(bytes) != query.value(1).toString().toStdString()) {
         if (why) *why = "reading " + id + " of mission " + std::to_string(mission) + " is damaged: its hash differs";
         return std::nullopt;
     }

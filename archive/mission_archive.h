@@ -139,6 +139,7 @@ private:
     std::optional<StoreResult> store_in_transaction(const DeviceMemoryImage& image, const ReadingFacts& facts,
                                                     const ReadingOrigin& origin, std::string* why);
     std::optional<ReadingOrigin> reading_origin(std::int64_t reading, std::string* why);
+    bool sync_entries(MissionArchive& to, SyncResult& result, std::string* why, int batch);
     std::unique_ptr<Connection> db_;
 };
 

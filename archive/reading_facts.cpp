@@ -72,11 +72,15 @@ ReadingFacts reading_facts(const DeviceMemoryImage& image) {
         }
     }
 
-    const QByteArray hash = QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(image.data()), static_cast<qsizetype>(image.size())),
-        QCryptographicHash::Sha256);
-    facts.sha256 = hash.toHex().toStdString();
+    facts.sha256 = sha256_hex(std::string_view(reinterpret_cast<const char*>(image.data()), image.size()));
     return facts;
+}
+
+std::string sha256_hex(std::string_view bytes) {
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 }  // namespace kt43x::archive

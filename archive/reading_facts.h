@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "link/device_memory.h"
 
@@ -38,6 +39,9 @@ struct ReadingFacts {
 };
 
 ReadingFacts reading_facts(const DeviceMemoryImage& image);
+
+// SHA-256 as 64 lower-case hex digits: of images, and of the audit trail's entries.
+std::string sha256_hex(std::string_view bytes);
 
 // The model that model_name() names.
 std::optional<RecorderModel> model_of_name(const std::string& name);

@@ -13,9 +13,18 @@ struct ReadingOrigin {
     int utcOffsetMinutes = 0;  // of the station at the read
     std::string station, osUser;
     std::string program;       // "kt43x" or "kt43xctl"
+    std::string fullName;      // of osUser, for the audit trail; the readings table does not keep it
 };
 
 // This station, now.
 ReadingOrigin local_origin(const std::string& program);
+
+// The effective user's account: the login name (the uid where it has none)
+// and the full name, its GECOS field up to the first comma.
+struct LocalAccount {
+    std::string user, fullName;
+};
+LocalAccount local_account();
+std::string local_station();  // the host name
 
 }  // namespace kt43x::archive

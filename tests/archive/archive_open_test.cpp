@@ -68,7 +68,7 @@ TEST(ArchiveOpen, RefusesWhatIsNoArchiveAndChangesNothing) {
     const Case cases[] = {
         {text.string(), "not an SQLite file"},
         {other.string(), "not a KT43x archive"},
-        {newer.string(), "schema 99, newer than this program's 1"},
+        {newer.string(), "schema 99, newer than this program's " + std::to_string(kSchemaVersion)},
         {folder.path.string(), "not a regular file"},
         // A folder cannot be made under a file, even by root.
         {(text / "archive.sqlite").string(), "cannot make the archive's folder"},
