@@ -19,6 +19,8 @@
 #include <utility>
 
 #include "archive/archive_session.h"
+#include "archive/reading_facts.h"
+#include "archive/reading_seal.h"
 #include "archive_listing.h"
 #include "archive_table_models.h"
 #include "compare_dialog.h"
@@ -32,6 +34,22 @@ using namespace kt43x;
 namespace {
 
 constexpr const char* kDateFormat = "yyyy-MM-dd";
+
+// A reading's image with the seal its reports print, read on the session's thread.
+struct StoredReading {
+    kt43x::DeviceMemoryImage image;
+    std::optional<report::ReadingSeal> seal;
+};
+
+std::optional<StoredReading> read_stored(kt43x::archive::MissionArchive& archive, std::int64_t mission,
+                                         std::int64_t reading, std::string* why) {
+    auto image = archive.image(mission, reading, why);
+    if (!image) return std::nullopt;
+    StoredReading stored{std::move(*image), std::nullopt};
+    if (!kt43x::archive::read_seal(archive, kt43x::archive::reading_facts(stored.image).sha256, &stored.seal, why))
+        return std::nullopt;
+    return stored;
+}
 
 QTableView* table(QAbstractItemModel* model, const QString& name, QWidget* parent) {
     auto* view = new QTableView(parent);
@@ -363,15 +381,16 @@ void CArchiveDlg::OnOpen() {
     const std::int64_t id = reading && reading->mission == mission->id ? reading->id : mission->latestReading;
     m_bOpening = true;
     ask([mission = mission->id, id](archive::MissionArchive& archive,
-                                    std::string* why) { return archive.image(mission, id, why); },
-        [this, chosen = *mission, id](const archive::Answer<DeviceMemoryImage>& image) {
+                                    std::string* why) { return read_stored(archive, mission, id, why); },
+        [this, chosen = *mission, id](const archive::Answer<StoredReading>& stored) {
             m_bOpening = false;
-            if (!image.value) {
-                setStatus("Reading " + std::to_string(id) + " could not be read: " + image.why);
+            if (!stored.value) {
+                setStatus("Reading " + std::to_string(id) + " could not be read: " + stored.why);
                 return;
             }
-            m_Opened = OpenedReading{*image.value,
-                                     QString::fromStdString(archive_listing::reading_name(chosen, id))};
+            m_Opened = OpenedReading{stored.value->image,
+                                     QString::fromStdString(archive_listing::reading_name(chosen, id)),
+                                     stored.value->seal};
             accept();
         });
 }
@@ -417,41 +436,49 @@ void CArchiveDlg::compareSelected(std::vector<Mission> files) {
             readings.emplace_back(mission->id, mission->latestReading);
     if (readings.empty()) {
         // Files alone: nothing to read from the archive, which need not even be open.
-        compareMissions(std::move(files));
+        compareMissions(std::move(files), {});
         return;
     }
     m_bComparing = true;
     ask(
         [readings](archive::MissionArchive& archive,
-                   std::string* why) -> std::optional<std::vector<DeviceMemoryImage>> {
-            std::vector<DeviceMemoryImage> images;
+                   std::string* why) -> std::optional<std::vector<StoredReading>> {
+            std::vector<StoredReading> stored;
             for (const auto& [mission, reading] : readings) {
-                auto image = archive.image(mission, reading, why);
-                if (!image) {
+                auto one = read_stored(archive, mission, reading, why);
+                if (!one) {
                     *why = "Reading " + std::to_string(reading) + " could not be read: " + *why;
                     return std::nullopt;
                 }
-                images.push_back(*image);
+                stored.push_back(std::move(*one));
             }
-            return images;
+            return stored;
         },
-        [this, files = std::move(files)](const archive::Answer<std::vector<DeviceMemoryImage>>& images) {
+        [this, files = std::move(files)](const archive::Answer<std::vector<StoredReading>>& stored) {
             m_bComparing = false;
-            if (!images.value) {
-                setStatus(images.why);
+            if (!stored.value) {
+                setStatus(stored.why);
                 return;
             }
             std::vector<Mission> missions;
-            for (const auto& image : *images.value) missions.push_back(comparison::mission_of_image(image));
+            std::vector<std::optional<report::ReadingSeal>> seals;
+            for (const auto& one : *stored.value) {
+                missions.push_back(comparison::mission_of_image(one.image));
+                seals.push_back(one.seal);
+            }
             missions.insert(missions.end(), files.begin(), files.end());
             // Once this answer is counted in, so the window waits on nothing while the comparison is open.
             QMetaObject::invokeMethod(
-                this, [this, chosen = std::move(missions)]() mutable { compareMissions(std::move(chosen)); },
+                this,
+                [this, chosen = std::move(missions), seals = std::move(seals)]() mutable {
+                    compareMissions(std::move(chosen), std::move(seals));
+                },
                 Qt::QueuedConnection);
         });
 }
 
-void CArchiveDlg::compareMissions(std::vector<Mission> missions) {
+void CArchiveDlg::compareMissions(std::vector<Mission> missions,
+                                  std::vector<std::optional<report::ReadingSeal>> seals) {
     std::string why;
     auto compared = comparison::compare(
         std::move(missions), comparison::Alignment::Clock,
@@ -460,7 +487,7 @@ void CArchiveDlg::compareMissions(std::vector<Mission> missions) {
         setStatus("The missions cannot be compared: " + why);
         return;
     }
-    CCompareDlg dialog(std::move(*compared), this);
+    CCompareDlg dialog(std::move(*compared), std::move(seals), this);
     ui::prompter().runDialog(dialog);
 }
 

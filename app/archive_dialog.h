@@ -15,6 +15,7 @@
 #include "app_layer.h"
 #include "link/device_memory.h"
 #include "mission/mission.h"
+#include "report/reading_seal.h"
 
 namespace kt43x::archive {
 class ArchiveSession;
@@ -42,6 +43,7 @@ public:
     struct OpenedReading {
         kt43x::DeviceMemoryImage image;
         QString name;  // "Archive mission 3 reading 7 (serial ...)"
+        std::optional<report::ReadingSeal> seal;  // when it was signed
     };
     // After Open: the reading chosen.
     const std::optional<OpenedReading>& opened() const { return m_Opened; }
@@ -83,7 +85,9 @@ private:
     int chosenRow() const;
     // The selected missions' latest images, read on the archive's thread, then the files after them.
     void compareSelected(std::vector<kt43x::Mission> files);
-    void compareMissions(std::vector<kt43x::Mission> missions);
+    // seals: of the first missions, the archived ones, in their order.
+    void compareMissions(std::vector<kt43x::Mission> missions,
+                         std::vector<std::optional<report::ReadingSeal>> seals);
     void setStatus(const std::string& text);
     // Runs work on the archive's thread; heard hears its answer here.
     template <class Work, class Heard>

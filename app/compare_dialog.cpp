@@ -37,8 +37,9 @@ QPushButton* button(const QString& text, const QString& name, QWidget* parent) {
 
 }  // namespace
 
-CCompareDlg::CCompareDlg(comparison::Comparison comparison, QWidget* parent)
-    : QDialog(parent), m_Comparison(std::move(comparison)) {
+CCompareDlg::CCompareDlg(comparison::Comparison comparison, std::vector<std::optional<report::ReadingSeal>> seals,
+                         QWidget* parent)
+    : QDialog(parent), m_Comparison(std::move(comparison)), m_Seals(std::move(seals)) {
     setWindowTitle(kCaption);
     setWindowIcon(kt43xIcon(128));
     buildControls();
@@ -210,7 +211,7 @@ void CCompareDlg::showCursor() {
 
 void CCompareDlg::OnPrint() {
     CGraphPrintJob job;
-    job.report = report::ComparisonReport(m_Comparison);
+    job.report = report::ComparisonReport(m_Comparison, m_Seals);
     ui::PrintGraph(job, this);
 }
 
@@ -220,7 +221,7 @@ void CCompareDlg::OnSavePdf() {
                        "pdf") != 1)
         return;
     CGraphPrintJob job;
-    job.report = report::ComparisonReport(m_Comparison);
+    job.report = report::ComparisonReport(m_Comparison, m_Seals);
     if (ui::SaveGraphPdf(job, this, path) == PrintOutcome::Printed)
         ui::prompter().message(this, path + " Saved.", kCaption, QMessageBox::Ok, QMessageBox::Information);
 }

@@ -9,6 +9,7 @@
 
 #include "app_layer.h"
 #include "mission/comparison.h"
+#include "report/reading_seal.h"
 
 class CCompareChartCtrl;
 class CComparisonFiguresModel;
@@ -21,7 +22,9 @@ class QTableView;
 class CCompareDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CCompareDlg(kt43x::comparison::Comparison comparison, QWidget* parent = nullptr);
+    // seals: of the missions that are signed archived readings, by the missions' order; they print.
+    explicit CCompareDlg(kt43x::comparison::Comparison comparison,
+                         std::vector<std::optional<report::ReadingSeal>> seals = {}, QWidget* parent = nullptr);
 
     const kt43x::comparison::Comparison& comparison() const { return m_Comparison; }
     CCompareChartCtrl* chart() const { return m_pChart; }
@@ -57,6 +60,8 @@ private:
     void showCursor();
 
     kt43x::comparison::Comparison m_Comparison;
+    // Missions added later are image files, after these, so the order holds.
+    std::vector<std::optional<report::ReadingSeal>> m_Seals;
     CCompareChartCtrl* m_pChart;
     CComparisonFiguresModel* m_pFigureModel;
     QTableView* m_pFigures;

@@ -117,8 +117,10 @@ void CKT43xDlg::showSourcePicture(bool imageFile) {
 }
 
 // The title and the source button tell which archived reading is the source; empty for none.
-void CKT43xDlg::showArchivedReading(const QString& name) {
+// Its seal goes with it into the pages' reports.
+void CKT43xDlg::showArchivedReading(const QString& name, std::optional<report::ReadingSeal> seal) {
     m_strArchivedReading = name;
+    m_Session.seal = std::move(seal);
     m_Buttons[main_ctrl::kSourceButton]->setAccessibleDescription(name);
 }
 

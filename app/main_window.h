@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app_layer.h"
+#include "archive_dialog.h"
 #include "archive/archive_writer.h"
 #include "link/link.h"
 #include "link/link_requests.h"
@@ -64,8 +65,8 @@ private:
     void stopDemo();
     void useDevice(kt43x::DataSource::Kind kind);
     void useDefaultImage(const kt43x::DataSource& image);
-    void useArchivedReading(const kt43x::DeviceMemoryImage& image, const QString& name);
-    void showArchivedReading(const QString& name);
+    void useArchivedReading(const CArchiveDlg::OpenedReading& reading);
+    void showArchivedReading(const QString& name, std::optional<report::ReadingSeal> seal);
     void startDetection();
     void showNoPages();
     void buildPages();

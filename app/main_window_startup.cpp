@@ -102,7 +102,7 @@ void CKT43xDlg::OnSelectSource() {
     if (m_Session.model) dialog.presetDemoModel(*m_Session.model);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
     useArchiveSettings();
-    showArchivedReading({});
+    showArchivedReading({}, std::nullopt);
     m_bAutoPoll = dialog.autoPoll();
     const DataSource chosen = dialog.source();
     if (const auto model = dialog.liveDemo()) {
@@ -132,16 +132,16 @@ void CKT43xDlg::OnSelectSource() {
 void CKT43xDlg::OnArchive() {
     CArchiveDlg dialog(profile::chosenArchiveUrl(), this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted || !dialog.opened()) return;
-    useArchivedReading(dialog.opened()->image, dialog.opened()->name);
+    useArchivedReading(*dialog.opened());
 }
 
 // An archived reading is a memory image the window uses as it uses an image
 // file; it always opens, since nothing is read.
-void CKT43xDlg::useArchivedReading(const DeviceMemoryImage& image, const QString& name) {
+void CKT43xDlg::useArchivedReading(const CArchiveDlg::OpenedReading& reading) {
     stopDemo();
     showSourcePicture(true);
-    open_data_source(m_Link.transport, DataSource::memory_image(image, name.toStdString()));
-    showArchivedReading(name);
+    open_data_source(m_Link.transport, DataSource::memory_image(reading.image, reading.name.toStdString()));
+    showArchivedReading(reading.name, reading.seal);
     showNoPages();
     startDetection();
 }

@@ -77,4 +77,16 @@ std::string signature_line(const AuditEntry& signature) {
     return line;
 }
 
+AuditEntry change_entry(const RecorderChange& change, const Actor& actor) {
+    AuditEntry entry;
+    entry.timeUtc = audit_time_now();
+    entry.actor = actor;
+    if (change.model) entry.model = model_name(*change.model);
+    entry.serial = change.serial;
+    entry.action = change.action;
+    entry.outcome = confirmation_text(change.confirmation);
+    entry.detail = change_detail(change);
+    return entry;
+}
+
 }  // namespace kt43x::archive

@@ -152,11 +152,13 @@ std::vector<std::string> alarm_table_lines(const Mission& m) {
 
 std::deque<std::string> alarm_report_lines(const Mission& m, const report::ReportOptions& choices,
                                            const std::optional<report::HaccpInfo>& haccp,
-                                           const std::vector<std::string>& tableLines) {
+                                           const std::vector<std::string>& tableLines,
+                                           const std::optional<report::ReadingSeal>& seal) {
     std::deque<std::string> lines = {"", "*** Threshold Alarm Report ***", ""};
     const auto status = status_lines(m.summary, choices, {"Date Time", {}});
     if (!status.empty()) lines.push_back(" ");
     report::AppendStatusBlock(lines, status);
+    report::AppendSignatureBlock(lines, seal);
     lines.push_back(" ");
     report::AppendHaccpBlock(lines, haccp);
     if (haccp) lines.insert(lines.end(), {" ", " ", report::kRuleLine, " "});

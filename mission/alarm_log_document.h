@@ -64,10 +64,12 @@ std::vector<std::string> alarm_csv_lines(const Mission& m);
 // The report's titled tables of the lists. The KT431's analog lists have no
 // threshold line.
 std::vector<std::string> alarm_table_lines(const Mission& m);
-// The threshold alarm report: title, status lines, HACCP block, then the tables.
+// The threshold alarm report: title, status lines, signatures of a sealed reading, HACCP block, then the
+// tables.
 std::deque<std::string> alarm_report_lines(const Mission& m, const report::ReportOptions& choices,
                                            const std::optional<report::HaccpInfo>& haccp,
-                                           const std::vector<std::string>& tableLines);
+                                           const std::vector<std::string>& tableLines,
+                                           const std::optional<report::ReadingSeal>& seal = std::nullopt);
 
 // The KT430 page's painted threshold: " %3.1f F  " and " %3.1f C  ".
 std::array<std::string, 2> painted_threshold(std::uint8_t code);

@@ -169,7 +169,8 @@ std::vector<datalog::Statistics> figures(const Comparison& c) {
     return all;
 }
 
-std::vector<std::string> figures_lines(const Comparison& c) {
+std::vector<std::string> figures_lines(const Comparison& c,
+                                       const std::vector<std::optional<report::ReadingSeal>>& seals) {
     const auto all = figures(c);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < c.missions.size(); ++i) {
@@ -177,6 +178,11 @@ std::vector<std::string> figures_lines(const Comparison& c) {
         for (const auto& line :
              datalog::statistics_lines(c.missions[i].mission, options_of(c.missions[i], c.unit), all[i]))
             lines.push_back("     " + line);
+        if (i < seals.size() && seals[i] && !seals[i]->signatures.empty()) {
+            lines.push_back("     Signatures:");
+            for (const auto& signature : seals[i]->signatures) lines.push_back("       " + signature);
+            lines.push_back("     " + report::SealHashLine(*seals[i]));
+        }
         lines.push_back(" ");
     }
     return lines;

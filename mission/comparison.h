@@ -12,6 +12,7 @@
 #include "datalog_series.h"
 #include "datalog_stats.h"
 #include "mission.h"
+#include "report/reading_seal.h"
 #include "temperature_unit.h"
 
 namespace kt43x::comparison {
@@ -79,8 +80,11 @@ std::vector<datalog::Statistics> figures(const Comparison& c);
 
 // The printed comparison's table: for each mission a row "N. LABEL" with its figures under it in the lines
 // of the datalog statistics (samples with first and last time, minimum and maximum with their times, mean,
-// standard deviation, MKT, time above and below its thresholds, alarm flags), then a blank line.
-std::vector<std::string> figures_lines(const Comparison& c);
+// standard deviation, MKT, time above and below its thresholds, alarm flags), then for a mission whose
+// seal (seals[i], by the missions' order) holds signatures "Signatures:", each signature and its hash
+// line, then a blank line.
+std::vector<std::string> figures_lines(const Comparison& c,
+                                       const std::vector<std::optional<report::ReadingSeal>>& seals = {});
 
 // RFC 4180 rows (without line ends): a header "Time" (Clock; ISO 8601 "YYYY-MM-DDTHH:MM") or "Minutes"
 // (Elapsed) and one column per mission headed by its label; then one row per distinct time at which any

@@ -80,9 +80,11 @@ std::vector<std::string> status_lines_of(const Mission& m, const StoredTexts& s,
 std::vector<std::string> report_lines(const Mission& m, const DatalogOptions& options,
                                       const StoredTexts& stored, const report::ReportOptions& choices,
                                       const std::optional<report::HaccpInfo>& haccp,
-                                      const std::vector<int>& plottedIndices) {
+                                      const std::vector<int>& plottedIndices,
+                                      const std::optional<report::ReadingSeal>& seal) {
     std::deque<std::string> lines{"", "*** Device Temperature DataLog ***"};
     report::AppendStatusBlock(lines, status_lines_of(m, stored, choices));
+    report::AppendSignatureBlock(lines, seal);
     if (choices.statistics && !plottedIndices.empty())
         if (const auto s = shown_statistics(m, options, plottedIndices.front(), plottedIndices.back())) {
             lines.push_back(" ");

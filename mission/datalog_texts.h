@@ -50,10 +50,12 @@ CursorLabels cursor_readouts(const Mission& m, const DatalogOptions& options, co
 std::string highest_text(double value, char letter);
 std::string lowest_text(double value, char letter);
 
-// The whole datalog report: heading, status lines, HACCP block, tabulated rows of the plotted points.
+// The whole datalog report: heading, status lines, signatures of a sealed reading, HACCP block,
+// tabulated rows of the plotted points.
 std::vector<std::string> report_lines(const Mission& m, const DatalogOptions& options,
                                       const StoredTexts& stored, const report::ReportOptions& choices,
                                       const std::optional<report::HaccpInfo>& haccp,
-                                      const std::vector<int>& plottedIndices);
+                                      const std::vector<int>& plottedIndices,
+                                      const std::optional<report::ReadingSeal>& seal = std::nullopt);
 
 }  // namespace kt43x::datalog

@@ -102,7 +102,8 @@ std::deque<std::string> histogram_report_lines(const Mission& m, const Histogram
                                                const HistogramCursor& cursor,
                                                const report::ReportOptions& choices,
                                                const std::optional<report::HaccpInfo>& haccp,
-                                               const std::vector<HistogramRecord>& records) {
+                                               const std::vector<HistogramRecord>& records,
+                                               const std::optional<report::ReadingSeal>& seal) {
     const char* subject = adc(o) ? "ADC Channel 1" : "Temperature";
     std::deque<std::string> lines = {"", std::string("*** Device ") + subject + " Histogram ***", ""};
     const StatusWording wording{
@@ -112,6 +113,7 @@ std::deque<std::string> histogram_report_lines(const Mission& m, const Histogram
     const auto status = status_lines(m.summary, choices, wording);
     if (!status.empty()) lines.push_back(" ");
     report::AppendStatusBlock(lines, status);
+    report::AppendSignatureBlock(lines, seal);
     report::AppendHaccpBlock(lines, haccp);
     if (!choices.tabulated) return lines;
     std::vector<std::string> rows;

@@ -69,12 +69,14 @@ struct HistogramRecord {
     int bin = 0;
     double value = 0;
 };
-// The report's lines; the rows of the table come from the graph's point table.
+// The report's lines, a sealed reading's signatures after the status lines; the rows of the table come
+// from the graph's point table.
 std::deque<std::string> histogram_report_lines(const Mission& m, const HistogramOptions& options,
                                                const HistogramCursor& cursor,
                                                const report::ReportOptions& choices,
                                                const std::optional<report::HaccpInfo>& haccp,
-                                               const std::vector<HistogramRecord>& records);
+                                               const std::vector<HistogramRecord>& records,
+                                               const std::optional<report::ReadingSeal>& seal = std::nullopt);
 
 // The mission pages, the alarm log's temperature lists and the histograms of
 // a memory image, decoded: the summary with the alarms its log holds, which

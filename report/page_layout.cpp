@@ -80,12 +80,14 @@ Box GraphBox(const PageMetrics& m) {
 
 ReportPage LayOutPage(ReportKind kind, const PageMetrics& m, int pageNumber, const std::string& title,
                       std::deque<std::string>& lines, std::optional<int> graphBottom,
-                      const TextWidth& width) {
+                      const TextWidth& width, const std::optional<std::string>& sealLine) {
     const int h = m.lineHeight();
     ReportPage page;
     page.title = {title, m.width / 2, h};
     const int footerY = kind == ReportKind::Graph ? m.height - h / 2 - h : m.height - m.dpi / 14 - h;
     const PlacedText footer{"Page " + std::to_string(pageNumber), m.width / 2, footerY};
+    // Between the bound and the footer's line there is room for more than one line.
+    if (sealLine) page.seal = PlacedText{*sealLine, m.lineX(), footerY - h};
 
     int y = graphBottom ? *graphBottom : 2 * h;
     while (!lines.empty()) {

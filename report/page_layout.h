@@ -48,6 +48,8 @@ struct ReportPage {
     PlacedText title;
     std::vector<PlacedText> lines;
     std::optional<PlacedText> footer;
+    // A sealed report's hash, on a line of its own above the footer's, on every page.
+    std::optional<PlacedText> seal;
     bool done = false;  // the lines ran out on this page
 };
 
@@ -57,9 +59,9 @@ using TextWidth = std::function<int(const std::string&)>;
 // graphBottom: where the graph ends when it was drawn on this page. A line
 // wider than the room is broken (after a blank, else between characters) and
 // its rest goes back to the front of the list, so it flows on like any line;
-// without a width nothing is broken.
+// without a width nothing is broken. sealLine: the hash line of a sealed report.
 ReportPage LayOutPage(ReportKind kind, const PageMetrics& m, int pageNumber, const std::string& title,
                       std::deque<std::string>& lines, std::optional<int> graphBottom,
-                      const TextWidth& width = nullptr);
+                      const TextWidth& width = nullptr, const std::optional<std::string>& sealLine = std::nullopt);
 
 }  // namespace report

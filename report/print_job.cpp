@@ -77,6 +77,11 @@ report::TextWidth WidthOn(QPainter& painter, const report::PageMetrics& m) {
     };
 }
 
+std::optional<std::string> SealLineOf(const report::ReportContent& report) {
+    if (!report.seal) return std::nullopt;
+    return report::SealHashLine(*report.seal);
+}
+
 void PaintPage(QPainter& painter, const report::ReportPage& page, const report::PageMetrics& m) {
     painter.save();
     painter.setFont(ReportFont(m.lineHeight()));
@@ -88,6 +93,7 @@ void PaintPage(QPainter& painter, const report::ReportPage& page, const report::
     draw(page.title);
     for (const auto& line : page.lines) draw(line);
     if (page.footer) draw(*page.footer);
+    if (page.seal) draw(*page.seal);
     painter.restore();
 }
 
@@ -229,7 +235,7 @@ void CTextPrintJob::OnPrepareDC(QPainter&, PrintInfo& info) { info.cont = !m_bDo
 void CTextPrintJob::OnPrint(QPainter& painter, PrintInfo& info) {
     const report::PageMetrics m = MetricsOf(painter, info);
     const auto page = report::LayOutPage(report::ReportKind::Text, m, info.page, report.title,
-                                         report.ReportLines, std::nullopt, WidthOn(painter, m));
+                                         report.ReportLines, std::nullopt, WidthOn(painter, m), SealLineOf(report));
     PaintPage(painter, page, m);
     if (page.done) m_bDone = true;
 }
@@ -257,7 +263,7 @@ void CGraphPrintJob::OnPrint(QPainter& painter, PrintInfo& info) {
         report.graph.reset();
     }
     const auto page = report::LayOutPage(report::ReportKind::Graph, m, info.page, report.title,
-                                         report.ReportLines, graphBottom, WidthOn(painter, m));
+                                         report.ReportLines, graphBottom, WidthOn(painter, m), SealLineOf(report));
     PaintPage(painter, page, m);
     if (page.done) m_bDone = true;
 }

@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "mission/comparison.h"
+#include "report/reading_seal.h"
 #include "widgets/oscope_geometry.h"
 
 namespace report {
@@ -17,6 +18,8 @@ namespace report {
 struct ReportContent {
     std::string title;
     std::deque<std::string> ReportLines;
+    // A signed archived reading's: its hash prints on every page.
+    std::optional<ReadingSeal> seal = std::nullopt;
 };
 
 struct GraphReport : ReportContent {

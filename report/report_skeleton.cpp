@@ -14,6 +14,14 @@ void AppendStatusBlock(std::deque<std::string>& lines, const std::vector<std::st
     lines.insert(lines.end(), statusLines.begin(), statusLines.end());
 }
 
+void AppendSignatureBlock(std::deque<std::string>& lines, const std::optional<ReadingSeal>& seal) {
+    if (!seal || seal->signatures.empty()) return;
+    lines.push_back(kRuleLine);
+    lines.push_back("Signatures:");
+    lines.push_back(" ");
+    lines.insert(lines.end(), seal->signatures.begin(), seal->signatures.end());
+}
+
 void AppendHaccpBlock(std::deque<std::string>& lines, const std::optional<HaccpInfo>& haccp) {
     lines.push_back(kRuleLine);
     if (!haccp) return;

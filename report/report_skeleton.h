@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "report/reading_seal.h"
+
 namespace report {
 
 // The option dialog's check boxes and title; the defaults are its opening state.
@@ -46,6 +48,8 @@ inline constexpr const char* kSignatureLine =
 
 // The rule, "Device Status Information:", " " and the lines; nothing without lines.
 void AppendStatusBlock(std::deque<std::string>& lines, const std::vector<std::string>& statusLines);
+// The rule, "Signatures:", " " and the signatures; nothing without a seal.
+void AppendSignatureBlock(std::deque<std::string>& lines, const std::optional<ReadingSeal>& seal);
 // The HACCP block (rule, heading, the five lines, signature), or the rule alone without one.
 void AppendHaccpBlock(std::deque<std::string>& lines, const std::optional<HaccpInfo>& haccp);
 // " ", the rule, the heading, " ", the column heading, " ", then the rows.

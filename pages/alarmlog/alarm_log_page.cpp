@@ -50,10 +50,11 @@ CAlarmLogPage::CAlarmLogPage(PageContext& context, int dialogId, int pageNumber,
     : CTabPageDialog(context, dialogId, pageNumber),
       m_Model(model),
       m_Document(model),
-      m_Files(this, kFileTexts, [this](const ui::PrintChoices& choices) {
-          return alarm_report_lines(m_Document.mission(), choices.options, choices.haccp,
-                                    m_Document.report_tables());
-      }) {}
+      m_Files(this, kFileTexts, context.session.seal,
+              [this](const ui::PrintChoices& choices, const std::optional<report::ReadingSeal>& seal) {
+                  return alarm_report_lines(m_Document.mission(), choices.options, choices.haccp,
+                                            m_Document.report_tables(), seal);
+              }) {}
 
 CPageTwoDialog::CPageTwoDialog(PageContext& context)
     : CAlarmLogPage(context, page_id::kAlarmLogKT430, 2, RecorderModel::KT430) {}

@@ -9,10 +9,11 @@
 
 namespace ui {
 
-SaveAndPrint::SaveAndPrint(QWidget* page, SaveAndPrintTexts texts, ReportLines lines,
-                           const COScopeCtrl* graph, bool histogram)
+SaveAndPrint::SaveAndPrint(QWidget* page, SaveAndPrintTexts texts, const std::optional<report::ReadingSeal>& seal,
+                           ReportLines lines, const COScopeCtrl* graph, bool histogram)
     : m_pPage(page),
       m_Texts(std::move(texts)),
+      m_pSeal(&seal),
       m_Lines(std::move(lines)),
       m_pGraph(graph),
       m_bHistogram(histogram) {}
@@ -47,7 +48,7 @@ std::optional<QString> SaveAndPrint::AskPdfFile() const {
 PrintOutcome SaveAndPrint::PrintReport(const std::optional<QString>& pdf) const {
     const auto choices = AskPrintChoices(m_pPage, !m_pGraph, m_bHistogram);
     if (!choices) return PrintOutcome::Cancelled;
-    report::ReportContent content{choices->options.title, m_Lines(*choices)};
+    report::ReportContent content{choices->options.title, m_Lines(*choices, *m_pSeal), *m_pSeal};
     PrintOutcome outcome;
     if (m_pGraph) {
         CGraphPrintJob job;

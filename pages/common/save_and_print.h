@@ -33,14 +33,16 @@ class SaveAndPrint {
 public:
     // The export file, in its CSV form when asked; no lines is "No Data to Save.".
     using FileLines = std::function<std::vector<std::string>(bool csv)>;
-    // The report's lines for the choices made in its two dialogs.
-    using ReportLines = std::function<std::deque<std::string>(const PrintChoices&)>;
+    // The report's lines for the choices made in its two dialogs and the source's seal.
+    using ReportLines =
+        std::function<std::deque<std::string>(const PrintChoices&, const std::optional<report::ReadingSeal>&)>;
 
     // With a graph the report is a graph report, which prints the graph when
     // "Print Graph" is ticked; without one it is a text report. A histogram's
-    // option dialog offers no "Highest / Lowest".
-    SaveAndPrint(QWidget* page, SaveAndPrintTexts texts, ReportLines lines,
-                 const COScopeCtrl* graph = nullptr, bool histogram = false);
+    // option dialog offers no "Highest / Lowest". seal: the source's, as the
+    // session keeps it, which outlives the page.
+    SaveAndPrint(QWidget* page, SaveAndPrintTexts texts, const std::optional<report::ReadingSeal>& seal,
+                 ReportLines lines, const COScopeCtrl* graph = nullptr, bool histogram = false);
 
     // Save's file dialog: the path, or nothing when cancelled.
     std::optional<QString> AskTextFile() const;
@@ -60,6 +62,7 @@ private:
 
     QWidget* m_pPage;
     SaveAndPrintTexts m_Texts;
+    const std::optional<report::ReadingSeal>* m_pSeal;
     ReportLines m_Lines;
     const COScopeCtrl* m_pGraph;
     bool m_bHistogram;

@@ -8,6 +8,7 @@
 
 #include "link/device_memory.h"
 #include "pages/common/pages_layer.h"
+#include "report/reading_seal.h"
 
 struct Session {
     std::optional<kt43x::RecorderModel> model;
@@ -16,6 +17,9 @@ struct Session {
     // The user memory button opens the detailed editor instead of the text editor;
     // leaving one editor for the other sets it.
     bool detailed_user_memory = false;
+
+    // The seal of the signed archived reading that is the source; its reports print it.
+    std::optional<report::ReadingSeal> seal = std::nullopt;
 
     bool kt431() const { return model == kt43x::RecorderModel::KT431; }
 };

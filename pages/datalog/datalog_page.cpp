@@ -75,7 +75,8 @@ void CDatalogPage::buildControls() {
     m_pGraph->setGeometry(8, 8, 563, 214);
     m_pGraph->setAccessibleName("DataLog plot");
     m_Files.emplace(
-        this, kFileTexts, [this](const ui::PrintChoices& choices) { return reportLines(choices); }, m_pGraph);
+        this, kFileTexts, m_Context.session.seal,
+        [this](const ui::PrintChoices& choices, const auto& seal) { return reportLines(choices, seal); }, m_pGraph);
 
     readout(this, kCursorValue, "Cursor value", "Temp: ----", {10, 226, 150, 20});
     readout(this, kCursorTime, "Cursor time", "Date Time: --/--/--  --:--", {165, 226, 250, 20});
@@ -223,11 +224,12 @@ void CDatalogPage::OnPrint() { m_Files->PrintReport(); }
 
 void CDatalogPage::OnSavePdf() { m_Files->SavePdf(); }
 
-std::deque<std::string> CDatalogPage::reportLines(const ui::PrintChoices& choices) const {
+std::deque<std::string> CDatalogPage::reportLines(const ui::PrintChoices& choices,
+                                                  const std::optional<report::ReadingSeal>& seal) const {
     std::vector<int> plotted;
     for (const auto& r : m_pGraph->records()) plotted.push_back(r.sample);
     const auto lines = datalog::report_lines(m_Control.mission(), m_Options, m_Stored, choices.options,
-                                             choices.haccp, plotted);
+                                             choices.haccp, plotted, seal);
     return {lines.begin(), lines.end()};
 }
 

@@ -49,7 +49,8 @@ protected:
 
 private:
     void buildControls();
-    std::deque<std::string> reportLines(const ui::PrintChoices& choices) const;
+    std::deque<std::string> reportLines(const ui::PrintChoices& choices,
+                                        const std::optional<report::ReadingSeal>& seal) const;
     // "Datalog.txt" or its CSV form; nothing when there is nothing to save.
     std::vector<std::string> exportLines(bool csv) const;
     void showDecoded();

@@ -81,7 +81,8 @@ void CHistogramPage::buildControls() {
     m_pGraph->setGeometry(kGraphRect);
     m_pGraph->setAccessibleName("Graph");
     m_Files.emplace(
-        this, kFileTexts, [this](const ui::PrintChoices& choices) { return reportLines(choices); }, m_pGraph,
+        this, kFileTexts, m_Context.session.seal,
+        [this](const ui::PrintChoices& choices, const auto& seal) { return reportLines(choices, seal); }, m_pGraph,
         !m_bKT431);
 
     m_pProgress = ui::withCtrlId(new QProgressBar(this), kProgress);
@@ -190,11 +191,12 @@ void CHistogramPage::printReport(const std::optional<QString>& pdf) {
     m_Files->PrintReport(pdf);
 }
 
-std::deque<std::string> CHistogramPage::reportLines(const ui::PrintChoices& choices) const {
+std::deque<std::string> CHistogramPage::reportLines(const ui::PrintChoices& choices,
+                                                    const std::optional<report::ReadingSeal>& seal) const {
     std::vector<HistogramRecord> records;
     for (const auto& r : m_pGraph->records()) records.push_back({r.sample, r.value});
     return histogram_report_lines(m_Document.mission(), m_Options, m_Cursor, choices.options, choices.haccp,
-                                  records);
+                                  records, seal);
 }
 
 void CHistogramPage::RefreshCycle() {

@@ -51,7 +51,8 @@ protected:
 private:
     // Through the printer dialog, or into the PDF file, with the page's reads waiting.
     void printReport(const std::optional<QString>& pdf);
-    std::deque<std::string> reportLines(const ui::PrintChoices& choices) const;
+    std::deque<std::string> reportLines(const ui::PrintChoices& choices,
+                                        const std::optional<report::ReadingSeal>& seal) const;
     // "Datahist.txt" or its CSV form; nothing without mission samples.
     std::vector<std::string> exportLines(bool csv) const;
     void buildControls();

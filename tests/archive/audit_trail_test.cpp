@@ -116,5 +116,24 @@ TEST(AuditSignatureMeaning, OnlyTheThreeMeanings) {
     for (const char* other : {"", "reviewed", "Looked at", "Approved "}) EXPECT_FALSE(is_signature_meaning(other));
 }
 
+TEST(AuditChangeEntry, CarriesTheChangeAndTheActorAtAMillisecondUtcTime) {
+    const RecorderChange change{"thresholds", RecorderModel::KT431, "01020A0B0C0D0E0F",
+                                {{reg::kLowThreshold, 0x54, 0x50, 0x50}}, Confirmation::Confirmed};
+    const Actor actor{"ann", "Ann Smith", "station-1", "kt43xctl"};
+    const AuditEntry entry = change_entry(change, actor);
+    EXPECT_EQ(entry.action, "thresholds");
+    EXPECT_EQ(entry.model, "KT431");
+    EXPECT_EQ(entry.serial, "01020A0B0C0D0E0F");
+    EXPECT_EQ(entry.outcome, "confirmed");
+    EXPECT_EQ(entry.detail, "0x0B 0x54>0x50>0x50");
+    EXPECT_EQ(entry.actor.fullName, "Ann Smith");
+    ASSERT_EQ(entry.timeUtc.size(), 24u) << entry.timeUtc;
+    EXPECT_EQ(entry.timeUtc.substr(19), std::string(".") + entry.timeUtc.substr(20, 3) + "Z");
+    EXPECT_EQ(entry.timeUtc[10], 'T');
+    const RecorderChange unknown{"clock", std::nullopt, "", {}, Confirmation::NotReadBack};
+    EXPECT_EQ(change_entry(unknown, actor).model, "");
+    EXPECT_EQ(change_entry(unknown, actor).outcome, "not read back");
+}
+
 }  // namespace
 }  // namespace kt43x::archive

@@ -157,3 +157,52 @@ TEST(ReportLayout, TheRestOfABrokenLineFlowsOnToTheNextPage) {
     EXPECT_EQ(second.lines[2].text, "after");
     EXPECT_TRUE(second.done);
 }
+
+TEST(ReportLayout, ASealedReportShowsItsHashOnEveryPageAboveTheFooter) {
+    const std::string hash = "SHA-256 " + std::string(64, 'f');
+    struct Case {
+        const char* name;
+        ReportKind kind;
+        int lines;
+        std::optional<int> graphBottom;
+        int pages;
+    };
+    const Case cases[] = {
+        {"one text page, without a page number", ReportKind::Text, 3, std::nullopt, 1},
+        {"the graph's page alone", ReportKind::Graph, 0, 3530, 1},
+        {"a graph page and a text page", ReportKind::Graph, 40, 3530, 2},
+        {"three text pages", ReportKind::Text, 150, std::nullopt, 3},
+    };
+    for (const auto& c : cases) {
+        auto sealed = Lines(c.lines);
+        auto plain = Lines(c.lines);
+        for (int number = 1; number <= c.pages; ++number) {
+            const std::optional<int> graph = number == 1 ? c.graphBottom : std::nullopt;
+            const ReportPage page = LayOutPage(c.kind, kLetter600, number, "T", sealed, graph, FortyEach, hash);
+            const ReportPage unsealed = LayOutPage(c.kind, kLetter600, number, "T", plain, graph, FortyEach);
+            EXPECT_EQ(page.done, number == c.pages) << c.name << " page " << number;
+            ASSERT_TRUE(page.seal) << c.name << " page " << number;
+            const int footerY = c.kind == ReportKind::Graph ? 6600 - 42 - 85 : 6600 - 600 / 14 - 85;
+            EXPECT_EQ(*page.seal, (PlacedText{hash, 230, footerY - 85})) << c.name << " page " << number;
+            EXPECT_LE(FortyEach(hash), kLetter600.lineRoom()) << c.name;
+            if (!page.lines.empty()) {
+                EXPECT_LE(page.lines.back().y + 85, page.seal->y) << c.name << " page " << number;
+            }
+            // Otherwise the page is the unsealed one.
+            EXPECT_FALSE(unsealed.seal) << c.name;
+            EXPECT_EQ(page.lines, unsealed.lines) << c.name;
+            EXPECT_EQ(page.footer, unsealed.footer) << c.name;
+            EXPECT_EQ(page.title, unsealed.title) << c.name;
+        }
+        EXPECT_TRUE(sealed.empty()) << c.name;
+    }
+}
+
+TEST(ReportLayout, ALongSignatureCommentWrapsAsAnyLine) {
+    const std::string head = "Reviewed by Ann Smith (ann) on 2026-12-25 19:41:11 UTC:";
+    // 56 characters, then 20 words: 7 of them fit the 116 characters of the room.
+    const std::string comment = Times("checked ", 19) + "checked";
+    EXPECT_EQ(Wrapped(head + " " + comment),
+              (std::vector<std::string>{head + " " + Times("checked ", 6) + "checked",
+                                        Times("checked ", 12) + "checked"}));
+}

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "pages/common/graph_commands.h"
+#include "report/report_skeleton.h"
 #include "support/bounded_call.h"
 #include "support/run_command.h"
 #include "support/scripted_prompter.h"
@@ -280,6 +281,41 @@ TEST_F(GraphReport, LinesFollowTheGraphAndLaterPagesAreText) {
         << "under the graph and its X title";
     EXPECT_NE(PageText(Pdf("long.pdf"), 2).find("Page 2"), std::string::npos);
     EXPECT_EQ(PageText(Pdf("long.pdf"), 2).find("Temperature"), std::string::npos);
+}
+
+// The right edge of a word on a page, in points; -1 when it is not there.
+double WordRight(const std::string& pdf, int page, const std::string& word) {
+    const std::string html = run_command({KT43X_PDFTOTEXT, "-bbox", "-f", std::to_string(page), "-l",
+                                          std::to_string(page), pdf, "-"})
+                                 .out;
+    std::smatch m;
+    return std::regex_search(html, m, std::regex("xMax=\"([0-9.]+)\"[^>]*>" + word + "</word>"))
+               ? std::stod(m[1])
+               : -1;
+}
+
+TEST_F(GraphReport, ASealedReportShowsTheHashOnEveryPageWithinTheRuleAndAnUnsealedOneNowhere) {
+    const std::string sha = "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+    for (const bool sealed : {true, false}) {
+        const std::string pdf = Pdf(sealed ? "sealed.pdf" : "unsealed.pdf");
+        auto lines = Lines(120);  // 32 under the graph, 71, then 17 and the rule
+        lines.push_back(report::kRuleLine);
+        job.report = {{"DataLog Report", lines}, graph.plot()};
+        if (sealed) job.report.seal = report::ReadingSeal{sha, {"Approved by ann on 2026-12-25 19:41:11 UTC"}};
+        prompter.printerAnswers = {QString::fromStdString(pdf)};
+        ASSERT_EQ(ui::PrintGraph(job, nullptr), PrintOutcome::Printed);
+        ASSERT_EQ(PageCount(pdf), 3);
+        for (int page = 1; page <= 3; ++page) {
+            const std::string text = PageText(pdf, page);
+            EXPECT_EQ(text.find("SHA-256 " + sha) != std::string::npos, sealed) << "page " << page;
+            EXPECT_EQ(text.find("Page " + std::to_string(page)) != std::string::npos, true) << "page " << page;
+        }
+        if (sealed) {
+            const double rule = WordRight(pdf, 3, report::kRuleLine);
+            ASSERT_GT(rule, 0);
+            for (int page = 1; page <= 3; ++page) EXPECT_LE(WordRight(pdf, page, sha), rule) << "page " << page;
+        }
+    }
 }
 
 // A 150 dpi page in memory, whose page ends can be made to fail.

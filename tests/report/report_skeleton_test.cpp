@@ -15,6 +15,20 @@ TEST(ReportSkeleton, StatusBlockOnlyWithStatusLines) {
     EXPECT_EQ(kRuleLine.size(), 99u);
 }
 
+TEST(ReportSkeleton, SignatureBlockOnlyWithSignatures) {
+    const std::string sha(64, 'a');
+    std::deque<std::string> lines;
+    AppendSignatureBlock(lines, std::nullopt);
+    AppendSignatureBlock(lines, ReadingSeal{sha, {}});
+    EXPECT_TRUE(lines.empty());
+    AppendSignatureBlock(lines, ReadingSeal{sha, {"Reviewed by Ann Smith (ann) on 2026-12-25 19:41:11 UTC: checked",
+                                                  "Approved by bob on 2026-12-26 08:00:00 UTC"}});
+    EXPECT_THAT(lines, ElementsAre(kRuleLine, "Signatures:", " ",
+                                   "Reviewed by Ann Smith (ann) on 2026-12-25 19:41:11 UTC: checked",
+                                   "Approved by bob on 2026-12-26 08:00:00 UTC"));
+    EXPECT_EQ(SealHashLine(ReadingSeal{sha, {}}), "SHA-256 " + sha);
+}
+
 TEST(ReportSkeleton, HaccpBlockOrTheRuleAlone) {
     std::deque<std::string> without;
     AppendHaccpBlock(without, std::nullopt);

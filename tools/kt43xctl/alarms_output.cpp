@@ -55,7 +55,8 @@ int report_alarms(CommandQueue& queue, const OutputRequest& request) {
     CTextPrintJob job;
     job.report.title = choices.title;
     job.report.ReportLines =
-        alarm_report_lines(document->mission(), choices, haccp, document->report_tables());
+        alarm_report_lines(document->mission(), choices, haccp, document->report_tables(), request.seal);
+    job.report.seal = request.seal;
     return print_report(job, request.output);
 }
 

@@ -5,6 +5,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "archive/reading_facts.h"
+#include "archive/reading_seal.h"
 #include "commands.h"
 #include "console.h"
 #include "link/image_file.h"
@@ -239,9 +241,9 @@ int run_archive_sync(const ArchiveChoice& where, const std::string& to) {
     return 0;
 }
 
-std::optional<std::vector<DeviceMemoryImage>> archived_images(const ArchiveChoice& where,
-                                                              const std::vector<std::string>& specs,
-                                                              std::string* why) {
+std::optional<std::vector<ArchivedImage>> archived_images(const ArchiveChoice& where,
+                                                          const std::vector<std::string>& specs,
+                                                          std::string* why) {
     std::vector<ReadingSpec> readings;
     for (const auto& spec : specs) {
         const auto reading = spec_of(spec, why);
@@ -253,19 +255,25 @@ std::optional<std::vector<DeviceMemoryImage>> archived_images(const ArchiveChoic
         *why = archive.why();
         return std::nullopt;
     }
-    std::vector<DeviceMemoryImage> images;
+    std::vector<ArchivedImage> images;
     for (const auto& reading : readings) {
         const auto image = archive->image(reading.mission, reading.reading, why);
         if (!image) return std::nullopt;
-        images.push_back(*image);
+        ArchivedImage stored{*image, std::nullopt};
+        if (!archive::read_seal(*archive, archive::reading_facts(*image).sha256, &stored.seal, why))
+            return std::nullopt;
+        images.push_back(std::move(stored));
     }
     return images;
 }
 
-std::optional<DataSource> archived_source(const ArchiveChoice& where, const std::string& spec, std::string* why) {
-    const auto images = archived_images(where, {spec}, why);
+std::optional<ArchivedSource> archived_source(const ArchiveChoice& where, const std::string& spec,
+                                              std::string* why) {
+    auto images = archived_images(where, {spec}, why);
     if (!images) return std::nullopt;
-    return DataSource::memory_image(images->front(), "archived mission " + spec);
+    auto& stored = images->front();
+    return ArchivedSource{DataSource::memory_image(stored.image, "archived mission " + spec),
+                          std::move(stored.seal)};
 }
 
 }  // namespace kt43x::ctl

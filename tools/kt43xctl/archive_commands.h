@@ -10,6 +10,7 @@
 #include "archive/mission_archive.h"
 #include "link/command_queue.h"
 #include "link/data_source.h"
+#include "report/reading_seal.h"
 
 namespace kt43x::ctl {
 
@@ -27,12 +28,22 @@ int run_archive_show(const ArchiveChoice& where, const std::string& mission, boo
 int run_archive_image(const ArchiveChoice& where, const std::string& spec, const std::string& path);
 int run_archive_sync(const ArchiveChoice& where, const std::string& to);
 
-// The stored images the SPECs name (each mission's latest reading without one), in their order, from one
+// A stored reading's image and, when it was signed, the seal its reports print.
+struct ArchivedImage {
+    DeviceMemoryImage image;
+    std::optional<report::ReadingSeal> seal;
+};
+// The stored readings the SPECs name (each mission's latest reading without one), in their order, from one
 // opening of the archive; nothing with why.
-std::optional<std::vector<DeviceMemoryImage>> archived_images(const ArchiveChoice& where,
-                                                              const std::vector<std::string>& specs,
-                                                              std::string* why);
+std::optional<std::vector<ArchivedImage>> archived_images(const ArchiveChoice& where,
+                                                          const std::vector<std::string>& specs,
+                                                          std::string* why);
+struct ArchivedSource {
+    DataSource source;
+    std::optional<report::ReadingSeal> seal;
+};
 // The stored reading SPEC names (the mission's latest without one), as the source; nothing with why.
-std::optional<DataSource> archived_source(const ArchiveChoice& where, const std::string& spec, std::string* why);
+std::optional<ArchivedSource> archived_source(const ArchiveChoice& where, const std::string& spec,
+                                              std::string* why);
 
 }  // namespace kt43x::ctl

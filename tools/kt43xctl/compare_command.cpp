@@ -16,14 +16,18 @@ namespace kt43x::ctl {
 
 namespace {
 
+struct ItemMissions {
+    std::vector<Mission> missions;
+    std::vector<std::optional<report::ReadingSeal>> seals;  // by the missions' order; none for a file
+};
+
 // The missions of the items in their order; nothing once one was said to fail.
-std::optional<std::vector<Mission>> item_missions(const ArchiveChoice& where,
-                                                  const std::vector<CompareItem>& items) {
+std::optional<ItemMissions> item_missions(const ArchiveChoice& where, const std::vector<CompareItem>& items) {
     std::vector<std::string> specs;
     for (const auto& item : items)
         if (item.archived) specs.push_back(item.name);
     std::string why;
-    std::vector<DeviceMemoryImage> archived;
+    std::vector<ArchivedImage> archived;
     if (!specs.empty()) {
         auto images = archived_images(where, specs, &why);
         if (!images) {
@@ -32,11 +36,13 @@ std::optional<std::vector<Mission>> item_missions(const ArchiveChoice& where,
         }
         archived = std::move(*images);
     }
-    std::vector<Mission> missions;
+    ItemMissions missions;
     auto next_archived = archived.begin();
     for (const auto& item : items) {
         if (item.archived) {
-            missions.push_back(comparison::mission_of_image(*next_archived++));
+            missions.missions.push_back(comparison::mission_of_image(next_archived->image));
+            missions.seals.push_back(std::move(next_archived->seal));
+            ++next_archived;
             continue;
         }
         auto m = comparison::mission_of_image_file(item.name, &why);
@@ -44,7 +50,8 @@ std::optional<std::vector<Mission>> item_missions(const ArchiveChoice& where,
             fail("cannot use " + item.name + ": " + why);
             return std::nullopt;
         }
-        missions.push_back(std::move(*m));
+        missions.missions.push_back(std::move(*m));
+        missions.seals.push_back(std::nullopt);
     }
     return missions;
 }
@@ -84,13 +91,13 @@ int run_compare(const ArchiveChoice& where, const CompareRequest& request) {
     const bool pdf = !request.json && !csv && names_pdf(request.output);
     if (!request.json && !pdf && (!csv || request.output.empty()))
         return fail("compare needs --json or --format csv -o FILE or -o FILE.pdf");
-    auto missions = item_missions(where, request.items);
-    if (!missions) return 1;
+    auto items = item_missions(where, request.items);
+    if (!items) return 1;
     std::optional<int> thresholdsOf;
     if (request.thresholdsOf) thresholdsOf = *request.thresholdsOf - 1;
     std::string why;
     const auto c = comparison::compare(
-        std::move(*missions),
+        std::move(items->missions),
         request.align == "start" ? comparison::Alignment::Elapsed : comparison::Alignment::Clock,
         unit_of_letter(request.unit.front()), thresholdsOf, &why);
     if (!c) return fail(why);
@@ -101,7 +108,7 @@ int run_compare(const ArchiveChoice& where, const CompareRequest& request) {
     if (pdf) {
         ReportApplication application;
         CGraphPrintJob job;
-        job.report = report::ComparisonReport(*c);
+        job.report = report::ComparisonReport(*c, items->seals);
         return print_report(job, request.output);
     }
     OutputRequest file;

@@ -119,9 +119,9 @@ int report_datalog(CommandQueue& queue, const OutputRequest& request) {
     const report::ReportOptions choices = report_options(request);
     std::vector<int> plotted;
     for (const auto& r : shown) plotted.push_back(r.sample);
-    const auto lines = datalog::report_lines(*m, options, stored, choices, haccp, plotted);
+    const auto lines = datalog::report_lines(*m, options, stored, choices, haccp, plotted, request.seal);
     CGraphPrintJob job;
-    job.report = {{choices.title, {lines.begin(), lines.end()}}, std::nullopt};
+    job.report = {{choices.title, {lines.begin(), lines.end()}, request.seal}, std::nullopt};
     if (choices.printGraph) job.report.graph = std::move(graph);
     return print_report(job, request.output);
 }

@@ -80,7 +80,9 @@ int report_histogram(CommandQueue& queue, const OutputRequest& request) {
     std::vector<HistogramRecord> records;
     for (const auto& r : shown_records(graph)) records.push_back({r.sample, r.value});
     CGraphPrintJob job;
-    job.report = {{choices.title, histogram_report_lines(*m, options, {}, choices, haccp, records)}, std::nullopt};
+    job.report = {
+        {choices.title, histogram_report_lines(*m, options, {}, choices, haccp, records, request.seal), request.seal},
+        std::nullopt};
     if (choices.printGraph) job.report.graph = std::move(graph);
     return print_report(job, request.output);
 }

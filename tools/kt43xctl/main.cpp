@@ -314,7 +314,8 @@ int run_command(int argc, char** argv) {
                                          "read-pages, export, report and stats");
         const auto stored = ctl::archived_source(archive_choice, archived, &why);
         if (!stored) return ctl::fail(why);
-        source = *stored;
+        source = stored->source;
+        output.seal = stored->seal;
     } else if (builtin) {
         source = DataSource::builtin_image();
     } else if (port_option->count() > 0) {

@@ -22,6 +22,7 @@ struct OutputRequest {
     std::vector<std::string> haccp;  // report: FIELD=TEXT
     bool tabulated = false;          // report: the tabulated data block
     bool noStatus = false;           // report: no status lines
+    std::optional<report::ReadingSeal> seal;  // report: of a signed archived reading
 };
 
 // The HACCP fields by their keys, as the HACCP dialog names them.
