@@ -67,6 +67,9 @@ private:
 // takes the chain's end under the write lock, seals and inserts the entry.
 std::optional<AuditEntry> append_entry(MissionArchive::Connection& c, AuditEntry entry, std::string* why);
 
+// "mission M has no reading R", or "the archive holds no mission M" when none was named.
+std::string missing_reading_text(std::int64_t mission, std::optional<std::int64_t> reading);
+
 // Creates the schema or migrates it to kSchemaVersion; false with the reason
 // for a database that is no archive or is of a newer schema.
 bool migrate(MissionArchive::Connection& c, std::string* why);

@@ -178,9 +178,7 @@ std::optional<AuditEntry> MissionArchive::sign(std::int64_t mission, std::option
     if (reading) query.addBindValue(static_cast<qlonglong>(*reading));
     if (!c.run(query, why)) return std::nullopt;
     if (!query.next()) {
-        if (why)
-            *why = reading ? "mission " + std::to_string(mission) + " has no reading " + std::to_string(*reading)
-                           : "the archive holds no mission " + std::to_string(mission);
+        if (why) *why = missing_reading_text(mission, reading);
         return std::nullopt;
     }
     const std::string id = text_of(query.value(0));

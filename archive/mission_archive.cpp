@@ -574,6 +574,11 @@ std::optional<std::vector<ReadingRow>> MissionArchive::readings(std::int64_t mis
     return rows;
 }
 
+std::string missing_reading_text(std::int64_t mission, std::optional<std::int64_t> reading) {
+    return reading ? "mission " + std::to_string(mission) + " has no reading " + std::to_string(*reading)
+                   : "the archive holds no mission " + std::to_string(mission);
+}
+
 std::optional<DeviceMemoryImage> MissionArchive::image(std::int64_t mission, std::optional<std::int64_t> reading,
                                                        std::string* why) {
     Connection& c = *db_;
@@ -586,9 +591,7 @@ std::optional<DeviceMemoryImage> MissionArchive::image(std::int64_t mission, std
     if (reading) query.addBindValue(static_cast<qlonglong>(*reading));
     if (!c.run(query, why)) return std::nullopt;
     if (!query.next()) {
-        if (why)
-            *why = reading ? "mission " + std::to_string(mission) + " has no reading " + std::to_string(*reading)
-                           : "the archive holds no mission " + std::to_string(mission);
+        if (why) *why = missing_reading_text(mission, reading);
         return std::nullopt;
     }
     const QByteArray bytes = query.value(0).toByteArray();
