@@ -87,7 +87,8 @@ TEST(CtlHelp, ListsEveryCommandAndItsNestedOnes) {
     const auto commands = allCommands();
     for (const char* command :
          {"info", "read-pages", "raw-read", "dump", "set-clock", "set-alarm", "usermem", "set-adc-thresholds",
-          "start-mission", "stop-mission", "clear-memory", "export", "report", "archive", "compare"})
+          "start-mission", "stop-mission", "clear-memory", "export", "report", "archive", "compare", "audit",
+          "sign"})
         EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{command}),
                   commands.end())
             << command;
@@ -97,6 +98,10 @@ TEST(CtlHelp, ListsEveryCommandAndItsNestedOnes) {
             << command;
     for (const char* command : {"list", "show", "image", "sync"})
         EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{"archive", command}),
+                  commands.end())
+            << command;
+    for (const char* command : {"list", "verify"})
+        EXPECT_NE(std::find(commands.begin(), commands.end(), std::vector<std::string>{"audit", command}),
                   commands.end())
             << command;
 }
@@ -119,6 +124,8 @@ TEST(CtlHelp, EachCommandListsItsOptions) {
         {{"archive", "list"}, {"--serial", "--since", "--until", "--alarms", "--json"}},
         {{"archive", "image"}, {"MISSION[:READING]", "-o"}},
         {{"archive", "sync"}, {"--to"}},
+        {{"audit", "list"}, {"--serial", "--since", "--json"}},
+        {{"sign"}, {"--meaning", "--comment"}},
         {{"compare"}, {"ITEM", "--mission", "--align", "--unit", "--thresholds-of", "--json", "--format", "-o"}},
     };
     for (const auto& c : cases) {

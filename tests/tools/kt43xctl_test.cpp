@@ -191,15 +191,15 @@ TEST_F(Ctl, EmptyPortAndUnknownCommandAreNamedInTheError) {
         {{"--builtin", "frobnicate"},
          "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
          "set-alarm, usermem, set-adc-thresholds, start-mission, stop-mission, clear-memory, export, report, "
-         "stats, compare or archive\n"},
+         "stats, compare, archive, audit or sign\n"},
         {{"frobnicate", "--builtin"},
          "kt43xctl: unknown command frobnicate: the commands are info, read-pages, raw-read, dump, set-clock, "
          "set-alarm, usermem, set-adc-thresholds, start-mission, stop-mission, clear-memory, export, report, "
-         "stats, compare or archive\n"},
+         "stats, compare, archive, audit or sign\n"},
         {{"--builtin"},
          "kt43xctl: a command is required: info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, "
-         "set-adc-thresholds, start-mission, stop-mission, clear-memory, export, report, stats, compare or "
-         "archive\n"},
+         "set-adc-thresholds, start-mission, stop-mission, clear-memory, export, report, stats, compare, "
+         "archive, audit or sign\n"},
     };
     for (const auto& c : cases) {
         const auto r = ctl(c.args);

@@ -1,6 +1,5 @@
 #include "archive_commands.h"
 
-#include <QCoreApplication>
 #include <cstdio>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -11,6 +10,7 @@
 #include "console.h"
 #include "link/image_file.h"
 #include "link/link_requests.h"
+#include "opened_archive.h"
 #include "page_reader.h"
 
 namespace kt43x::ctl {
@@ -20,50 +20,11 @@ namespace {
 using archive::MissionArchive;
 using nlohmann::json;
 
-// Qt SQL loads its drivers through an application object; the tool makes one
-// only while it uses the archive, since a printed report makes its own later.
-class OpenedArchive {
-public:
-    explicit OpenedArchive(const ArchiveChoice& where) {
-        if (!QCoreApplication::instance()) app_ = std::make_unique<QCoreApplication>(argc_, argv_);
-        archive_ = archive::open_archive(where.url(), &why_);
-    }
-    MissionArchive* operator->() { return archive_.get(); }
-    MissionArchive& operator*() { return *archive_; }
-    explicit operator bool() const { return archive_ != nullptr; }
-    const std::string& why() const { return why_; }
-
-private:
-    int argc_ = 1;
-    char name_[9] = "kt43xctl";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QCoreApplication> app_;
-    // After the application object, so it goes first.
-    std::unique_ptr<MissionArchive> archive_;
-    std::string why_;
-};
-
-struct ReadingSpec {
-    std::int64_t mission = 0;
-    std::optional<std::int64_t> reading;
-};
-
 std::optional<std::int64_t> number_of(const std::string& text) {
     if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
         return std::nullopt;
     const std::int64_t n = std::stoll(text);
     return n > 0 ? std::optional(n) : std::nullopt;
-}
-
-std::optional<ReadingSpec> spec_of(const std::string& text, std::string* why) {
-    const auto colon = text.find(':');
-    const auto mission = number_of(text.substr(0, colon));
-    const auto reading = colon == std::string::npos ? std::nullopt : number_of(text.substr(colon + 1));
-    if (!mission || (colon != std::string::npos && !reading)) {
-        *why = "a reading is MISSION or MISSION:READING, numbers as archive list shows them, not \"" + text + "\"";
-        return std::nullopt;
-    }
-    return ReadingSpec{*mission, reading};
 }
 
 json optional_value(const std::optional<double>& v) { return v ? json(*v) : json(nullptr); }
@@ -125,6 +86,24 @@ std::string offset_text(int minutes) {
 
 }  // namespace
 
+std::optional<ReadingSpec> reading_spec_of(const std::string& text, std::string* why) {
+    const auto colon = text.find(':');
+    const auto mission = number_of(text.substr(0, colon));
+    const auto reading = colon == std::string::npos ? std::nullopt : number_of(text.substr(colon + 1));
+    if (!mission || (colon != std::string::npos && !reading)) {
+        *why = "a reading is MISSION or MISSION:READING, numbers as archive list shows them, not \"" + text + "\"";
+        return std::nullopt;
+    }
+    return ReadingSpec{*mission, reading};
+}
+
+int check_serial_option(const std::string& serial) {
+    if (serial.empty() ||
+        (serial.size() == 16 && serial.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos))
+        return 0;
+    return fail("--serial takes the 16 hex digits of a serial number, not " + serial);
+}
+
 int run_archive_read(CommandQueue& queue, const ArchiveChoice& where, bool json_out) {
     // Opened first: a bad archive is said before a long read of the recorder.
     OpenedArchive archive(where);
@@ -171,9 +150,7 @@ int run_archive_read(CommandQueue& queue, const ArchiveChoice& where, bool json_
 }
 
 int run_archive_list(const ArchiveChoice& where, archive::MissionFilter filter, bool json_out) {
-    if (!filter.serial.empty() &&
-        (filter.serial.size() != 16 || filter.serial.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos))
-        return fail("--serial takes the 16 hex digits of a serial number, not " + filter.serial);
+    if (const int refused = check_serial_option(filter.serial)) return refused;
     OpenedArchive archive(where);
     if (!archive) return fail(archive.why());
     std::string why;
@@ -217,7 +194,7 @@ int run_archive_show(const ArchiveChoice& where, const std::string& mission, boo
 
 int run_archive_image(const ArchiveChoice& where, const std::string& spec, const std::string& path) {
     std::string why;
-    const auto reading = spec_of(spec, &why);
+    const auto reading = reading_spec_of(spec, &why);
     if (!reading) return fail(why);
     OpenedArchive archive(where);
     if (!archive) return fail(archive.why());
@@ -246,7 +223,7 @@ std::optional<std::vector<ArchivedImage>> archived_images(const ArchiveChoice& w
                                                           std::string* why) {
     std::vector<ReadingSpec> readings;
     for (const auto& spec : specs) {
-        const auto reading = spec_of(spec, why);
+        const auto reading = reading_spec_of(spec, why);
         if (!reading) return std::nullopt;
         readings.push_back(*reading);
     }

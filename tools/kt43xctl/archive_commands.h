@@ -3,6 +3,7 @@
 // stored reading the source of the read-only commands.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,15 @@ struct ArchiveChoice {
     std::string option;
     std::string url() const { return archive::chosen_archive_url(option); }
 };
+
+// MISSION or MISSION:READING, as archive list numbers them; nothing with why.
+struct ReadingSpec {
+    std::int64_t mission = 0;
+    std::optional<std::int64_t> reading;  // the mission's latest without one
+};
+std::optional<ReadingSpec> reading_spec_of(const std::string& text, std::string* why);
+// 0 for no serial or 16 hex digits; else the refusal of --serial and its exit code.
+int check_serial_option(const std::string& serial);
 
 // Reads all the memory without writing a byte, so a running mission keeps running, and stores it.
 int run_archive_read(CommandQueue& queue, const ArchiveChoice& where, bool json);

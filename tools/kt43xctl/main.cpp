@@ -2,8 +2,11 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <functional>
 
 #include "archive_commands.h"
+#include "audit_commands.h"
+#include "audited_writes.h"
 #include "commands.h"
 #include "compare_command.h"
 #include "console.h"
@@ -29,7 +32,7 @@ DeviceNotFoundAnswer ask_device_not_found() {
 
 constexpr const char* kCommands =
     "info, read-pages, raw-read, dump, set-clock, set-alarm, usermem, set-adc-thresholds, start-mission, "
-    "stop-mission, clear-memory, export, report, stats, compare or archive";
+    "stop-mission, clear-memory, export, report, stats, compare, archive, audit or sign";
 
 // The options `export` and `report` share.
 void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::string& unit) {
@@ -280,6 +283,26 @@ int run_command(int argc, char** argv) {
         "Example: kt43xctl --archive archive.sqlite archive sync --to site.sqlite\n"
         "A site's server: --to postgresql://lab@db.example/kt43x (its password in ~/.pgpass).");
 
+    archive::AuditFilter audit_filter;
+    bool audit_json = false;
+    auto* audit = app.add_subcommand("audit", "the audit trail: each change written to a recorder, each reading "
+                                              "archived and each signature, by whom, where and when");
+    audit->require_subcommand(1);
+    audit->footer("Example: kt43xctl --archive archive.sqlite audit verify");
+    auto* audit_list = audit->add_subcommand("list", "one line per entry of the audit trail, oldest first");
+    audit_list->add_option("--serial", audit_filter.serial, "HEX16: the 16 hex digits of a recorder's serial number");
+    audit_list->add_option("--since", audit_filter.since, "YYYY-MM-DD: entries made on or after the day (UTC)");
+    audit_list->add_flag("--json", audit_json, "one JSON array of the entries");
+    audit_list->footer("Example: kt43xctl --archive archive.sqlite audit list --serial 3100000000000001");
+    auto* audit_verify = audit->add_subcommand(
+        "verify", "check the chain of the audit trail, the signatures and the stored images");
+    audit_verify->footer("Example: kt43xctl --archive archive.sqlite audit verify");
+    std::string meaning, comment;
+    auto* sign = app.add_subcommand("sign", "sign the reading --archived names in the audit trail");
+    sign->add_option("--meaning", meaning, "Reviewed, Approved or Released")->required();
+    sign->add_option("--comment", comment, "TEXT: a comment the signature keeps");
+    sign->footer("Example: kt43xctl --archive archive.sqlite --archived 1 sign --meaning Reviewed --comment checked");
+
     CompareArguments comparison;
     auto* compare = add_compare(app, comparison);
 
@@ -290,6 +313,8 @@ int run_command(int argc, char** argv) {
     } catch (const CLI::ParseError& e) {
         if (usermem->parsed() && usermem->get_subcommands().empty())
             return ctl::fail("usermem needs a command: read [--hex] or write TEXT");
+        if (audit->parsed() && audit->get_subcommands().empty())
+            return ctl::fail("audit needs a command: list [--serial HEX16] [--since YYYY-MM-DD] [--json] or verify");
         const auto extras = app.remaining();
         if (app.get_subcommands().empty() && !extras.empty() && extras.front().rfind('-', 0) != 0)
             return ctl::fail("unknown command " + extras.front() + ": the commands are " + kCommands);
@@ -301,6 +326,9 @@ int run_command(int argc, char** argv) {
     if (*archive_image) return ctl::run_archive_image(archive_choice, archive_mission, archive_image_path);
     if (*archive_sync) return ctl::run_archive_sync(archive_choice, sync_to);
     if (*compare) return ctl::run_compare(archive_choice, comparison.request);
+    if (*audit_list) return ctl::run_audit_list(archive_choice, audit_filter, audit_json);
+    if (*audit_verify) return ctl::run_audit_verify(archive_choice);
+    if (*sign) return ctl::run_sign(archive_choice, archived, meaning, comment);
     if (sources->count_all() == 0)
         return ctl::fail("the command needs a source: --port, --image, --builtin or --archived");
 
@@ -334,20 +362,26 @@ int run_command(int argc, char** argv) {
     if (*info) return ctl::run_info(link.queue, json);
     if (*read_pages) return ctl::run_read_pages(link.queue, first, last);
     if (*raw_read) return ctl::run_raw_read(link.transport, raw_page);
-    if (*set_clock) return ctl::run_set_clock(link.queue, when);
-    if (*set_alarm) return ctl::run_set_alarm(link.queue, alarm_time, alarm_weekday, alarm_mode);
+    // Every command that writes to a recorder, entered in the audit trail.
+    const auto audited = [&](const std::function<int()>& command,
+                             ctl::PagesBefore before = ctl::PagesBefore::Read) {
+        return ctl::run_audited(link.queue, archive_choice, command, before);
+    };
+    if (*set_clock) return audited([&] { return ctl::run_set_clock(link.queue, when); });
+    if (*set_alarm)
+        return audited([&] { return ctl::run_set_alarm(link.queue, alarm_time, alarm_weekday, alarm_mode); });
     if (*usermem_read) return ctl::run_usermem_read(link.queue, usermem_hex);
-    if (*usermem_write) return ctl::run_usermem_write(link.queue, usermem_text);
-    if (*set_adc) return ctl::run_set_adc_thresholds(link.queue, adc_volts);
-    if (*start_mission) return ctl::run_start_mission(link.queue, mission);
-    if (*stop_mission) return ctl::run_stop_mission(link.queue);
-    if (*clear_memory) return ctl::run_clear_memory(link.queue);
+    if (*usermem_write) return audited([&] { return ctl::run_usermem_write(link.queue, usermem_text); });
+    if (*set_adc) return audited([&] { return ctl::run_set_adc_thresholds(link.queue, adc_volts); });
+    if (*start_mission) return audited([&] { return ctl::run_start_mission(link.queue, mission); });
+    if (*stop_mission) return audited([&] { return ctl::run_stop_mission(link.queue); });
+    if (*clear_memory) return audited([&] { return ctl::run_clear_memory(link.queue); });
     output.unit = unit_of_letter(unit.front());
     output.csv = format == "csv";
     if (*stats) return ctl::run_stats(link.queue, output, stats_json);
     if (*export_file) return ctl::run_export(link.queue, output);
     if (*print_report) return ctl::run_report(link.queue, output);
-    return ctl::run_dump(link.queue, dump_path);
+    return audited([&] { return ctl::run_dump(link.queue, dump_path); }, ctl::PagesBefore::ReadByCommand);
 }
 
 }  // namespace
