@@ -202,10 +202,10 @@ TEST(CtlArchive, SyncsAWorkstationsArchiveToTheServerOnce) {
 
     const auto first = rig.ctl({"archive", "sync", "--to", url});
     ASSERT_EQ(first.exit_code, 0) << first.err;
-    EXPECT_EQ(first.out, "uploaded 2 readings to " + url + "; 0 were there already\n");
+    EXPECT_EQ(first.out, "uploaded 2 readings and 2 audit entries to " + url + "; 0 readings were there already\n");
     const auto second = rig.ctl({"archive", "sync", "--to", url});
     ASSERT_EQ(second.exit_code, 0) << second.err;
-    EXPECT_EQ(second.out, "uploaded 0 readings to " + url + "; 2 were there already\n");
+    EXPECT_EQ(second.out, "uploaded 0 readings and 0 audit entries to " + url + "; 2 readings were there already\n");
     EXPECT_EQ(hashes(url), local);
     // Straight into the server, and read back from it.
     const auto direct = rig.ctl({"--image", KT43X_DEFAULT_KT430, "archive", "--json"}, url);

@@ -213,8 +213,9 @@ int run_archive_sync(const ArchiveChoice& where, const std::string& to) {
     if (!other) return fail(why);
     const auto result = archive->sync_to(*other, &why);
     if (!result) return fail("sync to " + other->location().shown + " stopped: " + why);
-    std::cout << "uploaded " << result->uploaded << (result->uploaded == 1 ? " reading" : " readings") << " to "
-              << other->location().shown << "; " << result->present << " were there already\n";
+    std::cout << "uploaded " << result->uploaded << (result->uploaded == 1 ? " reading" : " readings") << " and "
+              << result->entries << (result->entries == 1 ? " audit entry" : " audit entries") << " to "
+              << other->location().shown << "; " << result->present << " readings were there already\n";
     return 0;
 }
 
