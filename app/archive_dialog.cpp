@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -28,6 +29,7 @@
 #include "mission/comparison.h"
 #include "pages/common/prompter.h"
 #include "resources/pictures.h"
+#include "sign_dialog.h"
 
 using namespace kt43x;
 
@@ -166,18 +168,27 @@ void CArchiveDlg::buildControls() {
     m_pCelsius = new QRadioButton("\u00B0&C", this);
     m_pCelsius->setAccessibleName("Degrees Celsius");
 
+    // Made before the buttons and holding the tables from the start, so Tab visits them in this order.
+    m_pTabs = new QTabWidget(this);
+    m_pTabs->setAccessibleName("Archive views");
+    auto* missionsTab = new QWidget(m_pTabs);
+    auto* auditTab = new QWidget(m_pTabs);
     m_pMissionModel = new CMissionTableModel(this);
-    m_pMissions = table(m_pMissionModel, "Missions", this);
+    m_pMissions = table(m_pMissionModel, "Missions", missionsTab);
     m_pMissions->horizontalHeader()->setSortIndicator(static_cast<int>(archive_listing::Column::Start),
                                                       Qt::DescendingOrder);
     m_pMissions->setSortingEnabled(true);
     // Several missions are selected to compare them.
     m_pMissions->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* readingsLabel = new QLabel("Readings of the selected mission:", this);
+    auto* readingsLabel = new QLabel("Readings of the selected mission:", missionsTab);
     m_pReadingModel = new CReadingTableModel(this);
-    m_pReadings = table(m_pReadingModel, "Readings", this);
+    m_pReadings = table(m_pReadingModel, "Readings", missionsTab);
     m_pReadings->setMaximumHeight(120);
     readingsLabel->setBuddy(m_pReadings);
+    m_pAuditModel = new CAuditTableModel(this);
+    auto* auditLabel = new QLabel("Audit trail of the selected mission's recorder:", auditTab);
+    m_pAudit = table(m_pAuditModel, "Audit trail", auditTab);
+    auditLabel->setBuddy(m_pAudit);
 
     m_pStatus = new QLabel(this);
     m_pStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -196,6 +207,11 @@ void CArchiveDlg::buildControls() {
     m_pCompareFiles->setAccessibleName("Compare image files");
     m_pCompareFiles->setAutoDefault(false);
     m_pCompareFiles->setToolTip("Compare image files, after the selected missions (2 to 12 in all)");
+    m_pSign = new QPushButton("Si&gn...", this);
+    m_pSign->setAccessibleName("Sign");
+    m_pSign->setAutoDefault(false);
+    m_pSign->setEnabled(false);
+    m_pSign->setToolTip("Sign the selected reading: reviewed, approved or released");
     auto* close = new QPushButton("Close", this);
     close->setAutoDefault(false);
 
@@ -217,12 +233,23 @@ void CArchiveDlg::buildControls() {
     buttons->addWidget(m_pOpen);
     buttons->addWidget(m_pCompare);
     buttons->addWidget(m_pCompareFiles);
+    buttons->addWidget(m_pSign);
     buttons->addWidget(close);
+    // The filters choose the missions; the Audit tab follows the one selected there.
+    auto* missionsLayout = new QVBoxLayout(missionsTab);
+    missionsLayout->setContentsMargins(0, 0, 0, 0);
+    missionsLayout->addWidget(m_pMissions, 1);
+    missionsLayout->addWidget(readingsLabel);
+    missionsLayout->addWidget(m_pReadings);
+    auto* auditLayout = new QVBoxLayout(auditTab);
+    auditLayout->setContentsMargins(0, 0, 0, 0);
+    auditLayout->addWidget(auditLabel);
+    auditLayout->addWidget(m_pAudit, 1);
+    m_pTabs->addTab(missionsTab, "Missio&ns");
+    m_pTabs->addTab(auditTab, "Au&dit");
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
-    layout->addWidget(m_pMissions, 1);
-    layout->addWidget(readingsLabel);
-    layout->addWidget(m_pReadings);
+    layout->addWidget(m_pTabs, 1);
     layout->addLayout(buttons);
     resize(960, 560);
 
@@ -240,6 +267,7 @@ void CArchiveDlg::buildControls() {
     connect(m_pOpen, &QPushButton::clicked, this, &CArchiveDlg::OnOpen);
     connect(m_pCompare, &QPushButton::clicked, this, &CArchiveDlg::OnCompare);
     connect(m_pCompareFiles, &QPushButton::clicked, this, &CArchiveDlg::OnCompareFiles);
+    connect(m_pSign, &QPushButton::clicked, this, &CArchiveDlg::OnSign);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -355,8 +383,11 @@ void CArchiveDlg::showReadingsOfSelection() {
     m_pOpen->setEnabled(mission != nullptr);
     const int selected = selectedCount(m_pMissions);
     m_pCompare->setEnabled(selected >= comparison::kFewestMissions && selected <= comparison::kMostMissions);
+    m_pSign->setEnabled(mission != nullptr && selected == 1);
     const std::uint64_t readings = ++m_nReadings;
+    const bool another = m_nSelected != (mission ? mission->id : 0);
     m_nSelected = mission ? mission->id : 0;
+    if (another) showAuditOfSelection();
     if (!mission) {
         m_pReadingModel->setRows({});
         return;
@@ -369,6 +400,54 @@ void CArchiveDlg::showReadingsOfSelection() {
             m_pReadingModel->setRows(answer.value.value_or(std::vector<archive::ReadingRow>{}));
             m_pReadings->resizeColumnsToContents();
             if (m_pReadingModel->rowCount() > 0) m_pReadings->selectRow(m_pReadingModel->rowCount() - 1);
+        });
+}
+
+// One query for the recorder of the mission selected. A newer selection's answer wins.
+void CArchiveDlg::showAuditOfSelection() {
+    const archive::MissionRow* mission = m_pMissionModel->row(chosenRow());
+    const std::uint64_t asked = ++m_nAuditAsked;
+    if (!mission) {
+        m_pAuditModel->setRows({});
+        return;
+    }
+    archive::AuditFilter filter;
+    filter.serial = mission->key.serial;
+    ask([filter](archive::MissionArchive& archive,
+                 std::string* why) { return archive.audit_entries(filter, why); },
+        [this, asked](const archive::Answer<std::vector<archive::AuditEntry>>& answer) {
+            if (asked != m_nAuditAsked) return;
+            if (!answer.value) setStatus("The audit trail could not be listed: " + answer.why);
+            m_pAuditModel->setRows(answer.value.value_or(std::vector<archive::AuditEntry>{}));
+            m_pAudit->resizeColumnsToContents();
+            if (m_pAuditModel->rowCount() > 0) m_pAudit->scrollToBottom();
+        });
+}
+
+// The signature is made on the archive's thread; the trail is asked for again once it is in.
+void CArchiveDlg::OnSign() {
+    const archive::MissionRow* mission = m_pMissionModel->row(chosenRow());
+    if (!mission || m_bSigning || !m_pSign->isEnabled()) return;
+    // The readings shown may still be of the mission selected before.
+    const archive::ReadingRow* reading = m_pReadingModel->row(selectedRow(m_pReadings));
+    const std::int64_t id = reading && reading->mission == mission->id ? reading->id : mission->latestReading;
+    CSignDlg dialog(QStringLiteral("Reading %1 of mission %2").arg(id).arg(mission->id), this);
+    if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
+    m_bSigning = true;
+    ask(
+        [mission = mission->id, id, meaning = dialog.meaning(), comment = dialog.comment(),
+         actor = archive::local_actor("kt43x")](archive::MissionArchive& archive, std::string* why) {
+            return archive.sign(mission, id, meaning, comment, actor, why);
+        },
+        [this, mission = mission->id, id](const archive::Answer<archive::AuditEntry>& signature) {
+            m_bSigning = false;
+            if (!signature.value) {
+                setStatus("Reading " + std::to_string(id) + " could not be signed: " + signature.why);
+                return;
+            }
+            setStatus(signature.value->meaning + ": reading " + std::to_string(id) + " of mission " +
+                      std::to_string(mission) + " signed.");
+            showAuditOfSelection();
         });
 }
 

@@ -2,7 +2,9 @@
 // sorted, with the readings of the one selected; Open hands the chosen
 // reading's image to the window, which uses it as an image file; Compare
 // shows the latest readings of the missions selected side by side, and
-// Compare Files those with the image files chosen after them.
+// Compare Files those with the image files chosen after them. Sign signs the
+// chosen reading; the Audit tab lists the audit trail of the selected
+// mission's recorder.
 #pragma once
 
 #include <QDialog>
@@ -20,6 +22,7 @@
 namespace kt43x::archive {
 class ArchiveSession;
 }
+class CAuditTableModel;
 class CMissionTableModel;
 class CReadingTableModel;
 class QCheckBox;
@@ -30,6 +33,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QTabWidget;
 
 class CArchiveDlg : public QDialog {
     Q_OBJECT
@@ -63,6 +67,10 @@ public:
     QPushButton* openButton() const { return m_pOpen; }
     QPushButton* compareButton() const { return m_pCompare; }
     QPushButton* compareFilesButton() const { return m_pCompareFiles; }
+    QPushButton* signButton() const { return m_pSign; }
+    // Missions | Audit
+    QTabWidget* tabs() const { return m_pTabs; }
+    QTableView* audit() const { return m_pAudit; }
     // True while an answer of the archive is on its way.
     bool waiting() const { return m_nWaiting > 0; }
 
@@ -71,6 +79,8 @@ public:
     void OnCompare();
     // Asks for image files, then compares the selected missions' latest images (0 to 12) and the files.
     void OnCompareFiles();
+    // Asks for the meaning and a comment, then signs the chosen reading of the selected mission.
+    void OnSign();
 
 private:
     void buildControls();
@@ -81,6 +91,8 @@ private:
     void showEmptyListing(const std::string& why);
     void listingArrived();
     void showReadingsOfSelection();
+    // The audit trail of the selected mission's recorder; none without one.
+    void showAuditOfSelection();
     // The current row when it is selected, else the first selected; -1 when none is.
     int chosenRow() const;
     // The selected missions' latest images, read on the archive's thread, then the files after them.
@@ -98,14 +110,16 @@ private:
     std::string m_strUnlisted;  // why the listing shown is empty: a filter that lists nothing, a failed count
     int m_nWaiting = 0;         // answers on their way
     // The latest listing and readings asked for; an answer to an earlier one is dropped.
-    std::uint64_t m_nListing = 0, m_nReadings = 0;
+    std::uint64_t m_nListing = 0, m_nReadings = 0, m_nAuditAsked = 0;
     std::int64_t m_nSelected = 0;  // the mission selected last, kept selected through a new listing
     bool m_bFirstListing = true;
     bool m_bOpening = false;    // an image asked for by Open is on its way
     bool m_bComparing = false;  // the images asked for by Compare or Compare Files are on their way
+    bool m_bSigning = false;    // a signature is on its way
     std::optional<OpenedReading> m_Opened;
     CMissionTableModel* m_pMissionModel;
     CReadingTableModel* m_pReadingModel;
+    CAuditTableModel* m_pAuditModel;
     QLineEdit* m_pSearch;
     QComboBox* m_pSerial;
     QCheckBox* m_pSince;
@@ -117,8 +131,11 @@ private:
     QRadioButton* m_pCelsius;
     QTableView* m_pMissions;
     QTableView* m_pReadings;
+    QTabWidget* m_pTabs;
+    QTableView* m_pAudit;
     QLabel* m_pStatus;
     QPushButton* m_pOpen;
     QPushButton* m_pCompare;
     QPushButton* m_pCompareFiles;
+    QPushButton* m_pSign;
 };

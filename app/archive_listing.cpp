@@ -113,6 +113,46 @@ std::string reading_cell_text(const archive::ReadingRow& reading, ReadingColumn 
     return {};
 }
 
+std::string audit_column_title(AuditColumn column) {
+    static const char* const titles[kAuditColumns] = {"Time (UTC)", "User",    "Host",  "Program",
+                                                      "Action",     "Outcome", "Detail"};
+    return titles[static_cast<int>(column)];
+}
+
+namespace {
+
+std::string user_text(const archive::Actor& actor) {
+    return actor.fullName.empty() ? actor.osUser : actor.fullName + " (" + actor.osUser + ")";
+}
+
+std::string detail_text(const archive::AuditEntry& entry) {
+    if (entry.meaning.empty()) return entry.detail;
+    std::string text = entry.meaning;
+    if (!entry.comment.empty()) text += ": " + entry.comment;
+    return entry.detail.empty() ? text : text + "; " + entry.detail;
+}
+
+std::string utc_time_text(std::string time) {
+    if (time.size() > 10 && time[10] == 'T') time[10] = ' ';
+    if (!time.empty() && time.back() == 'Z') time.pop_back();
+    return time;
+}
+
+}  // namespace
+
+std::string audit_cell_text(const archive::AuditEntry& entry, AuditColumn column) {
+    switch (column) {
+        case AuditColumn::Time: return utc_time_text(entry.timeUtc);
+        case AuditColumn::User: return user_text(entry.actor);
+        case AuditColumn::Host: return entry.actor.station;
+        case AuditColumn::Program: return entry.actor.program;
+        case AuditColumn::Action: return entry.action;
+        case AuditColumn::Outcome: return entry.outcome;
+        case AuditColumn::Detail: return detail_text(entry);
+    }
+    return {};
+}
+
 std::string mission_count_text(std::size_t count) {
     if (count == 0) return "No missions";
     return std::to_string(count) + (count == 1 ? " mission" : " missions");

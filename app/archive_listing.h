@@ -1,6 +1,6 @@
 // The Archive window's listing in plain C++: its columns, the texts of a
-// mission's cells in the unit chosen, the archive's order of a column, the filter from the window's fields and the name of an opened
-// reading.
+// mission's cells in the unit chosen, the archive's order of a column, the filter from the window's fields
+// and the name of an opened reading; and the texts of the audit trail's cells.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +51,14 @@ enum class ReadingColumn { Reading, Read, Station, User, Program, Samples };
 inline constexpr int kReadingColumns = 6;
 std::string reading_column_title(ReadingColumn column);
 std::string reading_cell_text(const archive::ReadingRow& reading, ReadingColumn column);
+
+// The audit trail of a recorder, oldest first.
+enum class AuditColumn { Time, User, Host, Program, Action, Outcome, Detail };
+inline constexpr int kAuditColumns = 7;
+std::string audit_column_title(AuditColumn column);
+// The time as "YYYY-MM-DD HH:MM:SS.mmm" UTC; the user as "Ann Smith (ann)", or
+// "ann" without a full name; a signature's detail is its meaning and comment.
+std::string audit_cell_text(const archive::AuditEntry& entry, AuditColumn column);
 
 // "No missions", "1 mission", "12 missions".
 std::string mission_count_text(std::size_t count);

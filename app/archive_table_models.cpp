@@ -3,6 +3,7 @@
 #include <algorithm>
 
 using namespace kt43x;
+using archive_listing::AuditColumn;
 using archive_listing::Column;
 using archive_listing::ReadingColumn;
 
@@ -206,4 +207,38 @@ QVariant CReadingTableModel::headerData(int section, Qt::Orientation orientation
         section >= archive_listing::kReadingColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
     return QString::fromStdString(archive_listing::reading_column_title(static_cast<ReadingColumn>(section)));
+}
+
+void CAuditTableModel::setRows(std::vector<archive::AuditEntry> rows) {
+    beginResetModel();
+    m_Rows = std::move(rows);
+    endResetModel();
+}
+
+const archive::AuditEntry* CAuditTableModel::row(int index) const {
+    return index >= 0 && index < rowCount() ? &m_Rows[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int CAuditTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_Rows.size());
+}
+
+int CAuditTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : archive_listing::kAuditColumns;
+}
+
+// The tooltip repeats the text, for a detail wider than its column.
+QVariant CAuditTableModel::data(const QModelIndex& index, int role) const {
+    const archive::AuditEntry* entry = row(index.row());
+    if (!entry || index.column() < 0 || index.column() >= archive_listing::kAuditColumns) return {};
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+    return QString::fromStdString(
+        archive_listing::audit_cell_text(*entry, static_cast<AuditColumn>(index.column())));
+}
+
+QVariant CAuditTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= archive_listing::kAuditColumns)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return QString::fromStdString(archive_listing::audit_column_title(static_cast<AuditColumn>(section)));
 }

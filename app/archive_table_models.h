@@ -1,7 +1,8 @@
-// The Archive window's two tables as Qt models over the plain listing: the
+// The Archive window's tables as Qt models over the plain listing: the
 // missions (in the archive's order of the column chosen, temperatures in the
 // unit chosen, fetched a part at a time as the view reaches them, each part
-// asked for and shown when it comes) and the readings of one mission.
+// asked for and shown when it comes), the readings of one mission and the
+// audit trail of one recorder.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -89,4 +90,20 @@ public:
 
 private:
     std::vector<kt43x::archive::ReadingRow> m_Rows;
+};
+
+class CAuditTableModel : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setRows(std::vector<kt43x::archive::AuditEntry> rows);
+    const kt43x::archive::AuditEntry* row(int index) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    std::vector<kt43x::archive::AuditEntry> m_Rows;
 };

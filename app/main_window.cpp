@@ -90,6 +90,9 @@ CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent)
 
 CKT43xDlg::~CKT43xDlg() {
     m_PollTimer.stop();
+    // The change in hand goes to the archive's writer while there is one.
+    m_Link.queue.set_watch({});
+    m_pChanges.reset();
     stopDemo();
 }
 
@@ -125,8 +128,29 @@ void CKT43xDlg::showArchivedReading(const QString& name, std::optional<report::R
 }
 
 void CKT43xDlg::startDetection() {
+    watchChanges();
     m_bStartDetection = true;
     m_PollTimer.start(100);
+}
+
+void CKT43xDlg::watchChanges() {
+    m_Link.queue.set_watch({});
+    m_pChanges.reset();
+    if (!m_Link.queue.line_behind()) return;
+    m_pChanges =
+        std::make_unique<ChangeTracker>([this](const RecorderChange& change) { enterChange(change); });
+    m_Link.queue.set_watch(m_pChanges->watch());
+}
+
+// The entry is made here, when the change closed; the archive's thread appends it.
+void CKT43xDlg::enterChange(const RecorderChange& change) {
+    DebugChannel& debug = m_Link.queue.debug();
+    m_Archive.append(archive::change_entry(change, archive::local_actor("kt43x")),
+                     [&debug](const archive::AuditOutcome& outcome) {
+                         if (!outcome.appended)
+                             debug.print(3, "Archive: the change is kept for the next one: %s",
+                                         outcome.why.c_str());
+                     });
 }
 
 void CKT43xDlg::OnPollTimer() {
@@ -134,6 +158,8 @@ void CKT43xDlg::OnPollTimer() {
     if (!m_Link.queue.engine_tick()) return;
     if (m_bStartDetection && m_Detection.idle()) {
         m_Detection.queue(m_Link.queue);
+        // The tracker learns the serial from it, so a change made on any page first names its recorder.
+        if (m_pChanges) PageRead(page::kSerial, page::kSerial).queue(m_Link.queue);
         m_bStartDetection = false;
     }
     if (m_Detection.done()) {

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 #include <map>
+#include <memory>
 #include <optional>
 
 #include "app_layer.h"
@@ -13,6 +14,7 @@
 #include "link/link.h"
 #include "link/link_requests.h"
 #include "live_demo.h"
+#include "mission/recorder_changes.h"
 #include "page_host.h"
 #include "pages/common/session.h"
 
@@ -74,6 +76,10 @@ private:
     void addButton(int ctrlId, const char* name, const QRect& geometry);
     // The profile's archive settings, for the pages made next.
     void useArchiveSettings();
+    // A new source: the changes written to the one before are closed, and
+    // those written to this one, when it is a recorder, go to the audit trail.
+    void watchChanges();
+    void enterChange(const kt43x::RecorderChange& change);
 
     kt43x::Link& m_Link;
     Session m_Session;
@@ -83,6 +89,8 @@ private:
     QTimer m_PollTimer;
     bool m_bStartDetection = false;
     kt43x::PageRead m_Detection{kt43x::page::kAnalog, kt43x::page::kAnalog};
+    // The queue's watch while the source is a recorder; its changes go to m_Archive.
+    std::unique_ptr<kt43x::ChangeTracker> m_pChanges;
     QString m_strLastImageFile;
     // The source's name while it is an archived reading.
     QString m_strArchivedReading;

@@ -20,7 +20,8 @@ struct ArchiveWriter::Worker {
     // The worker thread's alone.
     std::unique_ptr<MissionArchive> archive;
     std::string openedUrl;
-    std::vector<Job> kept;  // failed
+    std::vector<Job> kept;                // failed
+    std::vector<AuditEntry> keptEntries;  // failed, in the order made
 
     // Last: it stops first, closing the archive on its own thread.
     WorkerThread thread{[this] { archive.reset(); }};
@@ -32,14 +33,19 @@ struct ArchiveWriter::Worker {
         return url;
     }
 
-    ArchiveOutcome store(const Job& job, const std::string& current) {
-        ArchiveOutcome outcome;
+    // The archive at the current URL, opened afresh when it changed or the last job failed.
+    MissionArchive* opened(const std::string& current, std::string* why) {
         if (!archive || current != openedUrl) {
             archive.reset();
             openedUrl = current;
-            archive = open_archive(current, &outcome.why);
+            archive = open_archive(current, why);
         }
-        if (archive) {
+        return archive.get();
+    }
+
+    ArchiveOutcome store(const Job& job, const std::string& current) {
+        ArchiveOutcome outcome;
+        if (opened(current, &outcome.why)) {
             // The earlier reads first, in the order they were made.
             std::erase_if(kept, [&](const Job& earlier) {
                 std::string ignored;
@@ -55,6 +61,24 @@ struct ArchiveWriter::Worker {
             archive.reset();
         }
         outcome.waiting = static_cast<int>(kept.size());
+        return outcome;
+    }
+
+    // The kept entries first; the chain takes them in the order they were made, so one failure stops the
+    // rest.
+    AuditOutcome append(AuditEntry entry, const std::string& current) {
+        AuditOutcome outcome;
+        keptEntries.push_back(std::move(entry));
+        if (opened(current, &outcome.why)) {
+            while (!keptEntries.empty()) {
+                auto appended = archive->append_audit(keptEntries.front(), &outcome.why);
+                if (!appended) break;
+                keptEntries.erase(keptEntries.begin());
+                if (keptEntries.empty()) outcome.appended = std::move(appended);
+            }
+        }
+        if (!outcome.appended) archive.reset();
+        outcome.waiting = static_cast<int>(keptEntries.size());
         return outcome;
     }
 
@@ -87,6 +111,15 @@ void ArchiveWriter::submit(const DeviceMemoryImage& image, ReadingOrigin origin,
 
 void ArchiveWriter::submit(const DeviceMemoryImage& image, Report report) {
     submit(image, local_origin("kt43x"), std::move(report));
+}
+
+void ArchiveWriter::append(AuditEntry entry, AuditReport report) {
+    worker_->thread.post([worker = worker_.get(), entry = std::move(entry),
+                          report = std::move(report)]() mutable -> WorkerThread::Delivery {
+        const AuditOutcome outcome = worker->append(std::move(entry), worker->current());
+        if (!report) return {};
+        return [report, outcome] { report(outcome); };
+    });
 }
 
 }  // namespace kt43x::archive

@@ -1,9 +1,11 @@
-// Archives mission reads in the background: one worker thread owns the
-// archive (opened lazily there, from the URL, since a Qt SQL connection
-// belongs to its thread) and stores each image handed to it; the outcome
-// comes back on the thread that made the writer, which runs the Qt event
-// loop. An image whose store failed is kept and tried again with the next
-// submission, so a read is never lost to a full disk or a server that is down.
+// Archives mission reads and audit entries in the background: one worker
+// thread owns the archive (opened lazily there, from the URL, since a Qt SQL
+// connection belongs to its thread) and stores each image and appends each
+// entry handed to it, in the order handed; the outcome comes back on the
+// thread that made the writer, which runs the Qt event loop. An image whose
+// store failed is kept and tried again with the next submission, and an
+// entry with the next append, so neither is lost to a full disk or a server
+// that is down.
 #pragma once
 
 #include <functional>
@@ -25,9 +27,16 @@ struct ArchiveOutcome {
     int waiting = 0;  // images kept for the next submission, this one included when it failed
 };
 
+struct AuditOutcome {
+    std::optional<AuditEntry> appended;  // the entry as stored; none when it failed
+    std::string why;                     // the failure, one line
+    int waiting = 0;                     // entries kept for the next append, this one included when it failed
+};
+
 class ArchiveWriter {
 public:
     using Report = std::function<void(const ArchiveOutcome&)>;
+    using AuditReport = std::function<void(const AuditOutcome&)>;
 
     // Reports arrive on the thread that makes the writer.
     explicit ArchiveWriter(std::string url);
@@ -44,6 +53,9 @@ public:
     // Queues a copy of the finished image; report hears its outcome once.
     void submit(const DeviceMemoryImage& image, ReadingOrigin origin, Report report = {});
     void submit(const DeviceMemoryImage& image, Report report = {});
+    // Queues the entry for MissionArchive::append_audit, after the kept
+    // entries, in order; report hears its outcome once.
+    void append(AuditEntry entry, AuditReport report = {});
 
 private:
     struct Worker;

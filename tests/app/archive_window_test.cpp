@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -20,16 +21,16 @@
 #include <fstream>
 
 #include "app/archive_dialog.h"
-#include "app/profile.h"
 #include "app/archive_listing.h"
 #include "app/archive_table_models.h"
 #include "app/main_window_ids.h"
+#include "app/profile.h"
 #include "archive_rig.h"
 #include "pages/common/page_ids.h"
 #include "pages/mission/mission_control.h"
-#include "support/unusable_archives.h"
 #include "support/dialog_keys.h"
 #include "support/silent_pg_server.h"
+#include "support/unusable_archives.h"
 #include "widgets/icon_button.h"
 
 namespace kt43x {
@@ -564,14 +565,21 @@ TEST(ArchiveWindow, TheKeyboardReachesEveryControlAndEnterOpensTheRowMovedTo) {
     auto reached = [&](QWidget* w) { return std::find(stops.begin(), stops.end(), w) != stops.end(); };
     for (QWidget* w : std::initializer_list<QWidget*>{
              dialog.searchField(), dialog.serialFilter(), dialog.sinceCheck(), dialog.sinceDate(),
-             dialog.untilCheck(), dialog.alarmsOnly(), dialog.missions(), dialog.readings(),
-             dialog.openButton(), dialog.compareFilesButton()})
+             dialog.untilCheck(), dialog.alarmsOnly(), dialog.tabs()->tabBar(), dialog.missions(),
+             dialog.readings(), dialog.openButton(), dialog.compareFilesButton(), dialog.signButton()})
         EXPECT_TRUE(reached(w)) << w->accessibleName().toStdString();
     EXPECT_EQ(dialog.compareFilesButton()->accessibleName(), "Compare image files");
     EXPECT_TRUE(reached(dialog.fahrenheit()));  // the checked one of the pair; the arrow keys switch
     const auto missions = std::find(stops.begin(), stops.end(), dialog.missions());
     const auto readings = std::find(stops.begin(), stops.end(), dialog.readings());
     EXPECT_TRUE(missions < readings && readings < std::find(stops.begin(), stops.end(), dialog.openButton()));
+
+    // On the Audit tab the trail's table takes the place of the missions and readings.
+    dialog.tabs()->setCurrentIndex(1);
+    const std::vector<QWidget*> auditStops = tabStops(dialog);
+    EXPECT_NE(std::find(auditStops.begin(), auditStops.end(), dialog.audit()), auditStops.end());
+    EXPECT_EQ(std::find(auditStops.begin(), auditStops.end(), dialog.missions()), auditStops.end());
+    dialog.tabs()->setCurrentIndex(0);
 
     // Down to the second mission, then Enter: its latest reading opens.
     dialog.missions()->setFocus();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "mission/recorder_changes.h"
 #include "support/archive_folder.h"
 #include "support/image_fixtures.h"
 
@@ -78,6 +79,44 @@ TEST(ArchiveWriter, AFailureIsReportedOnceAndItsReadStoredWithTheNext) {
     EXPECT_EQ(fixed.earlier, 1);
     EXPECT_EQ(fixed.waiting, 0);
     EXPECT_EQ(rig.images(), (std::vector<DeviceMemoryImage>{read_at(1), read_at(2)}));
+}
+
+// A change entered while the archive cannot be written is kept and appended,
+// before the next one and in order, once it can.
+TEST(ArchiveWriter, AnAuditEntryThatFailedIsAppendedBeforeTheNext) {
+    ArchiveFolder rig;
+    const auto blocker = rig.folder.path / "not-a-folder";
+    std::ofstream(blocker) << "x";
+    std::vector<archive::AuditOutcome> heard;
+    const auto report = [&](const archive::AuditOutcome& outcome) { heard.push_back(outcome); };
+    const auto entry = [](const char* action) {
+        RecorderChange change{action,
+                              RecorderModel::KT430,
+                              "01020A0B0C0D0E0F",
+                              {{0x0B, 0x54, 0x50, 0x50}},
+                              Confirmation::Confirmed};
+        return archive::change_entry(change, archive::local_actor("kt43x"));
+    };
+    ArchiveWriter writer((blocker / "archive.sqlite").string());
+    writer.append(entry(action::kThresholds), report);
+    ASSERT_TRUE(pump_until([&] { return heard.size() == 1; }));
+    EXPECT_FALSE(heard[0].appended);
+    EXPECT_FALSE(heard[0].why.empty());
+    EXPECT_EQ(heard[0].waiting, 1);
+
+    writer.set_url(rig.url);
+    writer.append(entry(action::kClock), report);
+    ASSERT_TRUE(pump_until([&] { return heard.size() == 2; }));
+    ASSERT_TRUE(heard[1].appended) << heard[1].why;
+    EXPECT_EQ(heard[1].appended->action, action::kClock);
+    EXPECT_EQ(heard[1].waiting, 0);
+    std::string why;
+    const auto trail = rig.open()->audit_entries({}, &why);
+    ASSERT_TRUE(trail) << why;
+    std::vector<std::string> actions;
+    for (const auto& e : *trail) actions.push_back(e.action);
+    EXPECT_EQ(actions, (std::vector<std::string>{action::kThresholds, action::kClock}));
+    EXPECT_EQ(heard[1].appended->seq, trail->back().seq);
 }
 
 TEST(ArchiveWriter, ANewUrlOpensAnotherArchive) {

@@ -2,18 +2,23 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <cstdio>
 #include <fstream>
 
 #include "app/archive_dialog.h"
 #include "app/compare_dialog.h"
-#include "app/profile.h"
 #include "app/main_window.h"
 #include "app/main_window_ids.h"
+#include "app/profile.h"
+#include "app/sign_dialog.h"
+#include "archive/mission_archive.h"
+#include "mission/recorder_changes.h"
 #include "shot_rig.h"
 #include "support/archive_missions.h"
 #include "support/event_pump.h"
@@ -31,6 +36,46 @@ namespace {
 void SaveSettled(CArchiveDlg& archive, const QString& path) {
     kt43x::test::pump_until([&] { return !archive.waiting(); });
     SavePicture(archive, path);
+}
+
+// Two changes written to the newest mission's recorder, then the Sign dialog
+// signing its reading, and the Audit tab listing all three.
+void takeAuditShots(kt43x::shots::MainWindowRig& rig, const QString& outDir) {
+    using namespace kt43x;
+    std::string why;
+    auto opened = archive::open_archive(profile::chosenArchiveUrl(), &why);
+    const archive::Actor actor = archive::local_actor("kt43x");
+    const RecorderChange changes[] = {
+        {action::kClock,
+         RecorderModel::KT430,
+         "01020A0B0C0D0E11",
+         {{0x00, 0x09, 0x30, 0x30}},
+         Confirmation::Confirmed},
+        {action::kThresholds,
+         RecorderModel::KT430,
+         "01020A0B0C0D0E11",
+         {{0x0C, 0x6A, 0x70, 0x70}},
+         Confirmation::Confirmed},
+    };
+    for (const auto& change : changes)
+        if (!opened || !opened->append_audit(archive::change_entry(change, actor), &why))
+            std::printf("audit shots: %s\n", why.c_str());
+    opened.reset();
+
+    CArchiveDlg archive(profile::chosenArchiveUrl());
+    test::pump_until([&] { return !archive.waiting(); });
+    archive.missions()->selectRow(0);
+    rig.prompter.dialogAnswers = {[&](QDialog& d) {
+        auto& sign = dynamic_cast<CSignDlg&>(d);
+        sign.meaningField()->setCurrentText("Approved");
+        sign.commentField()->setText("Checked against the delivery log");
+        SavePicture(sign, outDir + "/archive-sign-dialog.png");
+        sign.okButton()->click();
+        return d.result();
+    }};
+    archive.signButton()->click();
+    archive.tabs()->setCurrentIndex(1);
+    SaveSettled(archive, outDir + "/archive-window-audit.png");
 }
 
 }  // namespace
@@ -70,6 +115,8 @@ void takeArchiveShots(const QString& outDir) {
     rig.detectAndRead();
     SavePicture(window, outDir + "/main-archive-reading.png");
     std::printf("  title: %s\n", qPrintable(window.windowTitle()));  // the picture has no frame
+
+    takeAuditShots(rig, outDir);
 
     // The three newest missions compared, by clock time and by time since start, a cursor set.
     CArchiveDlg comparing(profile::chosenArchiveUrl());

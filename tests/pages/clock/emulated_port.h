@@ -13,7 +13,8 @@ struct EmulatedPort final : PortStandIn {
     emu::EmulatedRecorder recorder;
     emu::FrameParser parser;
 
-    explicit EmulatedPort(const DeviceMemoryImage& memory) : recorder(RecorderModel::KT430, memory) {}
+    explicit EmulatedPort(const DeviceMemoryImage& memory, RecorderModel model = RecorderModel::KT430)
+        : recorder(model, memory) {}
 
     bool queue_byte(std::uint8_t b) override {
         frames.push_back(frame_text({b}));
