@@ -1,6 +1,7 @@
 #include "archive_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct ArchiveWriter::Worker {
     std::string openedUrl;
     std::vector<Job> kept;                // failed
     std::vector<AuditEntry> keptEntries;  // failed, in the order made
+    // Going away, entries are still appended, but after one failure the rest
+    // wait no more on an archive that does not answer.
+    std::atomic<bool> closing{false};
+    bool failedClosing = false;
 
     // Last: it stops first, closing the archive on its own thread.
     WorkerThread thread{[this] { archive.reset(); }};
@@ -69,7 +74,7 @@ struct ArchiveWriter::Worker {
     AuditOutcome append(AuditEntry entry, const std::string& current) {
         AuditOutcome outcome;
         keptEntries.push_back(std::move(entry));
-        if (opened(current, &outcome.why)) {
+        if (!(closing && failedClosing) && opened(current, &outcome.why)) {
             while (!keptEntries.empty()) {
                 auto appended = archive->append_audit(keptEntries.front(), &outcome.why);
                 if (!appended) break;
@@ -77,7 +82,10 @@ struct ArchiveWriter::Worker {
                 if (keptEntries.empty()) outcome.appended = std::move(appended);
             }
         }
-        if (!outcome.appended) archive.reset();
+        if (!outcome.appended) {
+            archive.reset();
+            failedClosing = closing;
+        }
         outcome.waiting = static_cast<int>(keptEntries.size());
         return outcome;
     }
@@ -90,8 +98,8 @@ struct ArchiveWriter::Worker {
 
 ArchiveWriter::ArchiveWriter(std::string url) : worker_(std::make_unique<Worker>(std::move(url))) {}
 
-// The worker thread, going first, finishes the store in hand.
-ArchiveWriter::~ArchiveWriter() = default;
+// The worker thread, going first, finishes the store in hand and every entry handed to it.
+ArchiveWriter::~ArchiveWriter() { worker_->closing = true; }
 
 void ArchiveWriter::set_url(std::string url) {
     std::lock_guard lock(worker_->mutex);
@@ -119,7 +127,7 @@ void ArchiveWriter::append(AuditEntry entry, AuditReport report) {
         const AuditOutcome outcome = worker->append(std::move(entry), worker->current());
         if (!report) return {};
         return [report, outcome] { report(outcome); };
-    });
+    }, WorkerThread::AtStop::Finished);
 }
 
 }  // namespace kt43x::archive

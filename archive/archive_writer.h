@@ -40,8 +40,9 @@ public:
 
     // Reports arrive on the thread that makes the writer.
     explicit ArchiveWriter(std::string url);
-    // Finishes the store in hand, then stops the worker; submissions it has
-    // not begun are dropped, and no report is delivered any more.
+    // Finishes the store in hand and appends every entry handed to it (after
+    // a failed one no more opens are tried), then stops the worker; images
+    // it has not begun are dropped, and no report is delivered any more.
     ~ArchiveWriter();
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;

@@ -6,6 +6,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace kt43x::archive {
 
@@ -17,7 +18,7 @@ struct WorkerThread::State {
 
     std::mutex mutex;
     std::condition_variable wake;
-    std::deque<Job> jobs;
+    std::deque<std::pair<Job, AtStop>> jobs;
     bool stopping = false;
 
     std::thread thread;  // last: it starts once the rest is there
@@ -27,14 +28,19 @@ struct WorkerThread::State {
     void run() {
         for (;;) {
             Job job;
+            bool stopped_meanwhile = false;
             {
                 std::unique_lock lock(mutex);
                 wake.wait(lock, [this] { return stopping || !jobs.empty(); });
-                if (stopping) break;
-                job = std::move(jobs.front());
+                if (stopping)
+                    std::erase_if(jobs, [](const auto& j) { return j.second == AtStop::Dropped; });
+                if (jobs.empty()) break;
+                job = std::move(jobs.front().first);
                 jobs.pop_front();
+                stopped_meanwhile = stopping;
             }
-            if (Delivery delivery = job())
+            Delivery delivery = job();
+            if (delivery && !stopped_meanwhile)
                 QMetaObject::invokeMethod(&receiver, std::move(delivery), Qt::QueuedConnection);
         }
         if (stopped) stopped();
@@ -53,10 +59,10 @@ WorkerThread::~WorkerThread() {
     state_->thread.join();
 }
 
-void WorkerThread::post(Job job) {
+void WorkerThread::post(Job job, AtStop atStop) {
     {
         std::lock_guard lock(state_->mutex);
-        state_->jobs.push_back(std::move(job));
+        state_->jobs.emplace_back(std::move(job), atStop);
     }
     state_->wake.notify_one();
 }

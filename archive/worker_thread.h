@@ -18,13 +18,15 @@ public:
     // stopped runs on the worker as it stops, for what belongs to that thread
     // (a Qt SQL connection is closed where it was opened).
     explicit WorkerThread(std::function<void()> stopped = {});
-    // Finishes the job in hand, then stops; jobs not begun are dropped, and
-    // nothing more is delivered.
+    // Finishes the job in hand and the jobs posted to be finished, in order,
+    // then stops; other jobs not begun are dropped, and nothing more is
+    // delivered.
     ~WorkerThread();
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    void post(Job job);
+    enum class AtStop { Dropped, Finished };
+    void post(Job job, AtStop atStop = AtStop::Dropped);
 
 private:
     struct State;

@@ -119,6 +119,35 @@ TEST(ArchiveWriter, AnAuditEntryThatFailedIsAppendedBeforeTheNext) {
     EXPECT_EQ(heard[1].appended->seq, trail->back().seq);
 }
 
+archive::AuditEntry clock_change_entry(int n) {
+    RecorderChange change{action::kClock, RecorderModel::KT430, "01020A0B0C0D0E0F",
+                          {{0x00, 0x10, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n)}},
+                          Confirmation::Confirmed};
+    return archive::change_entry(change, archive::local_actor("kt43x"));
+}
+
+TEST(ArchiveWriter, GoingAwayAppendsEveryEntryHandedToIt) {
+    ArchiveFolder rig;
+    constexpr int kEntries = 20;
+    {
+        ArchiveWriter writer(rig.url);
+        // Images not begun may be dropped; entries of the trail may not.
+        for (int n = 0; n < kEntries; ++n) {
+            writer.submit(read_at(n));
+            writer.append(clock_change_entry(n));
+        }
+    }
+    std::string why;
+    const auto trail = rig.open()->audit_entries({}, &why);
+    ASSERT_TRUE(trail) << why;
+    std::vector<std::string> changes, expected;
+    for (const auto& e : *trail)
+        if (e.action == action::kClock) changes.push_back(e.detail);
+    for (int n = 0; n < kEntries; ++n) expected.push_back(change_detail({action::kClock, {}, "",
+        {{0x00, 0x10, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n)}}, Confirmation::Confirmed}));
+    EXPECT_EQ(changes, expected);
+}
+
 TEST(ArchiveWriter, ANewUrlOpensAnotherArchive) {
     ArchiveFolder first, second;
     Reports reports;
