@@ -1,8 +1,10 @@
 // The mission archive: one store of a new reading of a full 2048-sample
 // KT430 mission into an SQLite file, the mission list with each of its
 // filters over 100 000 missions, and the sync of 1000 readings from an
-// SQLite archive to a PostgreSQL server (the test rig's own). Each figure
-// against its limit; the exit code says whether all were met.
+// SQLite archive to a PostgreSQL server (the test rig's own), and the audit
+// trail: one entry appended to a trail of 10 000 on each engine, and the
+// verify of those 10 000 entries. Each figure against its limit; the exit
+// code says whether all were met.
 #include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
@@ -15,6 +17,7 @@
 
 #include "median_time.h"
 #include "archive/mission_archive.h"
+#include "mission/recorder_changes.h"
 #include "mission/datalog_document.h"
 #include "support/image_fixtures.h"
 #include "support/pg_server.h"
@@ -32,6 +35,9 @@ constexpr double kSyncLimitS = 10;
 constexpr int kListed = 100000;
 constexpr int kRecorders = 500;  // the listed missions are 200 of each
 constexpr int kSynced = 1000;
+constexpr double kAppendLimitMs = 20;
+constexpr double kVerifyLimitS = 5;
+constexpr int kAudited = 10000;
 
 using Clock = std::chrono::steady_clock;
 double ms_since(Clock::time_point start) {
@@ -243,6 +249,41 @@ bool bench_sync(const fs::path& folder) {
     return report(std::string(what) + ", batches of 100", s, kSyncLimitS, "s");
 }
 
+
+// A threshold change as the tool enters it, the n-th of a run.
+AuditEntry audit_change(int n) {
+    const RecorderChange change{action::kThresholds, RecorderModel::KT430, "01020A0B0C0D0E0F",
+                                {{reg::kLowThreshold, 0x54, static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n)}},
+                                Confirmation::Confirmed};
+    AuditEntry entry = change_entry(change, local_actor("kt43xctl"));
+    entry.detail += " #" + std::to_string(n);  // each entry its own content
+    return entry;
+}
+
+// Fills the trail to kAudited entries, then times one more append (median of 301) and the verify.
+bool bench_audit(MissionArchive& archive, const std::string& engine) {
+    const std::string what = "audit: one entry appended to " + std::to_string(kAudited) + ", " + engine;
+    std::string why;
+    const auto fill_start = Clock::now();
+    for (int n = 0; n < kAudited; ++n)
+        if (!archive.append_audit(audit_change(n), &why)) return failed(what, why);
+    std::printf("%d audit entries appended on %s in %.1f s (the fill, not timed against a limit)\n", kAudited,
+                engine.c_str(), ms_since(fill_start) / 1000);
+    bool appended = true;
+    const double ms = median_ms(301, [&](int n) {
+        appended = archive.append_audit(audit_change(kAudited + n), &why).has_value() && appended;
+    });
+    if (!appended) return failed(what, why);
+    const bool met = report(what + ", median of 301", ms, kAppendLimitMs, "ms");
+    const std::string checked = "audit verify of " + std::to_string(kAudited + 301) + " entries, " + engine;
+    const auto start = Clock::now();
+    const auto check = archive.verify_audit(&why);
+    const double s = ms_since(start) / 1000;
+    if (!check) return failed(checked, why);
+    if (!check->faults.empty()) return failed(checked, check->faults.front());
+    return report(checked, s, kVerifyLimitS, "s") && met;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -262,6 +303,15 @@ int main(int argc, char** argv) {
     bool met = bench_store(folder);
     met = bench_list(folder, scratch) && met;
     met = bench_sync(folder) && met;
+    {
+        std::string why;
+        auto archive = open_archive((folder / "audit.sqlite").string(), &why);
+        met = (archive ? bench_audit(*archive, "SQLite") : failed("audit on SQLite", why)) && met;
+        test::PgServer server;
+        auto shared = server.running() ? open_archive(server.url("audit"), &why) : nullptr;
+        met = (shared ? bench_audit(*shared, "PostgreSQL") : failed("audit on PostgreSQL", why + server.why())) &&
+              met;
+    }
     std::error_code ec;
     fs::remove_all(folder, ec);
     fs::remove_all(scratch, ec);
