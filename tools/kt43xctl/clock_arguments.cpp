@@ -72,6 +72,15 @@ std::string clock_time_text(const CalendarRecord& t) {
     return text;
 }
 
+DeviceDateTime device_time_of(const CalendarRecord& t) {
+    return {t.year, t.month, t.day, t.day_of_week, t.hour, t.minute, t.second};
+}
+
+CalendarRecord calendar_record_of(const DeviceDateTime& t) {
+    return {u16(t.year), u16(t.month),  u16(t.day_of_week), u16(t.day),
+            u16(t.hour), u16(t.minute), u16(t.second),      0};
+}
+
 std::optional<AlarmSetting> parse_alarm(const std::string& time, const std::string& weekday,
                                         const std::string& mode, std::string* why) {
     static constexpr const char* kFullDays[] = {"Sunday",   "Monday", "Tuesday", "Wednesday",

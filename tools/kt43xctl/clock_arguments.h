@@ -7,6 +7,7 @@
 #include <string>
 
 #include "link/command.h"
+#include "link/device_memory.h"
 #include "mission/clock_alarm.h"
 
 namespace kt43x::ctl {
@@ -19,6 +20,9 @@ std::optional<CalendarRecord> recorder_time_of(const std::tm& local, int millise
 // The host's local date and time, as "Set To System Time" takes it.
 std::optional<CalendarRecord> host_clock_now();
 std::string clock_time_text(const CalendarRecord& time);
+// The same time as the register page decodes it, and back (no milliseconds).
+DeviceDateTime device_time_of(const CalendarRecord& time);
+CalendarRecord calendar_record_of(const DeviceDateTime& time);
 
 // TIME as HH:MM:SS (24-hour), WEEKDAY as the alarm dialog lists it ("Sun" ... "Thr" ...
 // "Sat"), as "Thu" or in full ("Thursday"), MODE as its text or its list index 0-4; any case.

@@ -218,20 +218,22 @@ int run_set_clock(CommandQueue& queue, const std::string& when) {
     if (const int refused = check_settable(queue, "set-clock")) return refused;
     // "now" is the moment of the write, after the port has opened and the status was read.
     const auto time = now ? host_clock_now() : parsed;
-    if (!time) return fail("the host's clock is not in 2000-2099, the years the recorder keeps");
-    if (!queue_write_rtc(queue, *time)) return 1;
+    if (!time) return fail(kHostClockOutOfRangeText);
+    return write_clock(queue, *time) ? 0 : 1;
+}
+
+std::optional<DeviceDateTime> write_clock(CommandQueue& queue, const CalendarRecord& time) {
+    if (!queue_write_rtc(queue, time)) return std::nullopt;
     const auto registers = send_queued(queue);
-    if (!registers) return 1;
+    if (!registers) return std::nullopt;
     const DeviceDateTime read = decode_clock(std::span(*registers).first<kPageSize>());
-    if (!clock_kept(*time, read)) {
-        const auto u16 = [](int v) { return static_cast<std::uint16_t>(v); };
-        const CalendarRecord shown{u16(read.year),   u16(read.month),  0, u16(read.day), u16(read.hour),
-                                   u16(read.minute), u16(read.second), 0};
-        return fail("the recorder's clock reads " + clock_time_text(shown) + " after it was set to " +
-                    clock_time_text(*time));
+    if (!clock_kept(time, read)) {
+        fail("the recorder's clock reads " + clock_time_text(calendar_record_of(read)) +
+             " after it was set to " + clock_time_text(time));
+        return std::nullopt;
     }
-    std::cout << "Clock set to " << clock_time_text(*time) << "\n";
-    return 0;
+    std::cout << "Clock set to " << clock_time_text(time) << "\n";
+    return read;
 }
 
 int run_set_alarm(CommandQueue& queue, const std::string& time, const std::string& weekday,

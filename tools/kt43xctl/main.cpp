@@ -51,20 +51,33 @@ CLI::App* add_start_mission(CLI::App& app, ctl::MissionRequest& request) {
         "start-mission", "clear the memory and start a mission, as Start Now or External Start do");
     start->add_option("--rate", request.rate, "sample rate in minutes, 1-255")->required();
     const auto text_option = [start](const char* name, std::optional<std::string>& field, const char* what) {
-        start->add_option_function<std::string>(
+        return start->add_option_function<std::string>(
             name, [&field](const std::string& v) { field = v; }, what);
     };
     text_option("--low", request.low,
                 "low threshold in degrees C, -40.0 to 87.5 (default: as the recorder holds)");
     text_option("--high", request.high,
                 "high threshold in degrees C, -40.0 to 87.5 (default: as the recorder holds)");
-    text_option("--delay", request.delay, "minutes before the first sample, 0-65535 (default 0)");
+    auto* delay =
+        text_option("--delay", request.delay, "minutes before the first sample, 0-65535 (default 0)");
+    auto* at = text_option("--at", request.at,
+                           "\"YYYY-MM-DD HH:MM\": the first sample's minute on the recorder's clock, which "
+                           "sets the delay")
+                   ->excludes(delay);
     text_option("--channels", request.channels,
                 "KT431: the sampled channels, a comma list of temp, adc1, adc2, adc3 (default: as the "
                 "recorder holds)");
     start->add_flag("--rollover", request.rollover, "roll over when the log is full (default off)");
-    start->add_flag("--external", request.external, "wait for the external start instead of starting now");
-    start->footer("Example: kt43xctl --port COM1 start-mission --rate 10 --low 2.0 --high 8.0 --delay 30");
+    start->add_flag("--external", request.external, "wait for the external start instead of starting now")
+        ->excludes(at);
+    start
+        ->add_flag("--sync-clock", request.sync_clock,
+                   "with --at: set the recorder's clock to the host's first, as set-clock now does")
+        ->needs(at);
+    start->footer(
+        "Example: kt43xctl --port COM1 start-mission --rate 10 --low 2.0 --high 8.0 --delay 30\n"
+        "One first sample for several recorders: kt43xctl --port COM1 start-mission --rate 10 --sync-clock "
+        "--at \"2026-12-25 21:30\"");
     return start;
 }
 

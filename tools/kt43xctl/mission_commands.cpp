@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <span>
+#include <thread>
 
+#include "clock_arguments.h"
 #include "commands.h"
 #include "console.h"
 #include "link/device_memory.h"
 #include "mission/clock_alarm.h"
+#include "mission/first_sample_minute.h"
 #include "mission/mission_commands.h"
 #include "mission/threshold_entry.h"
 #include "page_reader.h"
@@ -26,6 +30,7 @@ struct MissionWanted {
     std::uint8_t rate = 0;
     std::int32_t delay = 0;
     std::optional<std::uint8_t> low, high, channels;
+    std::optional<DeviceDateTime> first_sample;  // the delay is worked out for it
     bool rollover = false;
     bool external = false;
 };
@@ -88,6 +93,10 @@ std::optional<MissionWanted> wanted_of(const MissionRequest& request, std::strin
             return std::nullopt;
         }
         wanted.delay = *delay;
+    }
+    if (request.at && !(wanted.first_sample = parse_first_sample_minute(*request.at))) {
+        *why = "--at takes the first sample's minute as YYYY-MM-DD HH:MM of 2000-2099, not " + *request.at;
+        return std::nullopt;
     }
     if (request.low && !(wanted.low = threshold_code("--low", *request.low, why))) return std::nullopt;
     if (request.high && !(wanted.high = threshold_code("--high", *request.high, why))) return std::nullopt;
@@ -173,12 +182,79 @@ std::optional<RecorderPages> write_and_read_back(CommandQueue& queue) {
     return pages_of(send_queued(queue, page::kAnalog));
 }
 
+std::string clock_text(const DeviceDateTime& clock) { return clock_time_text(calendar_record_of(clock)); }
+
+// Said and false where no first sample can come at FIRST with the clock
+// (the host's for a clock yet to be set to it) reading CLOCK.
+bool first_sample_possible(const DeviceDateTime& clock, const DeviceDateTime& first, const char* whose) {
+    const std::string reads = std::string("the ") + whose + " clock reads ";
+    switch (check_first_sample(clock, first)) {
+        case FirstSampleCheck::Ok: return true;
+        case FirstSampleCheck::NoClock:
+            fail(reads + "no date and time: set-clock or --sync-clock sets it");
+            return false;
+        case FirstSampleCheck::TooNear:
+            fail("--at " + minute_text(first) + " is past or too near: " + reads + clock_text(clock) +
+                 ", so the first sample can come at " + minute_text(earliest_first_sample(clock)) +
+                 " at the earliest");
+            return false;
+        case FirstSampleCheck::TooFar:
+            fail("--at " + minute_text(first) + " is further ahead than the sample delay reaches: " + reads +
+                 clock_text(clock) + ", so the first sample can come at " +
+                 minute_text(latest_first_sample(clock)) + " at the latest");
+            return false;
+    }
+    return false;
+}
+
+// The clock once the start's writes surely land in the minute it reads: near
+// a minute's end it is read again until the next one has begun.
+std::optional<DeviceDateTime> clock_to_start_on(CommandQueue& queue, DeviceDateTime clock) {
+    using namespace std::chrono;
+    const auto give_up = steady_clock::now() + seconds(kStartWriteSeconds + 5);
+    while (!start_lands_in_this_minute(clock)) {
+        if (steady_clock::now() > give_up) {
+            fail("the recorder's clock stands at " + clock_text(clock) +
+                 ": it did not reach the next minute");
+            return std::nullopt;
+        }
+        std::this_thread::sleep_for(milliseconds(250));
+        const auto registers = read_pages(queue, page::kRegisters, page::kRegisters, kTickMs);
+        if (!registers) return std::nullopt;
+        clock = decode_clock(std::span(*registers).first<kPageSize>());
+    }
+    return clock;
+}
+
+// The delay that puts the first sample on FIRST of the recorder's clock,
+// that clock set to the host's first with SYNC; a FIRST that cannot be is
+// refused before anything is written.
+std::optional<std::int32_t> delay_to_first_sample(CommandQueue& queue, const RecorderPages& before,
+                                                  const DeviceDateTime& first, bool sync) {
+    const auto host = sync ? host_clock_now() : std::nullopt;
+    if (sync && !host) {
+        fail(kHostClockOutOfRangeText);
+        return std::nullopt;
+    }
+    DeviceDateTime clock = sync ? device_time_of(*host) : decode_clock(before.registers());
+    if (!first_sample_possible(clock, first, sync ? "host's" : "recorder's")) return std::nullopt;
+    if (sync) {
+        const auto set = write_clock(queue, *host);
+        if (!set) return std::nullopt;
+        clock = *set;
+    }
+    const auto begun = clock_to_start_on(queue, clock);
+    // A clock that ran on while it was waited for may have left too little time.
+    if (!begun || !first_sample_possible(*begun, first, "recorder's")) return std::nullopt;
+    return static_cast<std::int32_t>(delay_for_first_sample(*begun, first));
+}
+
 }  // namespace
 
 // The page's Start Now or External Start after the settings asked for; refused as the page refuses.
 int run_start_mission(CommandQueue& queue, const MissionRequest& request) {
     std::string why;
-    const auto wanted = wanted_of(request, &why);
+    auto wanted = wanted_of(request, &why);
     if (!wanted) return fail(why);
     if (const int refused = refuse_image_source(queue, "start-mission")) return refused;
     const auto before = read_recorder(queue);
@@ -193,6 +269,11 @@ int run_start_mission(CommandQueue& queue, const MissionRequest& request) {
     if (start_check(low, high, wanted->rate) == StartCheck::ThresholdsNotOrdered)
         return fail(std::string(kThresholdsNotOrderedText) + ": low " + celsius_text(low) + ", high " +
                     celsius_text(high));
+    if (wanted->first_sample) {
+        const auto delay = delay_to_first_sample(queue, *before, *wanted->first_sample, request.sync_clock);
+        if (!delay) return 1;
+        wanted->delay = *delay;
+    }
 
     if (wanted->low) queue_threshold(queue, false, low);
     if (wanted->high) queue_threshold(queue, true, high);
@@ -206,7 +287,10 @@ int run_start_mission(CommandQueue& queue, const MissionRequest& request) {
         return fail("after start-mission the recorder reads " + state_text(*after) + ", " +
                     settings_text(*after));
     std::cout << (after->running() ? "Mission started: " : "Waiting for External Start: ")
-              << settings_text(*after) << "\n";
+              << settings_text(*after);
+    if (wanted->first_sample)
+        std::cout << ", first sample at " << minute_text(*wanted->first_sample) << " on the recorder's clock";
+    std::cout << "\n";
     return 0;
 }
 
