@@ -1,6 +1,9 @@
-// kt43xctl on a memory image: the wall time of `--image FILE export datalog`
-// against the CPU time it takes, over repeated runs. A file answers at once,
-// so the wall time may be at most twice the CPU time.
+// kt43xctl's own costs. On a memory image: the wall time of `--image FILE
+// export datalog` against the CPU time it takes, over repeated runs; a file
+// answers at once, so the wall time may be at most twice the CPU time. On
+// recorders: `archive` from three emulated recorders at 9600-baud pacing at
+// once against the same from one; the line is the cost, and the ports run
+// side by side, so three may take at most 1.5 times one.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,11 +11,24 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "median_time.h"
+#include "support/emu_process.h"
+#include "support/run_command.h"
+#include "support/temp_folder.h"
 
 namespace {
 
+using namespace kt43x;
+
 constexpr int kRuns = 20;
 constexpr double kLimit = 2.0;
+constexpr int kArchiveRuns = 3;
+constexpr double kManyPortsLimit = 1.5;
 
 double cpu_seconds_of_children() {
     rusage usage{};
@@ -35,15 +51,13 @@ bool run_export() {
     return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace
-
-int main() {
+bool export_within_limit() {
     const double cpu_before = cpu_seconds_of_children();
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRuns; ++i) {
         if (!run_export()) {
             std::fprintf(stderr, "tool_bench: kt43xctl export datalog failed\n");
-            return 1;
+            return false;
         }
     }
     const double wall =
@@ -52,5 +66,55 @@ int main() {
     const double ratio = wall / cpu;
     std::printf("kt43xctl --image export datalog  wall %.3f s  cpu %.3f s  ratio %.2f (limit %.1f: %s)\n",
                 wall, cpu, ratio, kLimit, ratio <= kLimit ? "within" : "OVER");
-    return ratio <= kLimit ? 0 : 1;
+    return ratio <= kLimit;
+}
+
+// The median seconds of `archive` from these ports into a fresh archive each run; nothing if a run failed.
+std::optional<double> archive_seconds(const std::vector<std::string>& ports) {
+    bool failed = false;
+    const double ms = median_ms(kArchiveRuns, [&](int) {
+        test::TempFolder folder;
+        std::vector<std::string> line = {KT43XCTL, "--archive", (folder.path / "archive.sqlite").string()};
+        for (const auto& port : ports) line.insert(line.end(), {"--port", port});
+        line.insert(line.end(), {"--settle", "0", "archive"});
+        const auto r = test::run_command(line);
+        if (r.exit_code != 0) std::fprintf(stderr, "tool_bench: kt43xctl archive failed: %s", r.err.c_str());
+        failed = failed || r.exit_code != 0;
+    });
+    if (failed) return std::nullopt;
+    return ms / 1000;
+}
+
+bool many_ports_within_limit() {
+    std::vector<std::unique_ptr<emu::test::EmuProcess>> emulators;
+    std::vector<std::string> ports;
+    for (const char* serial : {"31000000000000B1", "31000000000000B2", "31000000000000B3"}) {
+        emulators.push_back(std::make_unique<emu::test::EmuProcess>(
+            std::vector<std::string>{KT43X_EMU, "--image", KT43X_DEFAULT_KT431, "--speed", "0", "--baud",
+                                     "9600", "--serial", serial}));
+        ports.push_back(emulators.back()->first_line());
+        if (ports.back().empty()) {
+            std::fprintf(stderr, "tool_bench: the emulator named no terminal\n");
+            return false;
+        }
+    }
+    const auto one = archive_seconds({ports.front()});
+    const auto three = archive_seconds(ports);
+    if (!one || !three) return false;
+    const double ratio = *three / *one;
+    std::printf("kt43xctl archive at 9600 baud  1 port %.2f s  3 ports %.2f s  ratio %.2f (limit %.1f: %s)\n",
+                *one, *three, ratio, kManyPortsLimit, ratio <= kManyPortsLimit ? "within" : "OVER");
+    for (auto& emulator : emulators) {
+        emulator->say("quit");
+        emulator->wait();
+    }
+    return ratio <= kManyPortsLimit;
+}
+
+}  // namespace
+
+int main() {
+    const bool export_ok = export_within_limit();
+    const bool many_ok = many_ports_within_limit();
+    return export_ok && many_ok ? 0 : 1;
 }

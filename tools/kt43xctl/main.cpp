@@ -11,6 +11,7 @@
 #include "compare_command.h"
 #include "console.h"
 #include "link/link.h"
+#include "many_ports.h"
 #include "mission_commands.h"
 #include "output_commands.h"
 #include "port_names.h"
@@ -135,12 +136,21 @@ int run_command(int argc, char** argv) {
     app.require_subcommand(0, 1);
     bool builtin = false;
     std::string image_path;
-    std::string port;
+    std::vector<std::string> ports;
+    std::string ports_file;
     auto* sources = app.add_option_group("source", "where the recorder memory comes from");
     sources->add_flag("--builtin", builtin, "the built-in image (a KT430 at rest)");
     sources->add_option("--image", image_path, "a 6144-byte memory image file");
-    auto* port_option = sources->add_option(
-        "--port", port, "a recorder on COM1, COM2 (device paths from the profile) or a device path");
+    auto* port_option =
+        sources
+            ->add_option("--port", ports,
+                         "a recorder on COM1, COM2 (device paths from the profile) or a device path; "
+                         "repeatable, the command then runs on each port at once")
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->allow_extra_args(false);
+    auto* ports_from = sources->add_option(
+        "--ports-from", ports_file,
+        "FILE: the recorders' ports, one a line (# starts a comment); the command runs on each at once");
     std::string archived;
     sources->add_option("--archived", archived,
                         "a reading of the archive, the mission's latest without READING (read-only commands)")
@@ -153,11 +163,11 @@ int run_command(int argc, char** argv) {
                    "(default: KT43X_ARCHIVE, else ~/.local/share/kt43x/archive.sqlite)")
         ->type_name("URL");
     std::uint32_t settle_ms = LinkTransport::kPortSettleMs;
-    app.add_option("--settle", settle_ms,
-                   "milliseconds a port settles after it opens before the first frame (default 2000; "
-                   "0 for an adapter that needs none)")
-        ->check(CLI::Range(0, 60000))
-        ->needs(port_option);
+    auto* settle_option =
+        app.add_option("--settle", settle_ms,
+                       "milliseconds a port settles after it opens before the first frame (default 2000; "
+                       "0 for an adapter that needs none)")
+            ->check(CLI::Range(0, 60000));
     app.footer(
         "Example: kt43xctl --port COM1 info\n"
         "The source comes before the command; kt43xctl COMMAND --help lists the command's options.");
@@ -333,6 +343,8 @@ int run_command(int argc, char** argv) {
             return ctl::fail("unknown command " + extras.front() + ": the commands are " + kCommands);
         return ctl::fail(e.what());
     }
+    if (settle_option->count() > 0 && port_option->count() == 0 && ports_from->count() == 0)
+        return ctl::fail("--settle requires --port or --ports-from");
     if (app.get_subcommands().empty()) return ctl::fail(std::string("a command is required: ") + kCommands);
     if (*archive_list) return ctl::run_archive_list(archive_choice, filter, archive_json);
     if (*archive_show) return ctl::run_archive_show(archive_choice, archive_mission, archive_json);
@@ -344,11 +356,19 @@ int run_command(int argc, char** argv) {
     if (*sign) return ctl::run_sign(archive_choice, archived, meaning, comment);
     if (sources->count_all() == 0)
         return ctl::fail("the command needs a source: --port, --image, --builtin or --archived");
+    if (ports_from->count() > 0) {
+        std::string why;
+        auto listed = ctl::ports_from_file(ports_file, &why);
+        if (!listed) return ctl::fail(why);
+        ports = std::move(*listed);
+    }
+    if (ports.size() > 1)
+        return ctl::run_on_each_port(argc, argv, ports, json || stats_json || archive_json);
 
     Link& link = Link::instance();
     link.queue.set_device_not_found_handler(ask_device_not_found);
     DataSource source = DataSource::image_file(image_path);
-    std::string why;
+    std::string port, why;
     if (!archived.empty()) {
         const bool read_only = *info || *read_pages || *export_file || *print_report || *stats || *archive;
         if (!read_only) return ctl::fail("an archived reading takes no writes and no raw reads: --archived serves info, "
@@ -359,7 +379,8 @@ int run_command(int argc, char** argv) {
         output.seal = stored->seal;
     } else if (builtin) {
         source = DataSource::builtin_image();
-    } else if (port_option->count() > 0) {
+    } else if (!ports.empty()) {
+        port = ports.front();
         if (port.empty())
             return ctl::fail("--port needs a port: COM1, COM2 or a device path, not an empty name");
         source = DataSource::serial_port(ctl::port_device(port));
