@@ -44,7 +44,7 @@ std::vector<const PageRow*> rowsWithButtons() {
 }
 
 constexpr QRect kFrame{34, 90, 579, 434};  // 386 x 267 dialog units
-constexpr QSize kWindowSize{648, 532};
+constexpr QSize kWindowSize{868, 532};     // wide enough for the mission page's live trend
 
 }  // namespace
 

@@ -135,7 +135,7 @@ QAccessibleInterface* rolesFactory(const QString& className, QObject* object) {
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("CLampCtrl")) return new QAccessibleWidget(widget, QAccessible::Indicator);
     if (className == QLatin1String("COScopeCtrl")) return new QAccessibleWidget(widget, QAccessible::Chart);
-    if (className == QLatin1String("CCompareChartCtrl"))
+    if (className == QLatin1String("CCompareChartCtrl") || className == QLatin1String("CLiveTrendCtrl"))
         return new QAccessibleWidget(widget, QAccessible::Chart);
     if (className == QLatin1String("CHyperLink")) return new QAccessibleWidget(widget, QAccessible::Link);
     if (className == QLatin1String("CIconButton"))

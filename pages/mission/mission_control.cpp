@@ -161,6 +161,26 @@ void MissionControl::refresh() {
     view_.low_alarm_lamp = (status & status::kLowAlarm) != 0;
     view_.high_alarm_lamp = (status & status::kHighAlarm) != 0;
     queue_alarm_clears(queue_, status, clear_low_alarm_, clear_high_alarm_);
+    if (queue_.line_behind()) add_trend_point();
+}
+
+// The link's clock paces the trend, as it paces the polls (a test moves it by
+// hand); the wall clock at the first poll only names the times.
+TrendClock::time_point MissionControl::poll_time() {
+    const std::uint32_t tick = queue_.clock().tick_count();
+    if (!trend_anchor_) trend_anchor_ = ClockAnchor{tick, TrendClock::now()};
+    return trend_anchor_->wall + std::chrono::milliseconds(tick - trend_anchor_->tick);
+}
+
+void MissionControl::add_trend_point() {
+    const auto analog = analog_.page();
+    const std::uint8_t enable = analog[reg::kChannelEnable - reg::kAnalogReading1];
+    TrendPoint point{.time = poll_time(), .celsius = temperature_celsius(view_.temperature)};
+    if (session_.kt431())
+        for (std::size_t c = 0; c < kTrendChannels; ++c)
+            if (enable & kChannelBits[c + 1]) point.volts[c] = analog_volts(analog[c]);
+    trend_.add(point);
+    trend_.set_thresholds(temperature_celsius(low_code_), temperature_celsius(high_code_));
 }
 
 // Boxes without a change follow the register; all changes of one refresh go

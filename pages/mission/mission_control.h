@@ -10,6 +10,7 @@
 
 #include "link/command_queue.h"
 #include "link/link_requests.h"
+#include "mission/live_trend.h"
 #include "mission/mission_commands.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/session.h"
@@ -30,6 +31,7 @@ inline constexpr int kClearLowAlarm = 1050, kClearHighAlarm = 1013;
 inline constexpr int kMissionLamp = 1037, kMemoryClearedLamp = 1020, kRollOverLamp = 1021;
 inline constexpr int kLowBatteryLamp = 1022, kLowAlarmLamp = 1051, kHighAlarmLamp = 1038;
 inline constexpr int kHelp = 57670;
+inline constexpr int kLiveTrend = 1200;  // added beside the template's controls
 // Placeholders of the template with no part to play.
 inline constexpr std::array<int, 6> kUnused = {1039, kSetDelay, 1078, 1079, 1027, 1028};
 }  // namespace mission_ctrl
@@ -70,6 +72,8 @@ public:
     // The display as the first active tick leaves it.
     void reset();
     const MissionView& view() const { return view_; }
+    // The readings of the polls of a recorder on a line; an image adds none.
+    const LiveTrend& trend() const { return trend_; }
 
     // Clicks. Those that change the recorder leave a request for the next refresh.
     StartCheck check_start() const;
@@ -94,6 +98,8 @@ public:
 
 private:
     void refresh();
+    void add_trend_point();
+    TrendClock::time_point poll_time();
     void show_mission_state();
     void queue_channel_changes();
     void queue_requests();
@@ -102,6 +108,12 @@ private:
     CommandQueue& queue_;
     Session& session_;
     MissionView view_;
+    LiveTrend trend_;
+    struct ClockAnchor {
+        std::uint32_t tick;
+        TrendClock::time_point wall;
+    };
+    std::optional<ClockAnchor> trend_anchor_;
 
     PageRead registers_{page::kRegisters, page::kRegisters};
     PageRead analog_{page::kAnalog, page::kAnalog};

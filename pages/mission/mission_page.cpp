@@ -21,6 +21,7 @@
 #include "widgets/ctrl_id.h"
 #include "widgets/icon_button.h"
 #include "widgets/lamp_ctrl.h"
+#include "widgets/live_trend_ctrl.h"
 #include "widgets/value_label.h"
 
 using namespace kt43x;
@@ -62,6 +63,7 @@ void CPageFiveDialog::OnInitDialog() {
     const bool kt431 = m_Context.session.kt431();
     for (QCheckBox* box : m_Channels) box->setVisible(kt431);
     ui::findCtrl(this, kChannelsLabel)->setVisible(kt431);
+    showTrend();
 }
 
 void CPageFiveDialog::buildControls() {
@@ -171,6 +173,11 @@ void CPageFiveDialog::buildControls() {
         connect(m_Channels[i], &QCheckBox::clicked, this, [this, i] { OnChannel(i); });
     }
 
+    // Right of the page's original controls, where the window was widened for it.
+    label("Live Trend (last 10 minutes)", {590, 14, 230, 20}, this);
+    m_pTrend = ui::withCtrlId(new CLiveTrendCtrl(this), kLiveTrend);
+    m_pTrend->setGeometry(590, 35, 230, 220);
+
     ui::HelpButton(ui::HelpTopic::MissionControl, {545, 4, 26, 24}, this);
     for (int id : kUnused) ui::withCtrlId(new QWidget(this), id)->hide();
 }
@@ -214,12 +221,21 @@ void CPageFiveDialog::showView() {
     for (const auto& [id, on] : v.enabled)
         if (QWidget* w = ui::findCtrl(this, id)) w->setEnabled(on);
 
+    showTrend();
     if (!v.read) return;
     const double c = temperature_celsius(v.temperature);
     m_pTemperature->setAccessibleDescription(
         QString::asprintf("%.1f F, %.1f C", in_unit(c, TemperatureUnit::Fahrenheit), c));
     setAccessibleDescription("Temperature " + m_pTemperature->accessibleDescription());
     update(kTemperatureBox);
+}
+
+// Readings come only from a recorder on a line; the page shows temperatures in Celsius first.
+void CPageFiveDialog::showTrend() {
+    if (ui::ReadsImage(m_Context.queue))
+        m_pTrend->SetNotice("No live readings from an image");
+    else
+        m_pTrend->SetTrend(m_Mission.trend(), TemperatureUnit::Celsius);
 }
 
 void CPageFiveDialog::paintEvent(QPaintEvent* event) {

@@ -10,6 +10,7 @@
 #include "pages/common/tab_page.h"
 
 class CLampCtrl;
+class CLiveTrendCtrl;
 class CValueLabel;
 class QCheckBox;
 class QLabel;
@@ -43,6 +44,7 @@ protected:
 private:
     void buildControls();
     void showView();
+    void showTrend();
     bool confirmStart();
     bool refuseWhileRunning(const char* title);
     bool refuseOnImage(const char* title);
@@ -55,6 +57,7 @@ private:
     CValueLabel* m_pLowThreshold = nullptr;
     CValueLabel* m_pHighThreshold = nullptr;
     QLabel* m_pTemperature = nullptr;  // the painted temperature, for screen readers
+    CLiveTrendCtrl* m_pTrend = nullptr;
     QLineEdit* m_pSampleRate = nullptr;
     QLineEdit* m_pSampleDelay = nullptr;
     QCheckBox* m_pRollOver = nullptr;

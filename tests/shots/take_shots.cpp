@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,7 +96,33 @@ void missionPage(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, kt
     page.setEnabled(true);
     page.Activate();
     for (int i = 0; i < 15; ++i) page.OnTimer();
-    page.resize(579, 434);
+    page.resize(830, 434);  // the live trend right of the original controls
+    save(page, name);
+}
+
+// The mission control page after polls of a KT431 whose temperature and
+// first channel follow a sine, so its live trend has a curve to draw.
+void missionTrend(kt43x::test::ManualClock& clock, kt43x::DebugChannel& quiet, const QString& name) {
+    kt43x::Link link(clock, quiet);
+    kt43x::test::AnsweringPort port;
+    port.image = kt43x::test::kt431_mission_image();
+    port.image[kt43x::reg::kControl] = 0x00;
+    port.image[kt43x::reg::kStatus] = 0x00;
+    port.plug_into(link.transport);
+    Session session{.model = kt43x::RecorderModel::KT431};
+    PageContext context{link.queue, session};
+    CPageFiveDialog page(context);
+    page.OnInitDialog();
+    page.setEnabled(true);
+    page.Activate();
+    for (int poll = 0; poll < 60; ++poll) {
+        const double phase = poll / 60.0 * 2 * 3.14159265358979;
+        port.image[kt43x::reg::kTemperature] = kt43x::temperature_code(23 + 8 * std::sin(phase));
+        port.image[kt43x::reg::kAnalogReading1] = static_cast<std::uint8_t>(125 + 60 * std::cos(phase));
+        for (int i = 0; i < 8; ++i) page.OnTimer();
+        clock.advance(9000);  // a poll every ten seconds spans the chart
+    }
+    page.resize(830, 434);
     save(page, name);
 }
 
@@ -332,6 +359,7 @@ int main(int argc, char** argv) {
                 "mission-in-progress");
     missionPage(clock, quiet, RecorderModel::KT431, 0x00, status::kHighAlarm | status::kLowAlarm,
                 "mission-alarms-kt431");
+    missionTrend(clock, quiet, "mission-live-trend-kt431");
     adcPage(clock, quiet);
     histogramPage(clock, quiet, RecorderModel::KT430, false, "histogram-kt430");
     histogramPage(clock, quiet, RecorderModel::KT431, false, "histogram-kt431");

@@ -13,11 +13,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <regex>
 
 #include "support/image_fixtures.h"
 #include "support/page_rig.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/lamp_ctrl.h"
+#include "widgets/live_trend_ctrl.h"
 
 namespace kt43x {
 namespace {
@@ -330,6 +332,100 @@ TEST(MissionPage, PassingThroughTheDelayFieldOnAnImageSaysNothing) {
     ASSERT_EQ(rig.prompter.messages.size(), 1u);
     EXPECT_EQ(rig.prompter.messages[0].text,
               "The built-in memory image cannot be changed. Nothing was written.");
+}
+
+// The trend's description with the local time of the latest poll left open.
+std::regex trendText(const std::string& readings) {
+    return std::regex("Live trend of the last 10 minutes: " + readings +
+                      " at [0-2][0-9]:[0-5][0-9]:[0-5][0-9]");
+}
+
+// Polls with the temperature code one higher each time, from the reading the rig's first cycle took.
+void pollRising(PageRig& rig, int polls) {
+    for (int i = 1; i <= polls; ++i) {
+        rig.port.image[reg::kTemperature] = static_cast<std::uint8_t>(120 + i);  // 20.5 C upwards
+        rig.cycle();
+    }
+}
+
+std::string trendDescription(PageRig& rig) {
+    return rig.ctrl<CLiveTrendCtrl>(mission_ctrl::kLiveTrend)->accessibleDescription().toStdString();
+}
+
+TEST(MissionPageTrend, EachPollAddsAReadingThatSwitchingPagesKeeps) {
+    PageRig rig;
+    pollRising(rig, 4);
+    EXPECT_TRUE(std::regex_match(trendDescription(rig), trendText("5 readings, latest 22.0 C")))
+        << trendDescription(rig);
+    auto* chart = rig.ctrl<CLiveTrendCtrl>(mission_ctrl::kLiveTrend);
+    ASSERT_EQ(chart->chart().temperature.size(), 5u);
+    EXPECT_DOUBLE_EQ(chart->chart().temperature.back().value, 22.0);
+    EXPECT_DOUBLE_EQ(*chart->chart().low_line, 10.0);
+    EXPECT_DOUBLE_EQ(*chart->chart().high_line, 30.0);
+
+    rig.page->Deactivate();  // another page is shown: this one polls no more, and keeps its trend
+    rig.cycle();
+    rig.page->Activate();
+    EXPECT_TRUE(std::regex_match(trendDescription(rig), trendText("5 readings, latest 22.0 C")));
+    pollRising(rig, 1);
+    EXPECT_TRUE(std::regex_match(trendDescription(rig), trendText("6 readings, latest 20.5 C")))
+        << trendDescription(rig);
+}
+
+TEST(MissionPageTrend, ANewSourcesPageStartsEmpty) {
+    PageRig rig;
+    pollRising(rig, 2);
+    EXPECT_TRUE(std::regex_match(trendDescription(rig), trendText("3 readings, latest 21.0 C")));
+    // Another source destroys the pages and builds new ones, as here.
+    rig.open();
+    EXPECT_EQ(trendDescription(rig), "Live trend of the last 10 minutes: no readings");
+    rig.page->OnTimer();
+    rig.cycle();
+    EXPECT_TRUE(std::regex_match(trendDescription(rig), trendText("1 reading, latest 21.0 C")))
+        << trendDescription(rig);
+}
+
+TEST(MissionPageTrend, AKT431AddsItsEnabledChannelsInVolts) {
+    PageRig rig(RecorderModel::KT431);
+    rig.port.image[reg::kAnalogReading1] = 125;
+    rig.port.image[reg::kAnalogReading1 + 1] = 150;
+    rig.port.image[reg::kAnalogReading1 + 2] = 200;  // ADC 3 is not enabled
+    pollRising(rig, 1);
+    EXPECT_TRUE(std::regex_match(trendDescription(rig),
+                                 trendText("2 readings, latest 20.5 C, ADC 1 1.000 V, ADC 2 1.200 V")))
+        << trendDescription(rig);
+    const auto& chart = rig.ctrl<CLiveTrendCtrl>(mission_ctrl::kLiveTrend)->chart();
+    EXPECT_EQ(chart.volts[0].size(), 2u);
+    EXPECT_EQ(chart.volts[2].size(), 0u);
+}
+
+TEST(MissionPageTrend, AnImageFeedsNoReadings) {
+    PageRig rig;
+    rig.link.transport.route_to(DataSource::Kind::BuiltinImage);
+    rig.open();
+    rig.page->OnTimer();
+    for (int i = 0; i < 3; ++i) rig.cycle();
+    auto* chart = rig.ctrl<CLiveTrendCtrl>(mission_ctrl::kLiveTrend);
+    EXPECT_EQ(chart->accessibleDescription(), "No live readings from an image");
+    EXPECT_EQ(chart->notice(), "No live readings from an image");
+    EXPECT_TRUE(chart->chart().temperature.empty());
+    EXPECT_TRUE(rig.page->accessibleDescription().startsWith("Temperature "));  // the page did refresh
+
+    rig.port.plug_into(rig.link.transport);  // the recorder on the line again: only its poll counts
+    rig.cycle();
+    EXPECT_TRUE(std::regex_match(trendDescription(rig), trendText("1 reading, latest 23.0 C")))
+        << trendDescription(rig);
+}
+
+TEST(MissionPageTrend, IsAChartNamedLiveTrend) {
+    PageRig rig;
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(rig.ctrl(mission_ctrl::kLiveTrend));
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->role(), QAccessible::Chart);
+    EXPECT_EQ(a->text(QAccessible::Name), "Live trend");
+    EXPECT_TRUE(std::regex_match(a->text(QAccessible::Description).toStdString(),
+                                 trendText("1 reading, latest 23.0 C")))
+        << a->text(QAccessible::Description).toStdString();
 }
 
 }  // namespace
