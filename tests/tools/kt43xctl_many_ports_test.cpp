@@ -202,6 +202,11 @@ TEST(CtlManyPorts, AListOfPortsThatCannotBeUsedIsRefusedInOneLine) {
         {{"--port", "/dev/null", "--port", "/dev/zero", "--image", comments, "info"}, "--image"},
         {{"--ports-from", comments, "--archived", "1", "info"}, "--archived"},
         {{"--builtin", "--settle", "0", "info"}, "--settle requires --port"},
+        // One file for several recorders: the last run would overwrite the others.
+        {{"--port", "/dev/null", "--port", "/dev/zero", "dump", comments + ".img"}, "dump writes one file"},
+        {{"--port", "/dev/null", "--port", "/dev/zero", "export", "datalog", "-o", comments + ".txt"},
+         "export writes one file"},
+        {{"--port", "/dev/null", "--port", "/dev/zero", "report", "datalog", "-o", "-"}, "report writes one file"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> argv = {KT43XCTL};

@@ -362,8 +362,14 @@ int run_command(int argc, char** argv) {
         if (!listed) return ctl::fail(why);
         ports = std::move(*listed);
     }
-    if (ports.size() > 1)
+    if (ports.size() > 1) {
+        // Every run would write the one file, and the last would win.
+        const bool one_file = *dump || *print_report || (*export_file && output.output != "-");
+        if (one_file)
+            return ctl::fail(std::string(app.get_subcommands().front()->get_name()) +
+                             " writes one file: with several ports, run it once per --port, each with a file of its own");
         return ctl::run_on_each_port(argc, argv, ports, json || stats_json || archive_json);
+    }
 
     Link& link = Link::instance();
     link.queue.set_device_not_found_handler(ask_device_not_found);
