@@ -50,7 +50,8 @@ constexpr QSize kWindowSize{868, 532};     // wide enough for the mission page's
 
 CKT43xDlg::CKT43xDlg(Link& link, QWidget* parent)
     : CPageHostDialog(parent), m_Link(link), m_Archive(profile::chosenArchiveUrl()) {
-    useArchiveSettings();
+    m_Context.notifier = &m_Notifier;
+    useProfileSettings();
     setWindowIcon(kt43xIcon(128));
     setFixedSize(kWindowSize);
 
@@ -96,9 +97,10 @@ CKT43xDlg::~CKT43xDlg() {
     stopDemo();
 }
 
-void CKT43xDlg::useArchiveSettings() {
+void CKT43xDlg::useProfileSettings() {
     m_Archive.set_url(profile::chosenArchiveUrl());
     m_Context.archive = profile::archiveEveryRead() ? &m_Archive : nullptr;
+    m_Notifier.setDesktop(profile::notifications());
 }
 
 void CKT43xDlg::addButton(int ctrlId, const char* name, const QRect& geometry) {

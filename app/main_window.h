@@ -16,6 +16,7 @@
 #include "live_demo.h"
 #include "mission/recorder_changes.h"
 #include "page_host.h"
+#include "pages/common/desktop_notifier.h"
 #include "pages/common/session.h"
 
 class CIconButton;
@@ -74,8 +75,8 @@ private:
     void buildPages();
     void showSourcePicture(bool imageFile);
     void addButton(int ctrlId, const char* name, const QRect& geometry);
-    // The profile's archive settings, for the pages made next.
-    void useArchiveSettings();
+    // The profile's archive and notification settings, for the pages made next.
+    void useProfileSettings();
     // A new source: the changes written to the one before are closed, and
     // those written to this one, when it is a recorder, go to the audit trail.
     void watchChanges();
@@ -85,6 +86,8 @@ private:
     Session m_Session;
     // Archives the missions the pages and the memory dump read, as the profile says.
     kt43x::archive::ArchiveWriter m_Archive;
+    // The warnings of the polls, on the link's debug channel and the desktop.
+    DesktopNotifier m_Notifier{m_Link.queue.debug()};
     PageContext m_Context{m_Link.queue, m_Session};
     QTimer m_PollTimer;
     bool m_bStartDetection = false;

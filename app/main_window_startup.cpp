@@ -101,7 +101,7 @@ void CKT43xDlg::OnSelectSource() {
                             m_bAutoPoll, this);
     if (m_Session.model) dialog.presetDemoModel(*m_Session.model);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted) return;
-    useArchiveSettings();
+    useProfileSettings();
     showArchivedReading({}, std::nullopt);
     m_bAutoPoll = dialog.autoPoll();
     const DataSource chosen = dialog.source();

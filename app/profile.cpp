@@ -29,6 +29,10 @@ QString archiveSetting() { return ui::profileSettings().value("Settings/Archive"
 
 bool archiveEveryRead() { return ui::profileSettings().value("Settings/ArchiveEveryRead", true).toBool(); }
 
+bool notifications() { return ui::profileSettings().value("Settings/Notifications", true).toBool(); }
+
+void storeNotifications(bool on) { ui::profileSettings().setValue("Settings/Notifications", on); }
+
 std::string chosenArchiveUrl() {
     return kt43x::archive::chosen_archive_url({}, archiveSetting().toStdString());
 }

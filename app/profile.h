@@ -3,7 +3,8 @@
 // 2 COM2, 3 the other port); "COM1" and "COM2" name the device paths behind
 // those ports, "OtherPort" the device last chosen by "Other Port...".
 // "Archive" is the mission archive's URL (empty for the default file) and
-// "ArchiveEveryRead" whether each mission read from a recorder is archived.
+// "ArchiveEveryRead" whether each mission read from a recorder is archived;
+// "Notifications" whether a threshold warning shows on the desktop.
 #pragma once
 
 #include <QString>
@@ -25,6 +26,8 @@ QString portName(int port);  // "COM1" or "COM2"
 
 QString archiveSetting();  // "Archive" as stored
 bool archiveEveryRead();   // on unless stored off
+bool notifications();      // on unless stored off
+void storeNotifications(bool on);
 // The URL the archive is opened from: KT43X_ARCHIVE, else "Archive", else the default file.
 std::string chosenArchiveUrl();
 // Stores both, or nothing and the reason for a URL the archive refuses

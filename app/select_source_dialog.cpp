@@ -59,6 +59,9 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
         ui::withCtrlId(new QCheckBox("Archive every mission read", this), kArchiveEveryRead);
     m_pArchiveEveryRead->setChecked(profile::archiveEveryRead());
     m_pArchiveEveryRead->setToolTip("Keeps the whole memory of each mission read from a recorder");
+    m_pNotifications = ui::withCtrlId(new QCheckBox("Show desktop notifications", this), kNotifications);
+    m_pNotifications->setChecked(profile::notifications());
+    m_pNotifications->setToolTip("Tells when a polled recorder crosses a threshold or raises an alarm");
     m_pArchiveUrl = ui::withCtrlId(new QLineEdit(profile::archiveSetting(), this), kArchiveUrl);
     m_pArchiveUrl->setAccessibleName("Archive");
     m_pArchiveUrl->setPlaceholderText(QString::fromStdString(kt43x::archive::chosen_archive_url({})));
@@ -95,6 +98,7 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     archive->addWidget(m_pArchiveUrl, 1);
     grid->addLayout(archive, 6, 1, 1, 2);
     grid->addWidget(m_pArchiveRefused, 7, 1, 1, 2);
+    grid->addWidget(m_pNotifications, 8, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -148,6 +152,7 @@ void CSelectSourceDlg::accept() {
         m_pArchiveUrl->setFocus();
         return;
     }
+    profile::storeNotifications(m_pNotifications->isChecked());
     QDialog::accept();
 }
 

@@ -1,6 +1,6 @@
 // "Select Source": the device or a memory image file, and auto poll; beyond
-// the original, the live demo and the mission archive's settings, which go
-// to the profile when the dialog is accepted.
+// the original, the live demo, the mission archive's settings and the
+// desktop notifications, which go to the profile when the dialog is accepted.
 #pragma once
 
 #include <QDialog>
@@ -28,6 +28,7 @@ public:
     static constexpr int kArchiveEveryRead = 1206;
     static constexpr int kArchiveUrl = 1207;
     static constexpr int kArchiveRefused = 1208;
+    static constexpr int kNotifications = 1209;
 
     bool imageFileChosen() const;
     // The model of the live demo when "Live Demo" is chosen.
@@ -52,6 +53,7 @@ private:
     QLineEdit* m_pFileName;
     QCheckBox* m_pAutoPoll;
     QCheckBox* m_pArchiveEveryRead;
+    QCheckBox* m_pNotifications;
     QLineEdit* m_pArchiveUrl;
     QLabel* m_pArchiveRefused;
 };

@@ -14,6 +14,8 @@ namespace {
 constexpr double kAxisStep = 5.0;                               // the temperature axis ends on whole fives
 constexpr double kEmptyLowCelsius = 0, kEmptyHighCelsius = 40;  // before any reading or threshold
 
+}  // namespace
+
 std::string time_of_day(TrendClock::time_point time) {
     const std::time_t t = TrendClock::to_time_t(time);
     std::tm local{};
@@ -22,8 +24,6 @@ std::string time_of_day(TrendClock::time_point time) {
     std::strftime(text, sizeof text, "%H:%M:%S", &local);
     return text;
 }
-
-}  // namespace
 
 void LiveTrend::add(const TrendPoint& point) {
     if (!points_.empty() && point.time < points_.back().time) points_.clear();

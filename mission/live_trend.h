@@ -18,6 +18,9 @@ using TrendClock = std::chrono::system_clock;
 inline constexpr std::chrono::minutes kTrendSpan{10};
 inline constexpr std::size_t kTrendChannels = 3;  // ADC 1 to 3 of a KT431
 
+// "21:14:07", local time.
+std::string time_of_day(TrendClock::time_point time);
+
 struct TrendPoint {
     TrendClock::time_point time;
     double celsius = 0;

@@ -2,7 +2,7 @@
 # build needs when any of them is missing (as root, or through sudo).
 KT43X_PACKAGES=(
   build-essential cmake ninja-build
-  qt6-base-dev qt6-svg-dev libgl-dev
+  qt6-base-dev qt6-svg-dev libgl-dev dbus-daemon
   libgtest-dev libgmock-dev libbenchmark-dev
   libcli11-dev nlohmann-json3-dev
   libqt6sql6-sqlite libqt6sql6-psql postgresql

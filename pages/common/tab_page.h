@@ -15,14 +15,17 @@
 namespace kt43x::archive {
 class ArchiveWriter;
 }
+class DesktopNotifier;
 
 // What a page is made with: the link it reaches the recorder through, the
-// session state it shares with the other pages, and the window's archiver
-// for the missions it reads (none while archiving is off).
+// session state it shares with the other pages, the window's archiver
+// for the missions it reads (none while archiving is off), and where the
+// warnings of the polls go (none: nowhere).
 struct PageContext {
     kt43x::CommandQueue& queue;
     Session& session;
     kt43x::archive::ArchiveWriter* archive = nullptr;
+    DesktopNotifier* notifier = nullptr;
 };
 
 // What a page's tick leaves for diagnostics: a debug channel message as it

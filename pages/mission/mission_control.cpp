@@ -161,7 +161,11 @@ void MissionControl::refresh() {
     view_.low_alarm_lamp = (status & status::kLowAlarm) != 0;
     view_.high_alarm_lamp = (status & status::kHighAlarm) != 0;
     queue_alarm_clears(queue_, status, clear_low_alarm_, clear_high_alarm_);
-    if (queue_.line_behind()) add_trend_point();
+    if (queue_.line_behind()) {
+        const TrendClock::time_point time = poll_time();
+        add_trend_point(time);
+        watch_thresholds(time, status);
+    }
 }
 
 // The link's clock paces the trend, as it paces the polls (a test moves it by
@@ -172,15 +176,28 @@ TrendClock::time_point MissionControl::poll_time() {
     return trend_anchor_->wall + std::chrono::milliseconds(tick - trend_anchor_->tick);
 }
 
-void MissionControl::add_trend_point() {
+void MissionControl::add_trend_point(TrendClock::time_point time) {
     const auto analog = analog_.page();
     const std::uint8_t enable = analog[reg::kChannelEnable - reg::kAnalogReading1];
-    TrendPoint point{.time = poll_time(), .celsius = temperature_celsius(view_.temperature)};
+    TrendPoint point{.time = time, .celsius = temperature_celsius(view_.temperature)};
     if (session_.kt431())
         for (std::size_t c = 0; c < kTrendChannels; ++c)
             if (enable & kChannelBits[c + 1]) point.volts[c] = analog_volts(analog[c]);
     trend_.add(point);
     trend_.set_thresholds(temperature_celsius(low_code_), temperature_celsius(high_code_));
+}
+
+void MissionControl::watch_thresholds(TrendClock::time_point time, std::uint8_t status) {
+    ThresholdPoll poll{.recorder = view_.serial,
+                       .time = time,
+                       .temperature = view_.temperature,
+                       .low_threshold = low_code_,
+                       .high_threshold = high_code_,
+                       .status = status,
+                       .analog_alarms = std::nullopt};
+    if (session_.model) poll.recorder = std::string(model_name(*session_.model)) + " " + view_.serial;
+    if (session_.kt431()) poll.analog_alarms = analog_.page()[reg::kAnalogAlarms - reg::kAnalogReading1];
+    for (ThresholdWarning& w : watch_.feed(poll)) warnings_.push_back(std::move(w));
 }
 
 // Boxes without a change follow the register; all changes of one refresh go

@@ -7,11 +7,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "link/command_queue.h"
 #include "link/link_requests.h"
 #include "mission/live_trend.h"
 #include "mission/mission_commands.h"
+#include "mission/threshold_watch.h"
 #include "pages/common/pages_layer.h"
 #include "pages/common/session.h"
 
@@ -74,6 +77,8 @@ public:
     const MissionView& view() const { return view_; }
     // The readings of the polls of a recorder on a line; an image adds none.
     const LiveTrend& trend() const { return trend_; }
+    // The warnings of the polls since the last call, likewise only of a recorder on a line.
+    std::vector<ThresholdWarning> take_warnings() { return std::exchange(warnings_, {}); }
 
     // Clicks. Those that change the recorder leave a request for the next refresh.
     StartCheck check_start() const;
@@ -98,7 +103,8 @@ public:
 
 private:
     void refresh();
-    void add_trend_point();
+    void add_trend_point(TrendClock::time_point time);
+    void watch_thresholds(TrendClock::time_point time, std::uint8_t status);
     TrendClock::time_point poll_time();
     void show_mission_state();
     void queue_channel_changes();
@@ -114,6 +120,8 @@ private:
         TrendClock::time_point wall;
     };
     std::optional<ClockAnchor> trend_anchor_;
+    ThresholdWatch watch_;
+    std::vector<ThresholdWarning> warnings_;
 
     PageRead registers_{page::kRegisters, page::kRegisters};
     PageRead analog_{page::kAnalog, page::kAnalog};

@@ -10,6 +10,7 @@
 #include <QPushButton>
 
 #include "mission/temperature_unit.h"
+#include "pages/common/desktop_notifier.h"
 #include "pages/common/image_write_guard.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_help.h"
@@ -192,7 +193,10 @@ bool CPageFiveDialog::OnActiveTick() {
 }
 
 void CPageFiveDialog::RefreshCycle() {
-    if (m_Mission.refresh_cycle()) showView();
+    if (!m_Mission.refresh_cycle()) return;
+    showView();
+    for (const ThresholdWarning& w : m_Mission.take_warnings())
+        if (m_Context.notifier) m_Context.notifier->notify(w);
 }
 
 void CPageFiveDialog::showView() {

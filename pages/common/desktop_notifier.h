@@ -1,0 +1,27 @@
+// Where the warnings of the mission control page's polls go: a line on the
+// debug channel each, and while the setting is on a desktop notification
+// through the freedesktop notification service on the session bus. The
+// call is not waited for, and without a bus or a service nothing shows.
+#pragma once
+
+#include <QDBusConnection>
+#include <optional>
+
+#include "link/debug_channel.h"
+#include "mission/threshold_watch.h"
+#include "pages_layer.h"
+
+class DesktopNotifier {
+public:
+    // bus: the connection to call on; without one, the session bus at the
+    // first notification, when DBUS_SESSION_BUS_ADDRESS names one.
+    explicit DesktopNotifier(kt43x::DebugChannel& debug, std::optional<QDBusConnection> bus = std::nullopt);
+
+    void setDesktop(bool on) { m_bDesktop = on; }
+    void notify(const kt43x::ThresholdWarning& warning);
+
+private:
+    kt43x::DebugChannel& m_Debug;
+    std::optional<QDBusConnection> m_Bus;
+    bool m_bDesktop = true;
+};
