@@ -142,6 +142,12 @@ std::string serial_number_text(std::span<const std::uint8_t, kPageSize> serial_p
     return text;
 }
 
+std::string serial_number_digits(std::span<const std::uint8_t, kPageSize> serial_page) {
+    std::string digits = serial_number_text(serial_page);
+    std::erase(digits, ' ');
+    return digits;
+}
+
 RecorderModel detect_model(std::span<const std::uint8_t, kPageSize> analog_page) {
     for (std::size_t i = 0; i <= reg::kAnalogAlarms - reg::kAnalogReading1; ++i)
         if (analog_page[i] != 0) return RecorderModel::KT431;

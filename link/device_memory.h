@@ -158,6 +158,8 @@ int hour_12(int hour);
 
 // Serial number page (memory page 16): "%02X " for each of its last eight bytes.
 std::string serial_number_text(std::span<const std::uint8_t, kPageSize> serial_page);
+// The same as 16 hex digits, as the archive and the audit trail key a recorder.
+std::string serial_number_digits(std::span<const std::uint8_t, kPageSize> serial_page);
 
 // Analog page (memory page 1): any non-zero byte among its first 11 means a KT431.
 RecorderModel detect_model(std::span<const std::uint8_t, kPageSize> analog_page);

@@ -177,9 +177,7 @@ void ChangeTracker::write_sent(std::int32_t code, const CommandFrames& frames) {
 void ChangeTracker::page_arrived(int page, std::span<const std::uint8_t, kPageSize> bytes) {
     State& s = *state_;
     if (page == page::kSerial) {
-        std::string digits = serial_number_text(bytes);
-        std::erase(digits, ' ');
-        s.serial = digits;
+        s.serial = serial_number_digits(bytes);
         return;
     }
     if (page < 0 || page >= kWrittenPages) return;

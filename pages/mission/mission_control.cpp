@@ -188,14 +188,15 @@ void MissionControl::add_trend_point(TrendClock::time_point time) {
 }
 
 void MissionControl::watch_thresholds(TrendClock::time_point time, std::uint8_t status) {
-    ThresholdPoll poll{.recorder = view_.serial,
+    const std::string serial = serial_number_digits(serial_.page());
+    ThresholdPoll poll{.recorder = serial,
                        .time = time,
                        .temperature = view_.temperature,
                        .low_threshold = low_code_,
                        .high_threshold = high_code_,
                        .status = status,
                        .analog_alarms = std::nullopt};
-    if (session_.model) poll.recorder = std::string(model_name(*session_.model)) + " " + view_.serial;
+    if (session_.model) poll.recorder = std::string(model_name(*session_.model)) + " " + serial;
     if (session_.kt431()) poll.analog_alarms = analog_.page()[reg::kAnalogAlarms - reg::kAnalogReading1];
     for (ThresholdWarning& w : watch_.feed(poll)) warnings_.push_back(std::move(w));
 }

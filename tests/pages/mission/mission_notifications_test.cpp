@@ -85,7 +85,8 @@ struct WarnedPageRig : test::PageRig<CPageFiveDialog> {
         EXPECT_TRUE(trend->accessibleDescription().contains(latest))
             << trend->accessibleDescription().toStdString();
     }
-    std::string recorder() { return "KT430 " + ctrl<QLabel>(mission_ctrl::kSerial)->text().toStdString(); }
+    // The fixture's serial number, as 16 hex digits.
+    std::string recorder() { return "KT430 01020A0B0C0D0E0F"; }
     // The warning lines the viewer heard so far.
     std::vector<std::string> warningLines() {
         std::vector<std::string> lines;
