@@ -91,6 +91,12 @@ int hour_12(int hour) {
     return hour > 12 ? hour - 12 : hour;
 }
 
+std::int64_t minute_number(const DeviceDateTime& t) {
+    using namespace std::chrono;
+    const sys_days day{year{t.year} / month{static_cast<unsigned>(t.month)} / static_cast<unsigned>(t.day)};
+    return duration_cast<minutes>(day.time_since_epoch()).count() + std::int64_t{60} * t.hour + t.minute;
+}
+
 std::optional<DeviceDateTime> minutes_after(const DeviceDateTime& start, std::int64_t minutes) {
     using namespace std::chrono;
     // More minutes than 10 000 years hold reach past 9999 from any start,

@@ -146,6 +146,8 @@ std::uint16_t decode_sample_delay(std::span<const std::uint8_t, kPageSize> regs)
 // A stamp plus whole minutes, with calendar carries (and the day of week of
 // the new date); seconds become 0, as stamps counted from a mission start have.
 // Nothing when the start or the result is no calendar time (past 9999).
+// Minutes since 1970-01-01 00:00 of a calendar time, its seconds dropped.
+std::int64_t minute_number(const DeviceDateTime& t);
 std::optional<DeviceDateTime> minutes_after(const DeviceDateTime& start, std::int64_t minutes);
 // The same from a start that may be missing.
 std::optional<DeviceDateTime> minutes_after(const std::optional<DeviceDateTime>& start, std::int64_t minutes);

@@ -1,7 +1,6 @@
 #include "comparison.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <map>
 
@@ -20,10 +19,7 @@ using datalog::Channel;
 constexpr DeviceDateTime kClockZero{2000, 1, 1, 6, 0, 0, 0};
 
 std::int64_t minutes_since_clock_zero(const DeviceDateTime& t) {
-    using namespace std::chrono;
-    const sys_days day{year{t.year} / month{static_cast<unsigned>(t.month)} / static_cast<unsigned>(t.day)};
-    const sys_days zero{year{kClockZero.year} / January / 1};
-    return duration_cast<minutes>(day - zero).count() + std::int64_t{60} * t.hour + t.minute;
+    return minute_number(t) - minute_number(kClockZero);
 }
 
 datalog::DatalogOptions options_of(const ComparedMission& c, TemperatureUnit unit) {

@@ -1,7 +1,6 @@
 #include "mission/first_sample_minute.h"
 
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 
 #include "mission/mission_commands.h"
@@ -9,13 +8,6 @@
 namespace kt43x {
 
 namespace {
-
-// Minutes since 1970 of a calendar time, its seconds dropped.
-std::int64_t minute_number(const DeviceDateTime& t) {
-    using namespace std::chrono;
-    const sys_days day{year{t.year} / month{static_cast<unsigned>(t.month)} / static_cast<unsigned>(t.day)};
-    return duration_cast<minutes>(day.time_since_epoch()).count() + t.hour * 60 + t.minute;
-}
 
 // The minute the start's writes land in, read at CLOCK.
 DeviceDateTime begin_minute(const DeviceDateTime& clock) {
