@@ -94,6 +94,7 @@ CKT43xDlg::~CKT43xDlg() {
     // The change in hand goes to the archive's writer while there is one.
     m_Link.queue.set_watch({});
     m_pChanges.reset();
+    m_pAttached.reset();
     stopDemo();
 }
 
@@ -101,6 +102,13 @@ void CKT43xDlg::useProfileSettings() {
     m_Archive.set_url(profile::chosenArchiveUrl());
     m_Context.archive = profile::archiveEveryRead() ? &m_Archive : nullptr;
     m_Notifier.setDesktop(profile::notifications());
+    if (!profile::readWhenAttached()) {
+        m_pAttached.reset();
+    } else if (!m_pAttached) {
+        m_pAttached = std::make_unique<CAttachedRecorders>(m_Archive, m_Notifier, m_Link.queue.debug(), [this] {
+            return m_Link.transport.port_open() ? m_strOpenPort : std::string();
+        });
+    }
 }
 
 void CKT43xDlg::addButton(int ctrlId, const char* name, const QRect& geometry) {

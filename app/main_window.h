@@ -11,6 +11,7 @@
 #include "app_layer.h"
 #include "archive_dialog.h"
 #include "archive/archive_writer.h"
+#include "attached_recorders.h"
 #include "link/link.h"
 #include "link/link_requests.h"
 #include "live_demo.h"
@@ -54,6 +55,8 @@ public:
     // The emulator the live demo runs; found beside the program by default.
     void setEmulatorProgram(const QString& program) { m_strEmulator = program; }
     const CLiveDemo& liveDemo() const { return m_Demo; }
+    // While "Read recorders when they are attached" is on; else none.
+    CAttachedRecorders* attachedRecorders() const { return m_pAttached.get(); }
 
 protected:
     CTabPageDialog* CreatePageObject(int dialogId) override;
@@ -101,6 +104,8 @@ private:
     bool m_bAutoPoll = false;
     QString m_strEmulator = findEmulator(emulatorFolders());
     CLiveDemo m_Demo;
+    std::string m_strOpenPort;  // the device of the port opened last
+    std::unique_ptr<CAttachedRecorders> m_pAttached;
 
     QWidget* m_pFrame;
     QComboBox* m_pPageList;

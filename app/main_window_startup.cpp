@@ -50,6 +50,7 @@ bool CKT43xDlg::openPort(const DataSource& port) {
         return false;
     }
     if (port.port != 0) profile::storePort(port.port, QString::fromStdString(port.path));
+    m_strOpenPort = port.path;
     m_pConnecting->setText(QString("Connecting to %1...").arg(QString::fromStdString(port.path)));
     m_pConnecting->setAccessibleDescription(m_pConnecting->text());
     m_pConnecting->setVisible(m_Link.transport.settling());

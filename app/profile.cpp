@@ -33,6 +33,10 @@ bool notifications() { return ui::profileSettings().value("Settings/Notification
 
 void storeNotifications(bool on) { ui::profileSettings().setValue("Settings/Notifications", on); }
 
+bool readWhenAttached() { return ui::profileSettings().value("Settings/ReadWhenAttached", false).toBool(); }
+
+void storeReadWhenAttached(bool on) { ui::profileSettings().setValue("Settings/ReadWhenAttached", on); }
+
 std::string chosenArchiveUrl() {
     return kt43x::archive::chosen_archive_url({}, archiveSetting().toStdString());
 }

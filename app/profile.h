@@ -4,7 +4,9 @@
 // those ports, "OtherPort" the device last chosen by "Other Port...".
 // "Archive" is the mission archive's URL (empty for the default file) and
 // "ArchiveEveryRead" whether each mission read from a recorder is archived;
-// "Notifications" whether a threshold warning shows on the desktop.
+// "Notifications" whether a threshold warning shows on the desktop;
+// "ReadWhenAttached" whether recorders attached while the program runs are
+// read into the archive.
 #pragma once
 
 #include <QString>
@@ -28,6 +30,8 @@ QString archiveSetting();  // "Archive" as stored
 bool archiveEveryRead();   // on unless stored off
 bool notifications();      // on unless stored off
 void storeNotifications(bool on);
+bool readWhenAttached();  // off unless stored on
+void storeReadWhenAttached(bool on);
 // The URL the archive is opened from: KT43X_ARCHIVE, else "Archive", else the default file.
 std::string chosenArchiveUrl();
 // Stores both, or nothing and the reason for a URL the archive refuses

@@ -62,6 +62,12 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     m_pNotifications = ui::withCtrlId(new QCheckBox("Show desktop notifications", this), kNotifications);
     m_pNotifications->setChecked(profile::notifications());
     m_pNotifications->setToolTip("Tells when a polled recorder crosses a threshold or raises an alarm");
+    m_pReadWhenAttached =
+        ui::withCtrlId(new QCheckBox("Read recorders when they are attached", this), kReadWhenAttached);
+    m_pReadWhenAttached->setChecked(profile::readWhenAttached());
+    m_pReadWhenAttached->setToolTip(
+        "Reads the mission of each recorder plugged in through a USB adapter into the archive; "
+        "nothing is written to it");
     m_pArchiveUrl = ui::withCtrlId(new QLineEdit(profile::archiveSetting(), this), kArchiveUrl);
     m_pArchiveUrl->setAccessibleName("Archive");
     m_pArchiveUrl->setPlaceholderText(QString::fromStdString(kt43x::archive::chosen_archive_url({})));
@@ -99,6 +105,7 @@ CSelectSourceDlg::CSelectSourceDlg(bool sourceIsImageFile, const QString& lastIm
     grid->addLayout(archive, 6, 1, 1, 2);
     grid->addWidget(m_pArchiveRefused, 7, 1, 1, 2);
     grid->addWidget(m_pNotifications, 8, 1, 1, 2);
+    grid->addWidget(m_pReadWhenAttached, 9, 1, 1, 2);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
@@ -153,6 +160,7 @@ void CSelectSourceDlg::accept() {
         return;
     }
     profile::storeNotifications(m_pNotifications->isChecked());
+    profile::storeReadWhenAttached(m_pReadWhenAttached->isChecked());
     QDialog::accept();
 }
 

@@ -1,6 +1,7 @@
 // "Select Source": the device or a memory image file, and auto poll; beyond
 // the original, the live demo, the mission archive's settings and the
-// desktop notifications, which go to the profile when the dialog is accepted.
+// desktop notifications and the reading of recorders as they are attached,
+// which go to the profile when the dialog is accepted.
 #pragma once
 
 #include <QDialog>
@@ -29,6 +30,7 @@ public:
     static constexpr int kArchiveUrl = 1207;
     static constexpr int kArchiveRefused = 1208;
     static constexpr int kNotifications = 1209;
+    static constexpr int kReadWhenAttached = 1210;
 
     bool imageFileChosen() const;
     // The model of the live demo when "Live Demo" is chosen.
@@ -54,6 +56,7 @@ private:
     QCheckBox* m_pAutoPoll;
     QCheckBox* m_pArchiveEveryRead;
     QCheckBox* m_pNotifications;
+    QCheckBox* m_pReadWhenAttached;
     QLineEdit* m_pArchiveUrl;
     QLabel* m_pArchiveRefused;
 };

@@ -44,21 +44,31 @@ std::vector<fs::path> sorted_entries(const fs::path& folder) {
 
 }  // namespace
 
+std::vector<SerialDeviceName> serial_device_names(const SerialPortRoots& roots,
+                                                  std::initializer_list<const char*> prefixes) {
+    std::vector<SerialDeviceName> names;
+    std::set<std::string> named;  // devices a by-id name stands for
+    const auto add = [&](const fs::path& path, bool byId) {
+        std::error_code error;
+        const fs::path device = fs::canonical(path, error);
+        if (error) return;  // a link whose device has gone
+        names.push_back({path.string(), device.string(), byId});
+        named.insert(names.back().device);
+    };
+    for (const fs::path& link : sorted_entries(roots.by_id)) add(link, true);
+    for (const fs::path& device : sorted_entries(roots.dev)) {
+        if (!starts_with_any(device.filename().string(), prefixes)) continue;
+        std::error_code error;
+        if (!named.count(fs::canonical(device, error).string())) add(device, false);
+    }
+    return names;
+}
+
 std::vector<std::string> list_serial_ports(const SerialPortRoots& roots) {
     std::vector<std::string> ports;
-    std::set<fs::path> named;  // devices a by-id name stands for
-    for (const fs::path& link : sorted_entries(roots.by_id)) {
-        if (!answers(link, false)) continue;
-        std::error_code error;
-        named.insert(fs::canonical(link, error));
-        ports.push_back(link.string());
-    }
-    for (const fs::path& device : sorted_entries(roots.dev)) {
-        const std::string name = device.filename().string();
-        if (!starts_with_any(name, {"ttyUSB", "ttyACM", "ttyS"})) continue;
-        std::error_code error;
-        if (named.count(fs::canonical(device, error))) continue;
-        if (answers(device, name.rfind("ttyS", 0) == 0)) ports.push_back(device.string());
+    for (const auto& name : serial_device_names(roots, {"ttyUSB", "ttyACM", "ttyS"})) {
+        const bool uart = !name.byId && fs::path(name.path).filename().string().rfind("ttyS", 0) == 0;
+        if (answers(name.path, uart)) ports.push_back(name.path);
     }
     return ports;
 }

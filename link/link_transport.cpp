@@ -60,6 +60,7 @@ int LinkTransport::InitComPort(const std::string& device_path, std::string* why)
     close_port();
     auto port = std::make_unique<SerialPort>(debug_);
     if (serial_failure_hook_) port->set_failure_hook(serial_failure_hook_);
+    if (keep_process_) port->set_exit_hook([](int) {});
     ring_.reset();
     if (port->open(device_path, ring_, why) != 1) return -1;
     serial_port_ = std::move(port);

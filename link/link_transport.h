@@ -57,6 +57,10 @@ public:
     void set_serial_failure_hook(std::function<void(const std::string&)> hook) {
         serial_failure_hook_ = std::move(hook);
     }
+    // A link that may lose its port without ending the process (a device
+    // unplugged while a thread of its own reads it) keeps the process: the
+    // port just closes, and port_open() says so.
+    void keep_process_on_serial_failure() { keep_process_ = true; }
 
     // Frames out, and the receive ring.
     int com_putchar3(std::uint8_t first, std::uint8_t second, std::uint8_t third);
@@ -91,6 +95,7 @@ private:
     FrameSink* serial_ = nullptr;
     std::unique_ptr<SerialPort> serial_port_;
     std::function<void(const std::string&)> serial_failure_hook_;
+    bool keep_process_ = false;
     std::uint32_t port_settle_ms_ = kPortSettleMs;
     std::uint32_t settled_at_ = 0;
 };

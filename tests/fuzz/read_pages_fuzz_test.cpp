@@ -13,7 +13,7 @@
 #include "link/link.h"
 #include "link/protocol_senders.h"
 #include "support/image_fixtures.h"
-#include "tools/kt43xctl/page_reader.h"
+#include "link/page_reader.h"
 
 namespace kt43x {
 namespace {
@@ -156,7 +156,7 @@ TEST(FuzzReadPages, SpoiledAnswersEndInTheExactImage) {
             return exits ? DeviceNotFoundAnswer::ExitProgram : DeviceNotFoundAnswer::Retry;
         });
 
-        const auto pages = ctl::read_pages(link.queue, first, last, kTickMs);
+        const auto pages = read_pages(link.queue, first, last, kTickMs);
 
         EXPECT_EQ(questions, questions_owed(recorder));
         // Pages are asked for in order, each until its good answer.

@@ -8,7 +8,7 @@
 #include "console.h"
 #include "mission/alarm_log_document.h"
 #include "output_commands.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 #include "pdf_report.h"
 
 namespace kt43x::ctl {

@@ -11,7 +11,7 @@
 #include "link/image_file.h"
 #include "link/link_requests.h"
 #include "opened_archive.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 
 namespace kt43x::ctl {
 

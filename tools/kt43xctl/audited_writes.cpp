@@ -7,7 +7,7 @@
 #include "console.h"
 #include "mission/recorder_changes.h"
 #include "opened_archive.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 
 namespace kt43x::ctl {
 

@@ -19,7 +19,7 @@
 #include "link/protocol_senders.h"
 #include "link/utf8_text.h"
 #include "mission/analog_thresholds.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 #include "recorder_info.h"
 #include "recorder_writes.h"
 

@@ -8,7 +8,7 @@
 #include "mission/datalog_stats.h"
 #include "mission/datalog_texts.h"
 #include "output_commands.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 #include "pdf_report.h"
 #include "statistics_json.h"
 

@@ -6,7 +6,7 @@
 #include "console.h"
 #include "mission/histogram_document.h"
 #include "output_commands.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 #include "pdf_report.h"
 
 namespace kt43x::ctl {

@@ -16,7 +16,7 @@
 #include "mission/first_sample_minute.h"
 #include "mission/mission_commands.h"
 #include "mission/threshold_entry.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 #include "recorder_writes.h"
 
 namespace kt43x::ctl {

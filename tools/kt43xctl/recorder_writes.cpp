@@ -3,7 +3,7 @@
 #include "commands.h"
 #include "console.h"
 #include "mission/clock_alarm.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 
 namespace kt43x::ctl {
 

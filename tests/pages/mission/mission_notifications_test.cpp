@@ -5,7 +5,6 @@
 #include <QDBusConnection>
 #include <QLabel>
 #include <QObject>
-#include <QVariantMap>
 #include <cstdio>
 #include <regex>
 
@@ -15,6 +14,7 @@
 #include "support/event_pump.h"
 #include "support/image_fixtures.h"
 #include "support/page_rig.h"
+#include "support/notification_service.h"
 #include "support/private_session_bus.h"
 #include "support/temp_folder.h"
 #include "widgets/live_trend_ctrl.h"
@@ -22,35 +22,8 @@
 namespace kt43x {
 namespace {
 
-struct NotifyCall {
-    QString app;
-    uint replaces;
-    QString icon, summary, body;
-    QStringList actions;
-    QVariantMap hints;
-    int timeout;
-};
-
-// Stands in for the desktop's notification service.
-class NotificationService : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    std::vector<NotifyCall> calls;
-
-    void serveOn(QDBusConnection bus) {
-        EXPECT_TRUE(
-            bus.registerObject("/org/freedesktop/Notifications", this, QDBusConnection::ExportAllSlots));
-        EXPECT_TRUE(bus.registerService("org.freedesktop.Notifications"));
-    }
-
-public slots:
-    uint Notify(const QString& app, uint replaces, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
-        calls.push_back({app, replaces, icon, summary, body, actions, hints, timeout});
-        return static_cast<uint>(calls.size());
-    }
-};
+using test::NotificationService;
+using test::NotifyCall;
 
 DeviceMemoryImage recorder_at(double celsius) {
     DeviceMemoryImage image = test::kt430_mission_image();
@@ -206,4 +179,3 @@ TEST(MissionPageWarnings, AnImageWarnsOfNothing) {
 }  // namespace
 }  // namespace kt43x
 
-#include "mission_notifications_test.moc"

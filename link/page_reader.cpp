@@ -1,8 +1,8 @@
 #include "page_reader.h"
 
-#include "link/link_requests.h"
+#include "link_requests.h"
 
-namespace kt43x::ctl {
+namespace kt43x {
 
 bool run_until(CommandQueue& queue, const std::function<bool()>& done, std::uint32_t tick_ms) {
     // An image completes a read in the first step; a line is paced by the
@@ -28,4 +28,4 @@ std::optional<std::vector<std::uint8_t>> read_pages(CommandQueue& queue, int fir
     return std::vector<std::uint8_t>(read.bytes().begin(), read.bytes().end());
 }
 
-}  // namespace kt43x::ctl
+}  // namespace kt43x
