@@ -175,15 +175,18 @@ std::optional<kt43x::RecorderModel> CSelectInterfaceDlg::liveDemo() const {
 }
 
 void CSelectInterfaceDlg::OnOtherPort() {
-    QStringList ports;
-    for (const std::string& port : kt43x::list_serial_ports(m_PortRoots))
-        ports << QString::fromStdString(port);
+    const auto lister = [roots = m_PortRoots] {
+        QStringList ports;
+        for (const std::string& port : kt43x::list_serial_ports(roots)) ports << QString::fromStdString(port);
+        return ports;
+    };
+    const QStringList ports = lister();
     if (ports.isEmpty()) {
         ui::prompter().message(this, "No serial port was found. Connect the adapter and try again.",
                                "Other Port", QMessageBox::Ok, QMessageBox::Warning);
         return;
     }
-    COtherPortDlg dialog(ports, this);
+    COtherPortDlg dialog(ports, lister, this);
     if (ui::prompter().runDialog(dialog) != QDialog::Accepted || dialog.port().isEmpty()) return;
     m_strOtherPort = dialog.port();
     choose(kOtherPort);

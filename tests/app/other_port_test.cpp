@@ -120,6 +120,39 @@ TEST(OtherPort, NothingToOfferOrNothingChosenKeepsTheDialogOpen) {
     }
 }
 
+TEST(OtherPort, TheListFollowsTheDevicesWhileItIsOpen) {
+    FakeDev fake;
+    test::PtyPair first, second, later;
+    fs::create_symlink(first.path, fake.dev / "ttyUSB0");
+    fs::create_symlink(second.path, fake.dev / "ttyUSB1");
+    const auto lister = [roots = fake.roots()] {
+        QStringList ports;
+        for (const auto& port : list_serial_ports(roots)) ports << QString::fromStdString(port);
+        return ports;
+    };
+    COtherPortDlg dialog(lister(), lister);
+    const auto shown = [&] {
+        QStringList items;
+        for (int i = 0; i < dialog.list()->count(); ++i) items << dialog.list()->item(i)->text();
+        return items;
+    };
+    const QString usb0 = QString::fromStdString((fake.dev / "ttyUSB0").string());
+    const QString usb1 = QString::fromStdString((fake.dev / "ttyUSB1").string());
+    const QString acm0 = QString::fromStdString((fake.dev / "ttyACM0").string());
+    dialog.list()->setCurrentRow(1);
+
+    fs::create_symlink(later.path, fake.dev / "ttyACM0");
+    dialog.OnListTimer();
+    EXPECT_EQ(shown(), (QStringList{usb0, usb1, acm0})) << "a device plugged in comes at the end";
+    EXPECT_EQ(dialog.port(), usb1) << "the choice stays";
+
+    fs::remove(fake.dev / "ttyUSB1");
+    dialog.OnListTimer();
+    EXPECT_EQ(shown(), (QStringList{usb0, acm0}));
+    EXPECT_FALSE(dialog.port().isEmpty()) << "a device still there is chosen";
+    EXPECT_NE(dialog.port(), usb1);
+}
+
 TEST(OtherPort, PortThreeWithoutAPathIsNoPreviousPort) {
     ShellRig rig;
     rig.setProfile("Port", 3);
