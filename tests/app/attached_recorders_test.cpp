@@ -21,6 +21,7 @@
 #include "support/image_fixtures.h"
 #include "support/notification_service.h"
 #include "support/private_session_bus.h"
+#include "support/device_folder.h"
 #include "support/pty_pair.h"
 #include "tools/still_recorder.h"
 
@@ -52,20 +53,10 @@ TEST(AttachedDevices, ArrivalsAreTheDevicesNewSinceTheLastLook) {
     for (const auto& look : looks) EXPECT_EQ(devices.arrived(look.present), look.arrived) << look.what;
 }
 
-struct FakeDev {
-    test::TempFolder root;
-    fs::path by_id = root.path / "serial/by-id";
-    fs::path dev = root.path / "dev";
-    FakeDev() {
-        fs::create_directories(by_id);
-        fs::create_directories(dev);
-    }
-    SerialPortRoots roots() const { return {by_id.string(), dev.string()}; }
-};
 
 TEST(AttachedDevices, OnlyUsbAdaptersAndModemsCountAndNothingIsOpened) {
     test::PtyPair adapter, modem, fixed;
-    FakeDev fake;
+    test::DeviceFolder fake;
     fs::create_symlink(adapter.path, fake.by_id / "usb-FTDI_FT232R-if00-port0");
     fs::create_symlink(adapter.path, fake.dev / "ttyUSB0");
     fs::create_symlink(modem.path, fake.dev / "ttyACM0");
@@ -85,7 +76,7 @@ struct AttachRig {
     test::ShellRig shell;
     test::PrivateSessionBus bus;
     test::NotificationService service;
-    FakeDev fake;
+    test::DeviceFolder fake;
     test::TempFolder folder;
     test::DebugViewer viewer{folder.path.string()};
     DebugChannel channel{folder.path.string()};

@@ -11,6 +11,7 @@
 #include "app/profile.h"
 #include "app/serial_port_list.h"
 #include "shell_rig.h"
+#include "support/device_folder.h"
 #include "support/pty_pair.h"
 
 namespace kt43x {
@@ -19,20 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using test::ShellRig;
 
-struct FakeDev {
-    test::TempFolder root;
-    fs::path by_id = root.path / "serial/by-id";
-    fs::path dev = root.path / "dev";
-    FakeDev() {
-        fs::create_directories(by_id);
-        fs::create_directories(dev);
-    }
-    SerialPortRoots roots() const { return {by_id.string(), dev.string()}; }
-};
 
 TEST(SerialPortList, ListsTheDevicesThatAnswer) {
     test::PtyPair adapter, acm, notUart, console;
-    FakeDev fake;
+    test::DeviceFolder fake;
     fs::create_symlink(adapter.path, fake.by_id / "usb-FTDI_FT232R_A50285BI-if00-port0");
     fs::create_symlink(adapter.path, fake.dev / "ttyUSB0");  // the same adapter: listed once, by id
     fs::create_symlink(acm.path, fake.dev / "ttyACM0");
@@ -52,7 +43,7 @@ TEST(SerialPortList, ListsTheDevicesThatAnswer) {
 // The pseudo-terminal outlives the link, so the port closes before its line hangs up.
 struct OtherPortShell {
     test::PtyPair recorder;
-    FakeDev fake;
+    test::DeviceFolder fake;
     ShellRig rig;
     std::string link = (fake.by_id / "usb-Prolific_PL2303-if00-port0").string();
     OtherPortShell() { fs::create_symlink(recorder.path, link); }
@@ -99,7 +90,7 @@ TEST(OtherPort, ChosenPortOpensAndIsOfferedNextTime) {
 }
 
 TEST(OtherPort, NothingToOfferOrNothingChosenKeepsTheDialogOpen) {
-    FakeDev fake;
+    test::DeviceFolder fake;
     ShellRig rig;
     for (bool anyPort : {false, true}) {
         test::PtyPair port;
@@ -121,7 +112,7 @@ TEST(OtherPort, NothingToOfferOrNothingChosenKeepsTheDialogOpen) {
 }
 
 TEST(OtherPort, TheListFollowsTheDevicesWhileItIsOpen) {
-    FakeDev fake;
+    test::DeviceFolder fake;
     test::PtyPair first, second, later;
     fs::create_symlink(first.path, fake.dev / "ttyUSB0");
     fs::create_symlink(second.path, fake.dev / "ttyUSB1");
