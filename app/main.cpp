@@ -9,6 +9,7 @@
 #include "output_window.h"
 #include "pages/common/prompter.h"
 #include "pages/common/trace.h"
+#include "start_arguments.h"
 
 namespace {
 
@@ -33,7 +34,14 @@ void reportSerialFailure(const std::string& what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    const kt43x::StartChoice start = kt43x::ParseStartArguments({argv + 1, argv + argc});
+    if (start.action != kt43x::StartChoice::Action::OpenWindow) {
+        std::fputs(start.text.c_str(), start.action == kt43x::StartChoice::Action::Print ? stdout : stderr);
+        return start.exitCode();
+    }
+    // The command line is the program's own, so Qt is given none of it.
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QApplication::setOrganizationName("kt43x");
     QApplication::setApplicationName("kt43x");
 
@@ -46,7 +54,7 @@ int main(int argc, char** argv) {
         link.queue.set_close_request_handler(leaveProgram);
         link.queue.set_trace_handler([](const char* text) { OutputWindow::appendLine(text); });
         ui::setTraceSink([](const QString& line) { OutputWindow::appendLine(line); });
-        if (window.OnInitDialog()) window.exec();
+        if (window.OnInitDialog(start)) window.exec();
         ui::setTraceSink(nullptr);
         link.queue.set_trace_handler(nullptr);
         link.queue.set_close_request_handler(nullptr);

@@ -222,7 +222,8 @@ void CKT43xDlg::buildPages() {
     m_Buttons[main_ctrl::kMissionButton]->SetState(true);
     if (m_bPagesBuilt) return;
     m_bPagesBuilt = true;
-    m_strLastImageFile.clear();
+    // Only a file named on the command line outlives the first build.
+    m_strLastImageFile = m_strStartImageFile;
     fill_builtin_image(m_Link.transport.builtin_image());
 }
 

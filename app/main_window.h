@@ -19,6 +19,7 @@
 #include "page_host.h"
 #include "pages/common/desktop_notifier.h"
 #include "pages/common/session.h"
+#include "start_arguments.h"
 
 class CIconButton;
 class QComboBox;
@@ -30,9 +31,10 @@ public:
     explicit CKT43xDlg(kt43x::Link& link, QWidget* parent = nullptr);
     ~CKT43xDlg() override;
 
-    // The start-up: asks for the source and starts the detection. False when
+    // The start-up: opens the command line's image file, else (or when it is
+    // no image) asks for the source; then starts the detection. False when
     // the user cancelled and the program is to end.
-    bool OnInitDialog();
+    bool OnInitDialog(const kt43x::StartChoice& start = {});
     void OnPollTimer();  // timer 35, until the model is known
     QTimer& pollTimer() { return m_PollTimer; }
 
@@ -65,6 +67,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    bool openStartImage(const std::string& path);
     std::optional<kt43x::DataSource> askInterface();
     bool openPort(const kt43x::DataSource& port);
     std::optional<kt43x::DataSource> startDemo(kt43x::RecorderModel model);
@@ -98,6 +101,7 @@ private:
     // The queue's watch while the source is a recorder; its changes go to m_Archive.
     std::unique_ptr<kt43x::ChangeTracker> m_pChanges;
     QString m_strLastImageFile;
+    QString m_strStartImageFile;  // opened from the command line
     // The source's name while it is an archived reading.
     QString m_strArchivedReading;
     bool m_bPagesBuilt = false;  // once, at start-up

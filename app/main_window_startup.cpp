@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "archive_dialog.h"
+#include "link/image_file.h"
 #include "main_window.h"
 #include "pages/common/prompter.h"
 #include "profile.h"
@@ -13,7 +14,11 @@
 
 using namespace kt43x;
 
-bool CKT43xDlg::OnInitDialog() {
+bool CKT43xDlg::OnInitDialog(const StartChoice& start) {
+    if (start.imageFile && openStartImage(*start.imageFile)) {
+        startDetection();
+        return true;
+    }
     const auto source = askInterface();
     if (!source) {
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -21,6 +26,20 @@ bool CKT43xDlg::OnInitDialog() {
     }
     if (source->kind == DataSource::Kind::ImageFile) useDefaultImage(*source);
     startDetection();
+    return true;
+}
+
+// Used as the Select Source dialog's file is, with that dialog's message when
+// it is no image (or stopped being one between the test and the read).
+bool CKT43xDlg::openStartImage(const std::string& path) {
+    if (test_image_file(path) != 0 || open_data_source(m_Link.transport, DataSource::image_file(path)) != 1) {
+        ui::prompter().message(this, "Valid filename needed", "Using Data file as source", QMessageBox::Ok,
+                               QMessageBox::Warning);
+        return false;
+    }
+    m_bAutoPoll = true;
+    m_strLastImageFile = m_strStartImageFile = QString::fromStdString(path);
+    showSourcePicture(true);
     return true;
 }
 

@@ -52,6 +52,10 @@ std::optional<VersionStrings> FindVersionRecord(std::string_view fileBytes) {
     return std::nullopt;
 }
 
+VersionStrings CompiledVersionRecord() {
+    return *FindVersionRecord(std::string_view(kVersionRecord, sizeof kVersionRecord));
+}
+
 std::optional<VersionStrings> ReadVersionRecord(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) return std::nullopt;

@@ -19,6 +19,8 @@ inline constexpr std::string_view kVersionRecordEnd = "KT43X-RECORD-END";
 
 using VersionStrings = std::map<std::string, std::string, std::less<>>;
 
+// The record compiled into this program.
+VersionStrings CompiledVersionRecord();
 // The first well-formed record in the bytes of a program file.
 std::optional<VersionStrings> FindVersionRecord(std::string_view fileBytes);
 // Nothing when the file cannot be read or holds no record.

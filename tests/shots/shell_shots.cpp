@@ -50,6 +50,12 @@ void takeShellShots(const QString& outDir) {
         rig.detectAndRead();
         SavePicture(window, outDir + "/source-kt431-to-kt430.png");
     }
+    {
+        // Started as "kt43x KT431.img": no Select Interface dialog.
+        kt43x::shots::MainWindowRig rig(kt43x::ParseStartArguments({defaultImageFile("KT431.img")}));
+        SavePicture(rig.window, outDir + "/started-with-kt431-file.png");
+        for (const auto& m : rig.prompter.messages) std::printf("start message: %s\n", qPrintable(m.text));
+    }
     using ui::HelpTopic;
     const struct {
         HelpTopic topic;

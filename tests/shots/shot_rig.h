@@ -65,8 +65,8 @@ inline void ShowPage(CTabPageDialog& page) {
     page.Activate();
 }
 
-// The main window as a user starts it on the built-in KT430 image, its pages
-// built and showing values.
+// The main window as a user starts it on the built-in KT430 image, or with
+// an image file on the command line, its pages built and showing values.
 struct MainWindowRig {
     test::ManualClock clock;
     DebugChannel quiet{"/nonexistent"};
@@ -74,13 +74,15 @@ struct MainWindowRig {
     test::ScriptedPrompter prompter;
     CKT43xDlg window{link};
 
-    MainWindowRig() {
-        prompter.dialogAnswers = {[](QDialog& d) {
-            ui::findCtrl<QAbstractButton>(&d, 1007)->click();
-            ui::findCtrl<QAbstractButton>(&d, 1004)->click();
-            return d.result();
-        }};
-        window.OnInitDialog();
+    explicit MainWindowRig(const StartChoice& start = {}) {
+        if (!start.imageFile) {
+            prompter.dialogAnswers = {[](QDialog& d) {
+                ui::findCtrl<QAbstractButton>(&d, 1007)->click();
+                ui::findCtrl<QAbstractButton>(&d, 1004)->click();
+                return d.result();
+            }};
+        }
+        window.OnInitDialog(start);
         detectAndRead();
     }
     // Until the pages are built, then a few mission page cycles so it shows values.
