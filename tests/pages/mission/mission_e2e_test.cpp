@@ -8,9 +8,14 @@
 #include <csignal>
 #include <thread>
 
+#include "pages/common/desktop_notifier.h"
 #include "pages/mission/mission_page.h"
 #include "support/emulator_rig.h"
+#include "support/event_pump.h"
+#include "support/notification_service.h"
+#include "support/private_session_bus.h"
 #include "widgets/ctrl_id.h"
+#include "widgets/live_trend_ctrl.h"
 
 namespace kt43x {
 namespace {
@@ -27,6 +32,56 @@ struct EmulatedMission : test::EmulatedPageRig<CPageFiveDialog> {
     bool refreshed() { return ui::findCtrl<QLabel>(page.get(), 1047)->text() == "30.0C / 86.0F"; }
     void click(int id) { ui::findCtrl<QPushButton>(page.get(), id)->click(); }
 };
+
+// A recorder warming through its high threshold, as the live demo's does:
+// the trend climbs through the line and the desktop hears of it once.
+struct WarmingRecorder : test::EmulatorRig {
+    test::PrivateSessionBus bus;
+    test::NotificationService service;
+    DesktopNotifier notifier{quiet, bus.connect("program")};
+    std::unique_ptr<CPageFiveDialog> page;
+    // 26 C rising 6 C an emulated hour, ten emulated minutes a second: 30 C after about four seconds.
+    WarmingRecorder()
+        : EmulatorRig({KT43X_EMU, "--model", "KT430", "--speed", "600", "--baud", "9600", "--low-threshold", "0",
+                       "--high-threshold", "30", "--profile", "ramp:26:34:6"},
+                      RecorderModel::KT430) {
+        service.serveOn(bus.connect("service"));
+        context.notifier = &notifier;  // before the page takes its copy of the context
+        if (!open) return;
+        page = std::make_unique<CPageFiveDialog>(context);
+        test::place_page(*page);
+    }
+    // The page's timer and the bus, as the window's event loop runs both.
+    bool tickUntil(const std::function<bool()>& done) {
+        return EmulatorRig::tickUntil(
+            [this] {
+                page->OnTimer();
+                QCoreApplication::processEvents();
+            },
+            done);
+    }
+    const CLiveTrendCtrl* chart() { return ui::findCtrl<CLiveTrendCtrl>(page.get(), mission_ctrl::kLiveTrend); }
+    const std::vector<ChartPoint>& trend() { return chart()->chart().temperature; }
+};
+
+TEST(MissionOverSerial, TheLiveTrendClimbsThroughTheHighThresholdAndTheDesktopHearsOnce) {
+    WarmingRecorder r;
+    ASSERT_NE(r.page, nullptr);
+    ASSERT_TRUE(r.tickUntil(
+        [&] { return !r.service.calls.empty() && !r.trend().empty() && r.trend().back().value > 30.5; }));
+    const auto& points = r.trend();
+    EXPECT_LT(points.front().value, 30.0);
+    EXPECT_GT(points.size(), 3u);
+    for (std::size_t i = 1; i < points.size(); ++i) EXPECT_GE(points[i].value, points[i - 1].value) << i;
+    EXPECT_DOUBLE_EQ(*r.chart()->chart().high_line, 30.0);
+    // Staying above is no new crossing.
+    const std::size_t polls = points.size();
+    ASSERT_TRUE(r.tickUntil([&] { return r.trend().size() >= polls + 3; }));
+    test::pump_until([] { return false; }, std::chrono::milliseconds(200));
+    ASSERT_EQ(r.service.calls.size(), 1u);
+    EXPECT_EQ(r.service.calls[0].summary.toStdString(), "KT430 3000000000000001: above the high threshold");
+    EXPECT_EQ(r.prompter.unexpected, 0);
+}
 
 TEST(MissionOverSerial, StartNowRunsAndStopMissionStops) {
     EmulatedMission m;
