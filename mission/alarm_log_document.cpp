@@ -56,6 +56,7 @@ AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int 
     cells.time = cells.when ? timestamp_text_12h(*cells.when) : kNoMissionStampText;
     const int minutes = entry.count * sampleRate;
     cells.minutes = minutes;
+    cells.samples = entry.count;
     cells.duration = report::Printf("%03dd %02dh %02dm", minutes / 1440, minutes / 60 % 24, minutes % 60);
     return cells;
 }

@@ -28,6 +28,7 @@ struct AlarmCells {
     // What the texts were made from, for the CSV form; minutes < 0 when empty.
     std::optional<DeviceDateTime> when{};
     int minutes = -1;
+    int samples = 0;  // the duration in samples
 };
 
 // The cells of entry number n (from 1). A stamp gives a time after the

@@ -20,6 +20,11 @@ inline constexpr std::array<std::uint8_t, 6> kAdcThresholdRegisters = {0x24, 0x2
 
 inline constexpr const char* kAdcMissionInProgress = "Mission In Progress!  Action Cannot be Completed.";
 
+// The flags of the analog alarm register (0x2A) of channel 0 to 2: channel 1's are 0x20 (high) and 0x40
+// (low), each further channel's two bits lower.
+inline bool analog_high_alarm(std::uint8_t alarms, int channel) { return alarms & (0x20 >> (2 * channel)); }
+inline bool analog_low_alarm(std::uint8_t alarms, int channel) { return alarms & (0x40 >> (2 * channel)); }
+
 std::string adc_volts_text(std::uint8_t value);  // "%1.3f V": 255 is "2.040 V"
 // The byte of a voltage, to the nearest 8 mV step; none below 0 V, above what
 // rounds to 2.040 V, or for NaN.

@@ -119,7 +119,7 @@ TEST(CtlHelp, EachCommandListsItsOptions) {
         {{"start-mission"},
          {"--rate", "--low", "--high", "--delay", "--at", "--sync-clock", "--rollover", "--channels",
           "--external"}},
-        {{"export"}, {"KIND", "--unit", "--channel", "--source", "-o"}},
+        {{"export"}, {"KIND", "--unit", "--channel", "--source", "-o", "--format", "--schema"}},
         {{"report"}, {"KIND", "--haccp", "--tabulated", "--no-status", "-o"}},
         {{}, {"--archived", "--archive"}},
         {{"archive", "list"}, {"--serial", "--since", "--until", "--alarms", "--json"}},

@@ -237,9 +237,17 @@ std::optional<std::vector<ArchivedImage>> archived_images(const ArchiveChoice& w
     for (const auto& reading : readings) {
         const auto image = archive->image(reading.mission, reading.reading, why);
         if (!image) return std::nullopt;
-        ArchivedImage stored{*image, std::nullopt};
-        if (!archive::read_seal(*archive, archive::reading_facts(*image).sha256, &stored.seal, why))
-            return std::nullopt;
+        const std::string sha256 = archive::reading_facts(*image).sha256;
+        ArchivedImage stored{*image, std::nullopt, {reading.mission, 0, sha256, {}}};
+        if (!archive::read_seal(*archive, sha256, &stored.seal, why)) return std::nullopt;
+        // The mission holds each image once, so its hash names the reading.
+        const auto rows = archive->readings(reading.mission, why);
+        if (!rows) return std::nullopt;
+        for (const auto& row : *rows)
+            if (row.sha256 == sha256) {
+                stored.reading.reading = row.id;
+                stored.reading.readTime = row.origin.readUtc;
+            }
         images.push_back(std::move(stored));
     }
     return images;
@@ -251,7 +259,7 @@ std::optional<ArchivedSource> archived_source(const ArchiveChoice& where, const 
     if (!images) return std::nullopt;
     auto& stored = images->front();
     return ArchivedSource{DataSource::memory_image(stored.image, "archived mission " + spec),
-                          std::move(stored.seal)};
+                          std::move(stored.seal), std::move(stored.reading)};
 }
 
 }  // namespace kt43x::ctl

@@ -11,6 +11,7 @@
 #include "archive/mission_archive.h"
 #include "link/command_queue.h"
 #include "link/data_source.h"
+#include "mission/mission_json.h"
 #include "report/reading_seal.h"
 
 namespace kt43x::ctl {
@@ -38,10 +39,11 @@ int run_archive_show(const ArchiveChoice& where, const std::string& mission, boo
 int run_archive_image(const ArchiveChoice& where, const std::string& spec, const std::string& path);
 int run_archive_sync(const ArchiveChoice& where, const std::string& to);
 
-// A stored reading's image and, when it was signed, the seal its reports print.
+// A stored reading's image, which reading it is and, when it was signed, the seal its reports print.
 struct ArchivedImage {
     DeviceMemoryImage image;
     std::optional<report::ReadingSeal> seal;
+    ArchivedReading reading;
 };
 // The stored readings the SPECs name (each mission's latest reading without one), in their order, from one
 // opening of the archive; nothing with why.
@@ -51,6 +53,7 @@ std::optional<std::vector<ArchivedImage>> archived_images(const ArchiveChoice& w
 struct ArchivedSource {
     DataSource source;
     std::optional<report::ReadingSeal> seal;
+    ArchivedReading reading;
 };
 // The stored reading SPEC names (the mission's latest without one), as the source; nothing with why.
 std::optional<ArchivedSource> archived_source(const ArchiveChoice& where, const std::string& spec,

@@ -6,11 +6,11 @@
 
 #include "console.h"
 #include "mission/comparison.h"
+#include "mission/statistics_json.h"
 #include "output_commands.h"
 #include "pdf_report.h"
 #include "report/comparison_report.h"
 #include "report/csv.h"
-#include "statistics_json.h"
 
 namespace kt43x::ctl {
 
@@ -62,7 +62,7 @@ nlohmann::json comparison_json(const comparison::Comparison& c) {
     for (std::size_t i = 0; i < c.missions.size(); ++i) {
         const auto& compared = c.missions[i];
         const Mission& m = compared.mission;
-        nlohmann::json j = statistics_json(m, {c.unit, compared.channel}, all[i]);
+        nlohmann::json j = datalog::statistics_json(m, {c.unit, compared.channel}, all[i]);
         j["label"] = compared.label;
         j["serial"] = comparison::serial_digits(m);
         j["start"] = m.summary.start ? nlohmann::json(report::IsoMinute(*m.summary.start)) : nlohmann::json();

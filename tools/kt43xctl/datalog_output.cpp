@@ -7,10 +7,10 @@
 #include "console.h"
 #include "mission/datalog_stats.h"
 #include "mission/datalog_texts.h"
+#include "mission/statistics_json.h"
 #include "output_commands.h"
 #include "link/page_reader.h"
 #include "pdf_report.h"
-#include "statistics_json.h"
 
 namespace kt43x::ctl {
 
@@ -81,9 +81,7 @@ int run_stats(CommandQueue& queue, const OutputRequest& request, bool json) {
         for (const auto& line : datalog::statistics_lines(*m, options, *s)) std::cout << line << "\n";
         return 0;
     }
-    nlohmann::json j = statistics_json(*m, options, *s);
-    j["unit"] = std::string(1, datalog::value_letter(*m, options));
-    std::cout << j.dump(2) << "\n";
+    std::cout << datalog::stats_object(*m, options, *s).dump(2) << "\n";
     return 0;
 }
 

@@ -243,13 +243,27 @@ int run_command(int argc, char** argv) {
     ctl::OutputRequest output;
     std::string unit = "F";
     auto* export_file = app.add_subcommand(
-        "export", "write a page's export file (Datalog.txt, Datahist.txt, AlarmStamp.txt)");
-    export_file->footer("Example: kt43xctl --image KT430.img export datalog --unit C -o Datalog.txt");
+        "export", "write a page's export file (Datalog.txt, Datahist.txt, AlarmStamp.txt), or the whole "
+                  "mission as one JSON object");
+    export_file->footer(
+        "Example: kt43xctl --image KT430.img export datalog --unit C -o Datalog.txt\n"
+        "The whole mission: kt43xctl --image KT431.img export mission --format json -o mission.json; its "
+        "JSON schema: kt43xctl export mission --schema");
     add_output_options(*export_file, output, unit);
-    export_file->add_option("-o", output.output, "FILE, or - for standard output")->required();
+    export_file->get_option("KIND")->description("datalog, histogram, alarms or mission");
+    // Required unless --schema is given; checked after the parse.
+    auto* export_output = export_file->add_option("-o", output.output, "FILE, or - for standard output");
     std::string format = "text";
-    export_file->add_option("--format", format, "text (the page's file, default) or csv")
-        ->check(CLI::IsMember({"text", "csv"}));
+    auto* export_format =
+        export_file
+            ->add_option("--format", format, "text (the page's file, default) or csv; json for mission")
+            ->check(CLI::IsMember({"text", "csv", "json"}));
+    bool mission_schema = false;
+    export_file
+        ->add_flag("--schema", mission_schema,
+                   "with mission: print the JSON schema of its object to standard output; reads no source")
+        ->excludes(export_output)
+        ->excludes(export_format);
     auto* print_report = app.add_subcommand("report", "print a page's report to a PDF file");
     print_report->footer(
         "Example: kt43xctl --image KT431.img report datalog --channel adc1 --tabulated -o datalog.pdf");
@@ -343,6 +357,7 @@ int run_command(int argc, char** argv) {
             return ctl::fail("unknown command " + extras.front() + ": the commands are " + kCommands);
         return ctl::fail(e.what());
     }
+    if (*export_file && !mission_schema && output.output.empty()) return ctl::fail("-o is required");
     if (settle_option->count() > 0 && port_option->count() == 0 && ports_from->count() == 0)
         return ctl::fail("--settle requires --port or --ports-from");
     if (app.get_subcommands().empty()) return ctl::fail(std::string("a command is required: ") + kCommands);
@@ -354,6 +369,8 @@ int run_command(int argc, char** argv) {
     if (*audit_list) return ctl::run_audit_list(archive_choice, audit_filter, audit_json);
     if (*audit_verify) return ctl::run_audit_verify(archive_choice);
     if (*sign) return ctl::run_sign(archive_choice, archived, meaning, comment);
+    output.unitGiven = export_file->count("--unit") > 0;
+    if (mission_schema) return ctl::print_mission_schema(output);
     if (sources->count_all() == 0)
         return ctl::fail("the command needs a source: --port, --image, --builtin or --archived");
     if (ports_from->count() > 0) {
@@ -368,7 +385,8 @@ int run_command(int argc, char** argv) {
         if (one_file)
             return ctl::fail(std::string(app.get_subcommands().front()->get_name()) +
                              " writes one file: with several ports, run it once per --port, each with a file of its own");
-        return ctl::run_on_each_port(argc, argv, ports, json || stats_json || archive_json);
+        return ctl::run_on_each_port(argc, argv, ports,
+                                     json || stats_json || archive_json || format == "json");
     }
 
     Link& link = Link::instance();
@@ -383,6 +401,7 @@ int run_command(int argc, char** argv) {
         if (!stored) return ctl::fail(why);
         source = stored->source;
         output.seal = stored->seal;
+        output.archived = stored->reading;
     } else if (builtin) {
         source = DataSource::builtin_image();
     } else if (!ports.empty()) {
@@ -418,6 +437,7 @@ int run_command(int argc, char** argv) {
     if (*clear_memory) return audited([&] { return ctl::run_clear_memory(link.queue); });
     output.unit = unit_of_letter(unit.front());
     output.csv = format == "csv";
+    output.json = format == "json";
     if (*stats) return ctl::run_stats(link.queue, output, stats_json);
     if (*export_file) return ctl::run_export(link.queue, output);
     if (*print_report) return ctl::run_report(link.queue, output);

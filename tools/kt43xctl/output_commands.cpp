@@ -46,39 +46,45 @@ std::optional<std::string> field_problem(const HaccpKey& k, const std::string& t
 struct Kind {
     const char* name;
     int (*exporter)(CommandQueue&, const OutputRequest&);
-    int (*reporter)(CommandQueue&, const OutputRequest&);
+    int (*reporter)(CommandQueue&, const OutputRequest&);  // none for a kind without a report
 };
 
 const std::vector<Kind> kKinds = {
     {"datalog", export_datalog, report_datalog},
     {"histogram", export_histogram, report_histogram},
     {"alarms", export_alarms, report_alarms},
+    {"mission", export_mission, nullptr},
 };
 
-const Kind* find_kind(const std::string& name) {
+const Kind* find_kind(const std::string& name, bool report) {
     for (const auto& k : kKinds)
-        if (name == k.name) return &k;
+        if (name == k.name && (!report || k.reporter)) return &k;
     return nullptr;
 }
 
-std::string kind_names() {
+std::string kind_names(bool report) {
+    std::vector<std::string> found;
+    for (const auto& k : kKinds)
+        if (!report || k.reporter) found.push_back(k.name);
     std::string names;
-    for (std::size_t i = 0; i < kKinds.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == kKinds.size() ? " or " : ", ") + std::string(kKinds[i].name);
+    for (std::size_t i = 0; i < found.size(); ++i)
+        names += (i == 0 ? "" : i + 1 == found.size() ? " or " : ", ") + found[i];
     return names;
 }
 
 }  // namespace
 
 int run_export(CommandQueue& queue, const OutputRequest& request) {
-    const Kind* kind = find_kind(request.kind);
-    if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names());
+    const Kind* kind = find_kind(request.kind, false);
+    if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names(false));
+    if (request.json && kind->exporter != export_mission)
+        return fail("--format json is for export mission; export " + request.kind + " takes text or csv");
     return kind->exporter(queue, request);
 }
 
 int run_report(CommandQueue& queue, const OutputRequest& request) {
-    const Kind* kind = find_kind(request.kind);
-    if (!kind) return fail("unknown report " + request.kind + ": the reports are " + kind_names());
+    const Kind* kind = find_kind(request.kind, true);
+    if (!kind) return fail("unknown report " + request.kind + ": the reports are " + kind_names(true));
     return kind->reporter(queue, request);
 }
 

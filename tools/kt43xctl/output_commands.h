@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "link/command_queue.h"
+#include "mission/mission_json.h"
 #include "mission/temperature_unit.h"
 #include "report/report_skeleton.h"
 
@@ -19,10 +20,13 @@ struct OutputRequest {
     std::string source;              // histogram on a KT431: temp, adc1 (empty: temp)
     std::string output;              // FILE; "-" is standard output
     bool csv = false;                // exports: --format csv
+    bool json = false;               // exports: --format json (the mission's only format)
+    bool unitGiven = false;          // --unit was given
     std::vector<std::string> haccp;  // report: FIELD=TEXT
     bool tabulated = false;          // report: the tabulated data block
     bool noStatus = false;           // report: no status lines
     std::optional<report::ReadingSeal> seal;  // report: of a signed archived reading
+    std::optional<ArchivedReading> archived;  // export mission: the archived reading read
 };
 
 // The HACCP fields by their keys, as the HACCP dialog names them.
@@ -55,5 +59,9 @@ int export_histogram(CommandQueue& queue, const OutputRequest& request);
 int report_histogram(CommandQueue& queue, const OutputRequest& request);
 int export_alarms(CommandQueue& queue, const OutputRequest& request);
 int report_alarms(CommandQueue& queue, const OutputRequest& request);
+// The mission as one JSON object; it has no report.
+int export_mission(CommandQueue& queue, const OutputRequest& request);
+// `export mission --schema`: the object's schema on standard output, nothing read.
+int print_mission_schema(const OutputRequest& request);
 
 }  // namespace kt43x::ctl

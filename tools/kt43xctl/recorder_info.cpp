@@ -37,9 +37,8 @@ constexpr int kAlarmsAt = reg::kAnalogAlarms - reg::kAnalogReading1;
 
 std::uint8_t low_threshold(const MemoryPage& analog, int ch) { return analog[kThresholdsAt + 2 * ch]; }
 std::uint8_t high_threshold(const MemoryPage& analog, int ch) { return analog[kThresholdsAt + 2 * ch + 1]; }
-// The flag bits of channel 1 are 0x20 (high) and 0x40 (low); each further channel two bits lower.
-bool high_alarm(const MemoryPage& analog, int ch) { return analog[kAlarmsAt] & (0x20 >> (2 * ch)); }
-bool low_alarm(const MemoryPage& analog, int ch) { return analog[kAlarmsAt] & (0x40 >> (2 * ch)); }
+bool high_alarm(const MemoryPage& analog, int ch) { return analog_high_alarm(analog[kAlarmsAt], ch); }
+bool low_alarm(const MemoryPage& analog, int ch) { return analog_low_alarm(analog[kAlarmsAt], ch); }
 
 std::string line_of(const std::string& name, const std::string& value) { return name + ": " + value + "\n"; }
 std::string channel_name(int ch) { return "channel_" + std::to_string(ch + 1); }

@@ -2,12 +2,11 @@
 
 #include "report/csv.h"
 
-namespace kt43x::ctl {
+namespace kt43x::datalog {
 
-nlohmann::json statistics_json(const Mission& m, const datalog::DatalogOptions& options,
-                               const datalog::Statistics& s) {
+nlohmann::json statistics_json(const Mission& m, const DatalogOptions& options, const Statistics& s) {
     const auto time = [&](int index) -> nlohmann::json {
-        const auto t = datalog::sample_time(m, index);
+        const auto t = sample_time(m, index);
         return t ? nlohmann::json(report::IsoTime(*t)) : nlohmann::json();
     };
     nlohmann::json j = {{"samples", s.count},
@@ -22,11 +21,17 @@ nlohmann::json statistics_json(const Mission& m, const datalog::DatalogOptions& 
     if (s.meanKinetic) j["mean_kinetic_temperature"] = *s.meanKinetic;
     if (s.minutesAbove) j["minutes_above_high"] = *s.minutesAbove;
     if (s.minutesBelow) j["minutes_below_low"] = *s.minutesBelow;
-    if (!datalog::shows_volts(m, options)) {
+    if (!shows_volts(m, options)) {
         j["high_alarm"] = high_alarm_set(m.summary);
         j["low_alarm"] = low_alarm_set(m.summary);
     }
     return j;
 }
 
-}  // namespace kt43x::ctl
+nlohmann::json stats_object(const Mission& m, const DatalogOptions& options, const Statistics& s) {
+    nlohmann::json j = statistics_json(m, options, s);
+    j["unit"] = std::string(1, value_letter(m, options));
+    return j;
+}
+
+}  // namespace kt43x::datalog
