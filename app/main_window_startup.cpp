@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "archive/reading_facts.h"
 #include "archive_dialog.h"
 #include "main_window.h"
 #include "pages/common/prompter.h"
@@ -141,7 +142,7 @@ void CKT43xDlg::useArchivedReading(const CArchiveDlg::OpenedReading& reading) {
     stopDemo();
     showSourcePicture(true);
     open_data_source(m_Link.transport, DataSource::memory_image(reading.image, reading.name.toStdString()));
-    showArchivedReading(reading.name, reading.seal);
+    showArchivedReading(reading.name, reading.seal, kt43x::archive::reading_facts(reading.image).sha256);
     showNoPages();
     startDetection();
 }

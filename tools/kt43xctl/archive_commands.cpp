@@ -251,7 +251,7 @@ std::optional<ArchivedSource> archived_source(const ArchiveChoice& where, const 
     if (!images) return std::nullopt;
     auto& stored = images->front();
     return ArchivedSource{DataSource::memory_image(stored.image, "archived mission " + spec),
-                          std::move(stored.seal)};
+                          std::move(stored.seal), archive::reading_facts(stored.image).sha256};
 }
 
 }  // namespace kt43x::ctl

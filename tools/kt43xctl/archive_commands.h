@@ -51,6 +51,7 @@ std::optional<std::vector<ArchivedImage>> archived_images(const ArchiveChoice& w
 struct ArchivedSource {
     DataSource source;
     std::optional<report::ReadingSeal> seal;
+    std::string sha256;  // of the image
 };
 // The stored reading SPEC names (the mission's latest without one), as the source; nothing with why.
 std::optional<ArchivedSource> archived_source(const ArchiveChoice& where, const std::string& spec,

@@ -49,36 +49,59 @@ struct Kind {
     int (*reporter)(CommandQueue&, const OutputRequest&);
 };
 
+// EPCIS is an export only: its document has no printed form.
 const std::vector<Kind> kKinds = {
     {"datalog", export_datalog, report_datalog},
     {"histogram", export_histogram, report_histogram},
     {"alarms", export_alarms, report_alarms},
+    {"epcis", export_epcis, nullptr},
 };
 
-const Kind* find_kind(const std::string& name) {
+bool has_form(const Kind& k, bool report) { return report ? k.reporter != nullptr : k.exporter != nullptr; }
+
+const Kind* find_kind(const std::string& name, bool report) {
     for (const auto& k : kKinds)
-        if (name == k.name) return &k;
+        if (name == k.name && has_form(k, report)) return &k;
     return nullptr;
 }
 
-std::string kind_names() {
-    std::string names;
-    for (std::size_t i = 0; i < kKinds.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == kKinds.size() ? " or " : ", ") + std::string(kKinds[i].name);
-    return names;
+std::string kind_names(bool report) {
+    std::vector<std::string> names;
+    for (const auto& k : kKinds)
+        if (has_form(k, report)) names.push_back(k.name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
+
+// The options of one kind given to another, named; nothing when none is.
+std::optional<std::string> misplaced_option(const OutputRequest& request) {
+    const bool epcis = request.kind == "epcis";
+    if (!epcis && request.channels.size() > 1) return "--channel is given once, but for export epcis";
+    if (!epcis && (!request.epcs.empty() || request.readPoint || request.bizLocation || request.samples))
+        return "--epc, --read-point, --biz-location and --samples are for export epcis";
+    if (!epcis) return std::nullopt;
+    if (request.unitGiven)
+        return "export epcis gives temperatures in degrees C (CEL): --unit is for the other kinds";
+    if (request.csv) return "export epcis writes JSON-LD: --format is for datalog, histogram and alarms";
+    if (!request.source.empty()) return "--source is for the histogram; export epcis takes --channel";
+    return std::nullopt;
 }
 
 }  // namespace
 
 int run_export(CommandQueue& queue, const OutputRequest& request) {
-    const Kind* kind = find_kind(request.kind);
-    if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names());
+    const Kind* kind = find_kind(request.kind, false);
+    if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names(false));
+    if (const auto why = misplaced_option(request)) return fail(*why);
     return kind->exporter(queue, request);
 }
 
 int run_report(CommandQueue& queue, const OutputRequest& request) {
-    const Kind* kind = find_kind(request.kind);
-    if (!kind) return fail("unknown report " + request.kind + ": the reports are " + kind_names());
+    const Kind* kind = find_kind(request.kind, true);
+    if (!kind) return fail("unknown report " + request.kind + ": the reports are " + kind_names(true));
+    if (const auto why = misplaced_option(request)) return fail(*why);
     return kind->reporter(queue, request);
 }
 
