@@ -130,10 +130,12 @@ void CKT43xDlg::showSourcePicture(bool imageFile) {
 }
 
 // The title and the source button tell which archived reading is the source; empty for none.
-// Its seal goes with it into the pages' reports.
-void CKT43xDlg::showArchivedReading(const QString& name, std::optional<report::ReadingSeal> seal) {
+// Its seal goes with it into the pages' reports, its image's SHA-256 into their EPCIS documents.
+void CKT43xDlg::showArchivedReading(const QString& name, std::optional<report::ReadingSeal> seal,
+                                    std::string sha256) {
     m_strArchivedReading = name;
     m_Session.seal = std::move(seal);
+    m_Session.reading_sha256 = std::move(sha256);
     m_Buttons[main_ctrl::kSourceButton]->setAccessibleDescription(name);
 }
 

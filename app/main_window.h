@@ -75,7 +75,8 @@ private:
     void useDevice(kt43x::DataSource::Kind kind);
     void useDefaultImage(const kt43x::DataSource& image);
     void useArchivedReading(const CArchiveDlg::OpenedReading& reading);
-    void showArchivedReading(const QString& name, std::optional<report::ReadingSeal> seal);
+    void showArchivedReading(const QString& name, std::optional<report::ReadingSeal> seal,
+                             std::string sha256 = {});
     void startDetection();
     void showNoPages();
     void buildPages();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "archive/reading_facts.h"
 #include "archive_dialog.h"
 #include "link/image_file.h"
 #include "main_window.h"
@@ -161,7 +162,7 @@ void CKT43xDlg::useArchivedReading(const CArchiveDlg::OpenedReading& reading) {
     stopDemo();
     showSourcePicture(true);
     open_data_source(m_Link.transport, DataSource::memory_image(reading.image, reading.name.toStdString()));
-    showArchivedReading(reading.name, reading.seal);
+    showArchivedReading(reading.name, reading.seal, kt43x::archive::reading_facts(reading.image).sha256);
     showNoPages();
     startDetection();
 }

@@ -94,13 +94,16 @@ MissionSummary with_logged_alarms(MissionSummary summary, const AlarmLists& list
     return summary;
 }
 
-Mission decode_alarm_log(const DeviceMemoryImage& memory, RecorderModel model) {
-    Mission m = decode_mission_pages(memory, model);
+Mission with_alarm_log(Mission m, const DeviceMemoryImage& memory) {
     m.alarmEntries = decode_alarm_entries(
         std::span<const std::uint8_t>(memory.data() + page::kAlarmLogFirst * kPageSize,
                                       (page::kAlarmLogLast - page::kAlarmLogFirst + 1) * kPageSize));
     m.summary = with_logged_alarms(m.summary, alarm_lists(m));
     return m;
+}
+
+Mission decode_alarm_log(const DeviceMemoryImage& memory, RecorderModel model) {
+    return with_alarm_log(decode_mission_pages(memory, model), memory);
 }
 
 std::vector<std::string> alarm_export_lines(const Mission& m) {

@@ -52,6 +52,9 @@ int temperature_alarm_last_page(RecorderModel model);
 // for the reports' alarm line.
 MissionSummary with_logged_alarms(MissionSummary summary, const AlarmLists& lists);
 
+// m with the alarm log of a memory image: its entries, and the alarms they show in the summary.
+Mission with_alarm_log(Mission m, const DeviceMemoryImage& memory);
+
 // The mission pages and the alarm log of a memory image, decoded: the
 // summary with the alarms its log holds.
 Mission decode_alarm_log(const DeviceMemoryImage& memory, RecorderModel model);

@@ -9,7 +9,7 @@ KT43X_PACKAGES=(
   fonts-liberation2 fonts-comic-neue fonts-wqy-zenhei
   xvfb xauth poppler-utils
   shared-mime-info
-  python3-jsonschema
+  python3-jsonschema python3-rfc3987
 )
 
 kt43x_install_packages() {

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pages/common/pages_layer.h"
@@ -13,5 +14,7 @@ class QWidget;
 namespace ui {
 
 bool WriteExportFile(QWidget* parent, const QString& path, const std::vector<std::string>& lines);
+// The same of a file that is one text, written as it is.
+bool WriteExportFile(QWidget* parent, const QString& path, std::string_view text);
 
 }  // namespace ui

@@ -37,6 +37,24 @@ void SaveAndPrint::WriteTextFile(const QString& path, const FileLines& lines) co
     if (WriteExportFile(m_pPage, path, file)) Confirm(path);
 }
 
+std::optional<QString> SaveAndPrint::AskEpcisFile() const {
+    QString path;
+    if (SaveFileDialog(path, "Save the Datalog as EPCIS", "Datalog.jsonld",
+                       {{"EPCIS documents *.jsonld", "*.jsonld"}, {"JSON files *.json", "*.json"}}, "jsonld") != 1)
+        return std::nullopt;
+    return path;
+}
+
+void SaveAndPrint::WriteDocument(const QString& path, const std::optional<std::string>& text,
+                                 const std::string& why) const {
+    if (!text) {
+        prompter().message(m_pPage, QString::fromStdString(why), m_Texts.caption, QMessageBox::Ok,
+                           m_Texts.noDataIcon);
+        return;
+    }
+    if (WriteExportFile(m_pPage, path, *text)) Confirm(path);
+}
+
 std::optional<QString> SaveAndPrint::AskPdfFile() const {
     QString path;
     if (SaveFileDialog(path, "Save the Report as PDF", m_Texts.pdfName, {{"PDF files *.pdf", "*.pdf"}},

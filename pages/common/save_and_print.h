@@ -1,6 +1,7 @@
-// Save, Save as PDF and Print of the datalog, histogram and alarm log pages:
-// one way through the file dialogs, the report's questions and the
-// confirmations, with what differs handed in by the page.
+// Save, Save as PDF and Print of the datalog, histogram and alarm log pages,
+// and the datalog pages' Save as EPCIS: one way through the file dialogs,
+// the report's questions and the confirmations, with what differs handed in
+// by the page.
 #pragma once
 
 #include <QMessageBox>
@@ -48,6 +49,12 @@ public:
     std::optional<QString> AskTextFile() const;
     // Writes the file at the path (the CSV form for a ".csv" name) and confirms it.
     void WriteTextFile(const QString& path, const FileLines& lines) const;
+
+    // Save as EPCIS's file dialog: the path, or nothing when cancelled.
+    std::optional<QString> AskEpcisFile() const;
+    // Writes the document whole at the path and confirms it; without one,
+    // says why (as "No Data to Save." is said).
+    void WriteDocument(const QString& path, const std::optional<std::string>& text, const std::string& why) const;
 
     // Save as PDF's file dialog: the path, or nothing when cancelled.
     std::optional<QString> AskPdfFile() const;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "link/device_memory.h"
 #include "pages/common/pages_layer.h"
@@ -20,6 +21,9 @@ struct Session {
 
     // The seal of the signed archived reading that is the source; its reports print it.
     std::optional<report::ReadingSeal> seal = std::nullopt;
+    // The SHA-256 of the archived reading's image that is the source, which
+    // its EPCIS documents name; empty for none.
+    std::string reading_sha256;
 
     bool kt431() const { return model == kt43x::RecorderModel::KT431; }
 };

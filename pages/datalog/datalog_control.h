@@ -24,6 +24,8 @@ inline constexpr int kHighest = 1063, kLowest = 1064, kSerial = 1066;
 inline constexpr int kChannels[4] = {1099, 1100, 1101, 1102};  // KT431: Temperature, ADC 1, ADC 2, ADC 3
 // Beyond the original: the statistics panel, the PDF button and the archive's word on the last read.
 inline constexpr int kStatistics = 1400, kSavePdf = 1401, kArchiveStatus = 1403;
+// Beyond the original: Save as EPCIS.
+inline constexpr int kSaveEpcis = 1410;
 }  // namespace datalog_ctrl
 
 class DatalogControl {
@@ -33,6 +35,8 @@ public:
     void request_refresh() { refresh_ = true; }
     // The file is written right after the read this asks for has been decoded.
     void request_save(std::string path);
+    // Save as EPCIS: the same read with the alarm log behind it.
+    void request_epcis_save(std::string path);
 
     // One tick: queues the reads when a refresh is asked for and none is on
     // its way, the datalog pages once the mission's count is in; decodes when
@@ -51,6 +55,12 @@ public:
     std::uint8_t channel_enables() const { return document_.channel_enables(); }
     // The path of a save the last decode served, once.
     std::optional<std::string> take_save();
+    // The path of an EPCIS save the last decode served, with the mission and its alarm log, once.
+    struct EpcisSave {
+        std::string path;
+        Mission mission;
+    };
+    std::optional<EpcisSave> take_epcis_save();
 
     // After each decoded read with samples from a recorder on a line, the
     // pages it did not bring are read too, to make the whole memory image.
@@ -60,8 +70,9 @@ public:
     std::optional<DeviceMemoryImage> take_whole_image();
 
 private:
-    // Idle, then the mission pages on their way, then the datalog pages.
-    enum class Phase { Idle, Mission, Log };
+    // Idle, then the mission pages on their way, then the datalog pages, and
+    // for an EPCIS save the alarm log.
+    enum class Phase { Idle, Mission, Log, Alarms };
 
     void decode();
     void step_completion();
@@ -73,6 +84,9 @@ private:
     bool save_ = false;
     bool save_due_ = false;
     std::string save_path_;
+    std::optional<std::string> epcis_path_;  // asked for, served by the next read
+    std::optional<EpcisSave> epcis_due_;
+    PageRead alarms_{page::kAlarmLogFirst, page::kAlarmLogLast};
     bool complete_images_ = false;
     std::optional<ImageCompletion> completion_;
     std::optional<DeviceMemoryImage> whole_;

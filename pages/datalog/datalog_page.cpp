@@ -4,8 +4,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <ctime>
 
 #include "mission/datalog_stats.h"
+#include "mission/epcis_document.h"
 #include "pages/common/archive_read.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
@@ -119,6 +121,12 @@ void CDatalogPage::buildControls() {
         pdf->setToolTip(pdf->accessibleName());
         connect(pdf, &QPushButton::clicked, this, &CDatalogPage::OnSavePdf);
         x += 50;
+        // Beyond the original: the mission as an EPCIS 2.0 document for trading partners.
+        auto* epcis = ui::PageButton(kSaveEpcis, "EPCIS", {x, 290, 46, 30}, this);
+        epcis->setAccessibleName("Save the datalog as an EPCIS document");
+        epcis->setToolTip(epcis->accessibleName());
+        connect(epcis, &QPushButton::clicked, this, &CDatalogPage::OnSaveEpcis);
+        x += 54;
     }
     m_pRefresh = ui::PageButton(kRefresh, "Refresh", {480, 290, 90, 30}, this);
     connect(m_pRefresh, &QPushButton::clicked, this, &CDatalogPage::OnRefresh);
@@ -224,6 +232,20 @@ void CDatalogPage::OnPrint() { m_Files->PrintReport(); }
 
 void CDatalogPage::OnSavePdf() { m_Files->SavePdf(); }
 
+// Like Save, the document is written once the fresh read it asks for (with the alarm log) is decoded.
+void CDatalogPage::OnSaveEpcis() {
+    if (const auto path = m_Files->AskEpcisFile()) m_Control.request_epcis_save(path->toStdString());
+}
+
+void CDatalogPage::writeEpcis(const DatalogControl::EpcisSave& save) const {
+    epcis::EpcisOptions options;
+    options.imageSha256 = m_Context.session.reading_sha256;
+    std::string why;
+    const auto document = epcis::epcis_document(save.mission, options, std::time(nullptr), &why);
+    m_Files->WriteDocument(QString::fromStdString(save.path),
+                           document ? std::optional(document->dump(2) + "\n") : std::nullopt, why);
+}
+
 std::deque<std::string> CDatalogPage::reportLines(const ui::PrintChoices& choices,
                                                   const std::optional<report::ReadingSeal>& seal) const {
     std::vector<int> plotted;
@@ -244,6 +266,7 @@ void CDatalogPage::RefreshCycle() {
         if (const auto path = m_Control.take_save())
             m_Files->WriteTextFile(QString::fromStdString(*path),
                                    [this](bool csv) { return exportLines(csv); });
+        if (const auto save = m_Control.take_epcis_save()) writeEpcis(*save);
     }
     if (const auto whole = m_Control.take_whole_image())
         ui::ArchiveRead(m_Context.archive, m_Context.queue, *whole, this, [this](const auto& outcome) {

@@ -35,6 +35,7 @@ public:
     void OnSave();
     void OnPrint();
     void OnSavePdf();
+    void OnSaveEpcis();
     void OnMarkers();
     void OnZoom(int button);
     void OnChannel(kt43x::datalog::Channel channel);
@@ -53,6 +54,8 @@ private:
                                         const std::optional<report::ReadingSeal>& seal) const;
     // "Datalog.txt" or its CSV form; nothing when there is nothing to save.
     std::vector<std::string> exportLines(bool csv) const;
+    // The mission of the read an EPCIS save asked for, as its document in the file.
+    void writeEpcis(const kt43x::DatalogControl::EpcisSave& save) const;
     void showDecoded();
     // The mission held, in the unit and channel chosen: graph, thresholds, titles, read-outs.
     void showMission();

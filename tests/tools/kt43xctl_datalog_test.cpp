@@ -141,7 +141,7 @@ TEST(CtlDatalog, RefusalsSayWhyAndWriteNothing) {
          "product) "
          "code (Production Code) notes (Corrective action or notes)\n"},
         {{"--image", KT43X_DEFAULT_KT430, "export", "history", "-o", file},
-         "kt43xctl: unknown export history: the exports are datalog, histogram, alarms or mission\n"},
+         "kt43xctl: unknown export history: the exports are datalog, histogram, alarms, mission or epcis\n"},
     };
     for (const auto& c : cases) {
         const auto r = Ctl(c.args);

@@ -37,13 +37,27 @@ constexpr const char* kCommands =
 
 // The options `export` and `report` share.
 void add_output_options(CLI::App& command, ctl::OutputRequest& request, std::string& unit) {
-    command.add_option("KIND", request.kind, "datalog, histogram or alarms")->required();
+    command.add_option("KIND", request.kind, "datalog, histogram or alarms; export also epcis")->required();
     command.add_option("--unit", unit, "C or F; F as the pages start")->check(CLI::IsMember({"C", "F"}));
     command
-        .add_option("--channel", request.channel, "datalog of a KT431: temp (default), adc1, adc2 or adc3")
+        .add_option("--channel", request.channels,
+                    "datalog of a KT431: temp (default), adc1, adc2 or adc3; export epcis: a channel to give "
+                    "(repeatable; default every one sampled)")
         ->check(CLI::IsMember({"temp", "adc1", "adc2", "adc3"}));
     command.add_option("--source", request.source, "histogram of a KT431: temp (default) or adc1")
         ->check(CLI::IsMember({"temp", "adc1"}));
+}
+
+// What only `export epcis` takes.
+void add_epcis_options(CLI::App& command, ctl::OutputRequest& request) {
+    command.add_option("--epc", request.epcs, "export epcis: an EPC the event observes, as a URI (repeatable)");
+    command.add_option_function<std::string>(
+        "--read-point", [&request](const std::string& v) { request.readPoint = v; },
+        "export epcis: the read point's URI");
+    command.add_option_function<std::string>(
+        "--biz-location", [&request](const std::string& v) { request.bizLocation = v; },
+        "export epcis: the business location's URI");
+    command.add_flag("--samples", request.samples, "export epcis: one sensor element per sample as well");
 }
 
 // Start Now or External Start, with the settings of the mission control page.
@@ -243,12 +257,15 @@ int run_command(int argc, char** argv) {
     ctl::OutputRequest output;
     std::string unit = "F";
     auto* export_file = app.add_subcommand(
-        "export", "write a page's export file (Datalog.txt, Datahist.txt, AlarmStamp.txt), or the whole "
-                  "mission as one JSON object");
+        "export", "write a page's export file (Datalog.txt, Datahist.txt, AlarmStamp.txt), the whole mission as "
+                  "one JSON object, or the mission as an EPCIS 2.0 document");
     export_file->footer(
         "Example: kt43xctl --image KT430.img export datalog --unit C -o Datalog.txt\n"
         "The whole mission: kt43xctl --image KT431.img export mission --format json -o mission.json; its "
-        "JSON schema: kt43xctl export mission --schema");
+        "JSON schema: kt43xctl export mission --schema\n"
+        "EPCIS 2.0: kt43xctl --image KT431.img export epcis --epc urn:epc:id:sgtin:4012345.011111.9876\n"
+        "  --read-point urn:epc:id:sgln:4012345.00005.0 -o Datalog.jsonld\n" +
+        ctl::epcis_help());
     add_output_options(*export_file, output, unit);
     export_file->get_option("KIND")->description("datalog, histogram, alarms or mission");
     // Required unless --schema is given; checked after the parse.
@@ -264,6 +281,7 @@ int run_command(int argc, char** argv) {
                    "with mission: print the JSON schema of its object to standard output; reads no source")
         ->excludes(export_output)
         ->excludes(export_format);
+    add_epcis_options(*export_file, output);
     auto* print_report = app.add_subcommand("report", "print a page's report to a PDF file");
     print_report->footer(
         "Example: kt43xctl --image KT431.img report datalog --channel adc1 --tabulated -o datalog.pdf");
@@ -438,6 +456,7 @@ int run_command(int argc, char** argv) {
     output.unit = unit_of_letter(unit.front());
     output.csv = format == "csv";
     output.json = format == "json";
+    if (!output.channels.empty()) output.channel = output.channels.back();
     if (*stats) return ctl::run_stats(link.queue, output, stats_json);
     if (*export_file) return ctl::run_export(link.queue, output);
     if (*print_report) return ctl::run_report(link.queue, output);

@@ -49,27 +49,45 @@ struct Kind {
     int (*reporter)(CommandQueue&, const OutputRequest&);  // none for a kind without a report
 };
 
+// EPCIS is an export only: its document has no printed form.
 const std::vector<Kind> kKinds = {
     {"datalog", export_datalog, report_datalog},
     {"histogram", export_histogram, report_histogram},
     {"alarms", export_alarms, report_alarms},
     {"mission", export_mission, nullptr},
+    {"epcis", export_epcis, nullptr},
 };
+
+bool has_form(const Kind& k, bool report) { return report ? k.reporter != nullptr : k.exporter != nullptr; }
 
 const Kind* find_kind(const std::string& name, bool report) {
     for (const auto& k : kKinds)
-        if (name == k.name && (!report || k.reporter)) return &k;
+        if (name == k.name && has_form(k, report)) return &k;
     return nullptr;
 }
 
 std::string kind_names(bool report) {
-    std::vector<std::string> found;
+    std::vector<std::string> names;
     for (const auto& k : kKinds)
-        if (!report || k.reporter) found.push_back(k.name);
-    std::string names;
-    for (std::size_t i = 0; i < found.size(); ++i)
-        names += (i == 0 ? "" : i + 1 == found.size() ? " or " : ", ") + found[i];
-    return names;
+        if (has_form(k, report)) names.push_back(k.name);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text;
+}
+
+// The options of one kind given to another, named; nothing when none is.
+std::optional<std::string> misplaced_option(const OutputRequest& request) {
+    const bool epcis = request.kind == "epcis";
+    if (!epcis && request.channels.size() > 1) return "--channel is given once, but for export epcis";
+    if (!epcis && (!request.epcs.empty() || request.readPoint || request.bizLocation || request.samples))
+        return "--epc, --read-point, --biz-location and --samples are for export epcis";
+    if (!epcis) return std::nullopt;
+    if (request.unitGiven)
+        return "export epcis gives temperatures in degrees C (CEL): --unit is for the other kinds";
+    if (request.csv || request.json) return "export epcis writes JSON-LD: --format is for datalog, histogram and alarms";
+    if (!request.source.empty()) return "--source is for the histogram; export epcis takes --channel";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -79,12 +97,14 @@ int run_export(CommandQueue& queue, const OutputRequest& request) {
     if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names(false));
     if (request.json && kind->exporter != export_mission)
         return fail("--format json is for export mission; export " + request.kind + " takes text or csv");
+    if (const auto why = misplaced_option(request)) return fail(*why);
     return kind->exporter(queue, request);
 }
 
 int run_report(CommandQueue& queue, const OutputRequest& request) {
     const Kind* kind = find_kind(request.kind, true);
     if (!kind) return fail("unknown report " + request.kind + ": the reports are " + kind_names(true));
+    if (const auto why = misplaced_option(request)) return fail(*why);
     return kind->reporter(queue, request);
 }
 

@@ -14,19 +14,24 @@
 namespace kt43x::ctl {
 
 struct OutputRequest {
-    std::string kind;                // datalog, histogram, alarms
+    std::string kind;                // datalog, histogram, alarms, mission, epcis
     TemperatureUnit unit = TemperatureUnit::Fahrenheit;  // as the pages start
     std::string channel;             // datalog on a KT431: temp, adc1, adc2, adc3 (empty: temp)
+    std::vector<std::string> channels;  // each --channel given: export epcis takes several
+    bool unitGiven = false;             // --unit given, which export mission and epcis refuse
     std::string source;              // histogram on a KT431: temp, adc1 (empty: temp)
     std::string output;              // FILE; "-" is standard output
     bool csv = false;                // exports: --format csv
     bool json = false;               // exports: --format json (the mission's only format)
-    bool unitGiven = false;          // --unit was given
     std::vector<std::string> haccp;  // report: FIELD=TEXT
     bool tabulated = false;          // report: the tabulated data block
     bool noStatus = false;           // report: no status lines
     std::optional<report::ReadingSeal> seal;  // report: of a signed archived reading
-    std::optional<ArchivedReading> archived;  // export mission: the archived reading read
+    // export epcis: the EPCs, read point and business location, each a URI, and the samples when asked.
+    std::vector<std::string> epcs;
+    std::optional<std::string> readPoint, bizLocation;
+    bool samples = false;
+    std::optional<ArchivedReading> archived;  // export mission and epcis: the archived reading read
 };
 
 // The HACCP fields by their keys, as the HACCP dialog names them.
@@ -58,6 +63,10 @@ int run_stats(CommandQueue& queue, const OutputRequest& request, bool json);
 int export_histogram(CommandQueue& queue, const OutputRequest& request);
 int report_histogram(CommandQueue& queue, const OutputRequest& request);
 int export_alarms(CommandQueue& queue, const OutputRequest& request);
+// `export epcis`: the mission as one EPCIS 2.0 document (JSON-LD).
+int export_epcis(CommandQueue& queue, const OutputRequest& request);
+// The help's words on the document: its keys, the URIs it writes and which time is the event's.
+std::string epcis_help();
 int report_alarms(CommandQueue& queue, const OutputRequest& request);
 // The mission as one JSON object; it has no report.
 int export_mission(CommandQueue& queue, const OutputRequest& request);

@@ -8,10 +8,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "datalog_image.h"
+#include "mission/alarm_log_document.h"
+#include "mission/epcis_document.h"
 #include "report/printf.h"
 #include "support/page_rig.h"
 #include "support/run_command.h"
@@ -363,6 +366,74 @@ TEST(DatalogPage, KT431OffersTheChannelsTheMissionSampledAndPlotsVolts) {
     ASSERT_EQ(rig.page->graph().series().size(), 40u);
     EXPECT_DOUBLE_EQ(rig.page->graph().series()[0], analog_volts(101)) << "byte 1 of each two-byte record";
     EXPECT_EQ(rig.text(kHighest).back(), 'V');
+}
+
+
+// Save as EPCIS: its file dialog, the read with the alarm log behind it, the
+// document GS1's schema takes, as the plain builder makes it of the same memory.
+TEST(DatalogPage, SaveAsEpcisWritesTheMissionWithItsAlarmLog) {
+    test::TempFolder folder;
+    for (const RecorderModel model : {RecorderModel::KT430, RecorderModel::KT431}) {
+        const std::string name = model_name(model);
+        PageRig rig(model);
+        // One excursion in the high list: from its stamp for three samples.
+        const int entry = page::kAlarmLogFirst * kPageSize + (model == RecorderModel::KT430 ? 12 : 6) * 4;
+        rig.port.image[entry] = 50;
+        rig.port.image[entry + 1] = rig.port.image[entry + 2] = 0;
+        rig.port.image[entry + 3] = 3;
+        // The KT431 as an archived reading, whose document names its image.
+        const std::string sha256 = model == RecorderModel::KT431 ? std::string(64, 'a') : "";
+        rig.session.reading_sha256 = sha256;
+        auto* button = rig.ctrl<QPushButton>(kSaveEpcis);
+        EXPECT_EQ(button->accessibleName(), "Save the datalog as an EPCIS document");
+        EXPECT_TRUE(button->isEnabled());
+
+        const std::string path = (folder.path / (name + ".jsonld")).string();
+        rig.prompter.fileAnswers = {QString::fromStdString(path)};
+        rig.click(kSaveEpcis);
+        ASSERT_EQ(rig.prompter.fileRequests.size(), 1u) << name;
+        const ui::FileRequest& asked = rig.prompter.fileRequests[0];
+        EXPECT_EQ(asked.title, "Save the Datalog as EPCIS");
+        EXPECT_EQ(asked.initialName, "Datalog.jsonld");
+        ASSERT_EQ(asked.filters.size(), 2u);
+        EXPECT_EQ(asked.filters[0].label, "EPCIS documents *.jsonld");
+        EXPECT_EQ(asked.filters[1].label, "JSON files *.json");
+        EXPECT_EQ(asked.defaultExtension, "jsonld");
+        EXPECT_FALSE(std::filesystem::exists(path)) << "written once the read is in";
+        rig.cycle();
+        ASSERT_EQ(rig.prompter.messages.size(), 1u) << name;
+        EXPECT_EQ(rig.prompter.messages[0].text.toStdString(), path + " Saved.");
+        EXPECT_EQ(rig.prompter.messages[0].caption, "Save Datalog");
+
+        const auto v = test::run_command({KT43X_PYTHON3, std::string(KT43X_EPCIS_FILES) + "/validate_epcis.py",
+                                          std::string(KT43X_EPCIS_FILES) + "/EPCIS-JSON-Schema.json", path});
+        EXPECT_EQ(v.exit_code, 0) << name << ": " << v.out << v.err;
+        std::ifstream file(path, std::ios::binary);
+        std::stringstream content;
+        content << file.rdbuf();
+        auto saved = nlohmann::ordered_json::parse(content.str());
+        std::string why;
+        const Mission whole = with_alarm_log(datalog::decode_datalog(rig.port.image, model), rig.port.image);
+        auto expected = epcis::epcis_document(whole, {.imageSha256 = sha256}, std::time(nullptr), &why);
+        ASSERT_TRUE(expected) << why;
+        (*expected)["creationDate"] = saved["creationDate"];
+        EXPECT_EQ(saved, *expected) << name;
+        const auto& elements = saved["epcisBody"]["eventList"][0]["sensorElementList"];
+        ASSERT_EQ(elements.size(), 2u) << name << ": the mission and its one excursion";
+        EXPECT_EQ(elements[1]["sensorReport"][0]["exception"], "ALARM_CONDITION");
+        EXPECT_EQ(elements[0]["sensorMetadata"].contains("rawData"), !sha256.empty()) << name;
+        EXPECT_EQ(elements[0]["sensorReport"].size(), model == RecorderModel::KT431 ? 2u : 1u)
+            << "the temperature and, on the KT431, ADC 1";
+    }
+
+    PageRig empty(RecorderModel::KT430, 0);
+    const std::string nothing = (folder.path / "nothing.jsonld").string();
+    empty.prompter.fileAnswers = {QString::fromStdString(nothing)};
+    empty.click(kSaveEpcis);
+    empty.cycle();
+    ASSERT_EQ(empty.prompter.messages.size(), 1u);
+    EXPECT_EQ(empty.prompter.messages[0].text, "No Data to Save.");
+    EXPECT_FALSE(std::filesystem::exists(nothing));
 }
 
 }  // namespace
