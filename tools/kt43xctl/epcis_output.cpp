@@ -10,7 +10,7 @@
 #include "mission/alarm_log_document.h"
 #include "mission/epcis_document.h"
 #include "output_commands.h"
-#include "page_reader.h"
+#include "link/page_reader.h"
 
 namespace kt43x::ctl {
 
