@@ -95,9 +95,9 @@ std::optional<std::string> misplaced_option(const OutputRequest& request) {
 int run_export(CommandQueue& queue, const OutputRequest& request) {
     const Kind* kind = find_kind(request.kind, false);
     if (!kind) return fail("unknown export " + request.kind + ": the exports are " + kind_names(false));
+    if (const auto why = misplaced_option(request)) return fail(*why);
     if (request.json && kind->exporter != export_mission)
         return fail("--format json is for export mission; export " + request.kind + " takes text or csv");
-    if (const auto why = misplaced_option(request)) return fail(*why);
     return kind->exporter(queue, request);
 }
 
