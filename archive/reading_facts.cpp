@@ -12,16 +12,6 @@ namespace kt43x::archive {
 
 namespace {
 
-std::string hex_of(std::span<const std::uint8_t> bytes) {
-    std::string hex;
-    for (const std::uint8_t b : bytes) {
-        char two[3];
-        std::snprintf(two, sizeof two, "%02X", b);
-        hex += two;
-    }
-    return hex;
-}
-
 std::optional<std::string> iso_minute(const std::optional<DeviceDateTime>& t) {
     if (!t) return std::nullopt;
     return report::IsoMinute(*t);
@@ -45,8 +35,8 @@ ReadingFacts reading_facts(const DeviceMemoryImage& image) {
 
     ReadingFacts facts;
     facts.key.model = model;
-    facts.key.serial = hex_of(std::span(image).subspan(reg::kSerialNumber, 8));
-    facts.key.startStamp = hex_of(registers.subspan(reg::kMissionStartMinute, 5));
+    facts.key.serial = hex_digits(std::span(image).subspan(reg::kSerialNumber, 8));
+    facts.key.startStamp = hex_digits(registers.subspan(reg::kMissionStartMinute, 5));
     facts.key.sampleRate = m.summary.sampleRate;
 
     ReadingSummary& s = facts.summary;

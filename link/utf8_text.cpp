@@ -106,4 +106,15 @@ std::string escaped_text(std::string_view bytes) {
     return out;
 }
 
+std::string hex_digits(std::span<const std::uint8_t> bytes) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string hex;
+    hex.reserve(bytes.size() * 2);
+    for (const std::uint8_t b : bytes) {
+        hex += kDigits[b >> 4];
+        hex += kDigits[b & 0x0F];
+    }
+    return hex;
+}
+
 }  // namespace kt43x

@@ -2,7 +2,9 @@
 // its way to one line of a terminal or a printed page; no Qt.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,5 +24,9 @@ std::optional<std::string> utf8_to_latin1(std::string_view utf8);
 // C1) and bytes that are not part of UTF-8 become \xNN, a backslash \\;
 // other UTF-8 stays as it is. So no byte can end, forge or garble a line.
 std::string escaped_text(std::string_view bytes);
+
+// Two upper-case hex digits a byte, in order, as the archive keys and the
+// exports name serial numbers, stamps and the user memory.
+std::string hex_digits(std::span<const std::uint8_t> bytes);
 
 }  // namespace kt43x

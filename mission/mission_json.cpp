@@ -46,16 +46,6 @@ std::vector<ChannelName> sampled_channels(const Mission& m) {
     return sampled;
 }
 
-std::string hex_text(std::span<const std::uint8_t> bytes) {
-    std::string hex;
-    for (const std::uint8_t b : bytes) {
-        char digits[3];
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        hex += digits;
-    }
-    return hex;
-}
-
 json thresholds_json(const Mission& m) {
     json j = {{"temp",
                {{"unit", "C"},
@@ -178,7 +168,7 @@ nlohmann::json mission_json(const DeviceMemoryImage& memory, const std::optional
     json j = {{"model", model_name(model)},
               {"serial", serial_number_digits(memory_page(memory, page::kSerial))},
               {"user_memory", latin1_to_utf8(user_memory_text(memory_page(memory, page::kUserMemory)))},
-              {"user_memory_hex", hex_text(memory_page(memory, page::kUserMemory))},
+              {"user_memory_hex", hex_digits(memory_page(memory, page::kUserMemory))},
               {"clock", time_json(s.clock)},
               {"mission_in_progress", (registers[reg::kStatus] & status::kMissionInProgress) != 0},
               {"thresholds", thresholds_json(datalog)},

@@ -18,13 +18,8 @@
 namespace kt43x {
 namespace {
 
+using test::pageIds;
 using test::ShellRig;
-
-std::vector<int> pageIds(const CKT43xDlg& window) {
-    std::vector<int> ids;
-    for (const auto& r : window.pages()) ids.push_back(r.dialogId);
-    return ids;
-}
 
 TEST(StartUp, DefaultImagesBuildThePagesOfTheirModel) {
     const struct {

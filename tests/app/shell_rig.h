@@ -35,6 +35,13 @@ inline std::function<int(QDialog&)> click(std::vector<int> ids) {
     };
 }
 
+// The dialog numbers of the window's pages, in the order it made them.
+inline std::vector<int> pageIds(const CKT43xDlg& window) {
+    std::vector<int> ids;
+    for (const auto& r : window.pages()) ids.push_back(r.dialogId);
+    return ids;
+}
+
 inline std::function<int(QDialog&)> chooseKT430() { return click({1007, 1004}); }
 inline std::function<int(QDialog&)> chooseKT431() { return click({1007, 1002}); }
 inline std::function<int(QDialog&)> chooseCom(int port) { return click({1006, port == 1 ? 1010 : 1011}); }

@@ -16,13 +16,8 @@
 namespace kt43x {
 namespace {
 
+using test::pageIds;
 using test::ShellRig;
-
-std::vector<int> pageIds(const CKT43xDlg& window) {
-    std::vector<int> ids;
-    for (const auto& r : window.pages()) ids.push_back(r.dialogId);
-    return ids;
-}
 
 // The window started as main() starts it with these arguments.
 bool startWith(CKT43xDlg& window, const std::vector<std::string>& arguments) {
