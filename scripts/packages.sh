@@ -8,6 +8,7 @@ KT43X_PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql postgresql
   fonts-liberation2 fonts-comic-neue fonts-wqy-zenhei
   xvfb xauth poppler-utils
+  libxlsxwriter-dev python3-openpyxl
 )
 
 kt43x_install_packages() {

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "pages/common/pages_layer.h"
+#include "report/xlsx_workbook.h"
 
 class QWidget;
 
 namespace ui {
 
 bool WriteExportFile(QWidget* parent, const QString& path, const std::vector<std::string>& lines);
+bool WriteExportWorkbook(QWidget* parent, const QString& path, const report::Workbook& workbook);
 
 }  // namespace ui

@@ -53,6 +53,8 @@ private:
                                         const std::optional<report::ReadingSeal>& seal) const;
     // "Datalog.txt" or its CSV form; nothing when there is nothing to save.
     std::vector<std::string> exportLines(bool csv) const;
+    // The same as an Excel workbook; nothing when there is nothing to save.
+    std::optional<report::Workbook> exportWorkbook() const;
     void showDecoded();
     // The mission held, in the unit and channel chosen: graph, thresholds, titles, read-outs.
     void showMission();

@@ -92,7 +92,7 @@ struct CompareArguments {
 CLI::App* add_compare(CLI::App& app, CompareArguments& arguments) {
     ctl::CompareRequest& request = arguments.request;
     auto* compare = app.add_subcommand(
-        "compare", "2 to 12 missions side by side: their figures, one CSV or a printed report");
+        "compare", "2 to 12 missions side by side: their figures, one CSV, a workbook or a printed report");
     auto* paths = compare->add_option("ITEM", arguments.paths, "a memory image file (or --mission ID)");
     auto* missions = compare
                          ->add_option("--mission", arguments.missions,
@@ -108,8 +108,10 @@ CLI::App* add_compare(CLI::App& app, CompareArguments& arguments) {
     compare->add_option("--thresholds-of", request.thresholdsOf,
                         "N: the thresholds of the Nth item (none unless told)");
     compare->add_flag("--json", request.json, "the figures of each mission as one JSON object");
-    compare->add_option("--format", request.format, "csv: the comparison's CSV, with -o")
-        ->check(CLI::IsMember({"csv"}));
+    compare
+        ->add_option("--format", request.format,
+                     "csv: the comparison's CSV, or xlsx: an Excel workbook; with -o")
+        ->check(CLI::IsMember({"csv", "xlsx"}));
     compare->add_option("-o", request.output,
                         "FILE, or - for standard output; FILE.pdf alone prints the graph and figures");
     compare->footer(
@@ -248,8 +250,9 @@ int run_command(int argc, char** argv) {
     add_output_options(*export_file, output, unit);
     export_file->add_option("-o", output.output, "FILE, or - for standard output")->required();
     std::string format = "text";
-    export_file->add_option("--format", format, "text (the page's file, default) or csv")
-        ->check(CLI::IsMember({"text", "csv"}));
+    export_file
+        ->add_option("--format", format, "text (the page's file, default), csv or xlsx (an Excel workbook)")
+        ->check(CLI::IsMember({"text", "csv", "xlsx"}));
     auto* print_report = app.add_subcommand("report", "print a page's report to a PDF file");
     print_report->footer(
         "Example: kt43xctl --image KT431.img report datalog --channel adc1 --tabulated -o datalog.pdf");
@@ -364,7 +367,9 @@ int run_command(int argc, char** argv) {
     }
     if (ports.size() > 1) {
         // Every run would write the one file, and the last would win.
-        const bool one_file = *dump || *print_report || (*export_file && output.output != "-");
+        // A workbook's bytes cannot be put behind each port's name.
+        const bool one_file =
+            *dump || *print_report || (*export_file && (output.output != "-" || format == "xlsx"));
         if (one_file)
             return ctl::fail(std::string(app.get_subcommands().front()->get_name()) +
                              " writes one file: with several ports, run it once per --port, each with a file of its own");
@@ -418,6 +423,7 @@ int run_command(int argc, char** argv) {
     if (*clear_memory) return audited([&] { return ctl::run_clear_memory(link.queue); });
     output.unit = unit_of_letter(unit.front());
     output.csv = format == "csv";
+    output.xlsx = format == "xlsx";
     if (*stats) return ctl::run_stats(link.queue, output, stats_json);
     if (*export_file) return ctl::run_export(link.queue, output);
     if (*print_report) return ctl::run_report(link.queue, output);

@@ -93,6 +93,19 @@ int write_export(const OutputRequest& request, const std::vector<std::string>& l
     return 0;
 }
 
+int write_workbook(const std::string& output, const report::Workbook& workbook) {
+    std::string why;
+    if (output == "-") {
+        const auto bytes = report::WorkbookBytes(workbook, &why);
+        if (!bytes) return fail(why);
+        std::cout.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));  // main checks it
+        return 0;
+    }
+    if (!report::WriteWorkbookFile(output, workbook, &why))
+        return fail("cannot write " + output + ": " + why);
+    return 0;
+}
+
 report::ReportOptions report_options(const OutputRequest& request) {
     report::ReportOptions options;
     options.cursorInfo = false;

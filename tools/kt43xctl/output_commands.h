@@ -9,6 +9,7 @@
 #include "link/command_queue.h"
 #include "mission/temperature_unit.h"
 #include "report/report_skeleton.h"
+#include "report/xlsx_workbook.h"
 
 namespace kt43x::ctl {
 
@@ -19,6 +20,7 @@ struct OutputRequest {
     std::string source;              // histogram on a KT431: temp, adc1 (empty: temp)
     std::string output;              // FILE; "-" is standard output
     bool csv = false;                // exports: --format csv
+    bool xlsx = false;               // exports: --format xlsx
     std::vector<std::string> haccp;  // report: FIELD=TEXT
     bool tabulated = false;          // report: the tabulated data block
     bool noStatus = false;           // report: no status lines
@@ -39,6 +41,8 @@ int run_report(CommandQueue& queue, const OutputRequest& request);
 
 // For the kinds: the lines to standard output or the file, or a message.
 int write_export(const OutputRequest& request, const std::vector<std::string>& lines);
+// The workbook's bytes to standard output or the file, or a message.
+int write_workbook(const std::string& output, const report::Workbook& workbook);
 // The report's choices: every status option unless --no-status, no cursor, the graph.
 report::ReportOptions report_options(const OutputRequest& request);
 // Nothing without --haccp, or with a bad entry, which why then names: an
