@@ -14,6 +14,7 @@
 
 #include "compared_image_files.h"
 #include "comparison_figures_model.h"
+#include "mission/mission_workbooks.h"
 #include "pages/common/export_file.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/prompter.h"
@@ -99,7 +100,7 @@ void CCompareDlg::buildControls() {
     m_pAddFiles = button("&Add Image Files...", "Add image files to the comparison", this);
     m_pPrint = button("&Print...", "Print the comparison", this);
     m_pPdf = button("Save as P&DF...", "Save the comparison as PDF", this);
-    m_pSave = button("Sa&ve...", "Save the comparison as CSV", this);
+    m_pSave = button("Sa&ve...", "Save the comparison as CSV or an Excel workbook", this);
     auto* close = button("Close", "Close", this);
 
     auto* choices = new QHBoxLayout;
@@ -228,9 +229,14 @@ void CCompareDlg::OnSavePdf() {
 
 void CCompareDlg::OnSave() {
     QString path;
-    if (SaveFileDialog(path, "Save the Comparison", "Comparison.csv",
-                       {{"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}}, "csv") != 1)
+    if (SaveFileDialog(
+            path, "Save the Comparison", "Comparison.csv",
+            {{"CSV files *.csv", "*.csv"}, {"Excel workbook *.xlsx", "*.xlsx"}, {"All Files *.*", "*.*"}},
+            "csv") != 1)
         return;
-    if (ui::WriteExportFile(this, path, comparison::csv_lines(m_Comparison)))
+    const bool written = report::IsWorkbookName(path.toStdString())
+                             ? ui::WriteExportWorkbook(this, path, comparison_workbook(m_Comparison))
+                             : ui::WriteExportFile(this, path, comparison::csv_lines(m_Comparison));
+    if (written)
         ui::prompter().message(this, path + " Saved.", kCaption, QMessageBox::Ok, QMessageBox::Information);
 }

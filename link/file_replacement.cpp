@@ -139,4 +139,12 @@ bool replace_file(const std::string& path, std::string_view bytes, std::string* 
     return replacement->commit(why);
 }
 
+bool replace_file_by(const std::string& path,
+                     const std::function<bool(const std::string& temporary, std::string* why)>& produce,
+                     std::string* why) {
+    auto replacement = FileReplacement::begin(path, why);
+    if (!replacement) return false;
+    return produce(replacement->temporary_path(), why) && replacement->commit(why);
+}
+
 }  // namespace kt43x

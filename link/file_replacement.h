@@ -3,6 +3,7 @@
 // once complete, so a failure leaves an existing file as it was.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ public:
 
     // The temporary file, open for writing.
     int descriptor() const { return fd_; }
+    // Its name, for a producer that opens the file itself (it writes over the empty file).
+    const std::string& temporary_path() const { return temporary_; }
     // Syncs and closes the temporary file and renames it over the target;
     // false with the reason, and the temporary file removed, when one step fails.
     bool commit(std::string* why);
@@ -45,5 +48,10 @@ private:
 
 // The whole of bytes as path's new content; false with the reason (no path) in why.
 bool replace_file(const std::string& path, std::string_view bytes, std::string* why);
+// path's new content as a producer writes it to the temporary file's name: produce gets that name and
+// returns false, with the reason in why, when it did not write it whole.
+bool replace_file_by(const std::string& path,
+                     const std::function<bool(const std::string& temporary, std::string* why)>& produce,
+                     std::string* why);
 
 }  // namespace kt43x

@@ -61,6 +61,8 @@ AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int 
     return cells;
 }
 
+const char* alarm_list_name(std::size_t list) { return kListNames[list]; }
+
 AlarmLists alarm_lists(const Mission& m) {
     const RecorderModel model = m.model;
     const bool kt430 = model == RecorderModel::KT430;

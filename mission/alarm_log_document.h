@@ -43,6 +43,8 @@ AlarmCells alarm_cells(int n, const AlarmEntry& entry, RecorderModel model, int 
 // KT431, ADC high and ADC low; 12 entries each on the KT430, 6 on the KT431.
 using AlarmLists = std::vector<std::vector<AlarmCells>>;
 AlarmLists alarm_lists(const Mission& m);
+// What list i of alarm_lists is called in the files and reports: "High", "Low", "ADC High", "ADC Low".
+const char* alarm_list_name(std::size_t list);
 
 // The last alarm log page that the temperature lists use: the KT431's
 // analog lists alone fill the log's third page.

@@ -184,25 +184,32 @@ std::vector<std::string> figures_lines(const Comparison& c,
     return lines;
 }
 
-std::vector<std::string> csv_lines(const Comparison& c) {
-    std::vector<std::string> header{c.alignment == Alignment::Clock ? "Time" : "Minutes"};
-    for (const ComparedMission& m : c.missions) header.push_back(m.label);
-    // Each time's row: a cell per mission, empty where it has no point.
-    std::map<std::int64_t, std::vector<std::string>> rows;
-    const char* number = c.volts ? "%.3f" : "%.1f";
+std::vector<ComparisonRow> comparison_rows(const Comparison& c) {
+    std::map<std::int64_t, std::vector<std::optional<double>>> rows;
     for (std::size_t i = 0; i < c.series.size(); ++i) {
         const ComparedSeries& s = c.series[i];
         for (std::size_t p = 0; p < s.minutes.size(); ++p) {
             auto& row = rows[static_cast<std::int64_t>(s.minutes[p])];
             row.resize(c.series.size());
-            row[i] = report::Printf(number, s.values[p]);
+            row[i] = s.values[p];
         }
     }
+    std::vector<ComparisonRow> table;
+    table.reserve(rows.size());
+    for (auto& [minutes, values] : rows) table.push_back({minutes, std::move(values)});
+    return table;
+}
+
+std::vector<std::string> csv_lines(const Comparison& c) {
+    std::vector<std::string> header{c.alignment == Alignment::Clock ? "Time" : "Minutes"};
+    for (const ComparedMission& m : c.missions) header.push_back(m.label);
+    const char* number = c.volts ? "%.3f" : "%.1f";
     std::vector<std::string> lines{report::CsvRow(header)};
-    for (auto& [minutes, cells] : rows) {
-        std::string time = std::to_string(minutes);
-        if (c.alignment == Alignment::Clock) time = report::IsoMinute(*clock_time(minutes));
-        cells.insert(cells.begin(), time);
+    for (const ComparisonRow& row : comparison_rows(c)) {
+        std::vector<std::string> cells{c.alignment == Alignment::Clock
+                                           ? report::IsoMinute(*clock_time(row.minutes))
+                                           : std::to_string(row.minutes)};
+        for (const auto& value : row.values) cells.push_back(value ? report::Printf(number, *value) : "");
         lines.push_back(report::CsvRow(cells));
     }
     return lines;

@@ -86,6 +86,14 @@ std::vector<datalog::Statistics> figures(const Comparison& c);
 std::vector<std::string> figures_lines(const Comparison& c,
                                        const std::vector<std::optional<report::ReadingSeal>>& seals = {});
 
+// The comparison as a table: one row per distinct time at which any mission has a point, in time order,
+// with each mission's value there, or nothing where it has none.
+struct ComparisonRow {
+    std::int64_t minutes = 0;  // on the axis
+    std::vector<std::optional<double>> values;
+};
+std::vector<ComparisonRow> comparison_rows(const Comparison& c);
+
 // RFC 4180 rows (without line ends): a header "Time" (Clock; ISO 8601 "YYYY-MM-DDTHH:MM") or "Minutes"
 // (Elapsed) and one column per mission headed by its label; then one row per distinct time at which any
 // mission has a point, in time order, the cell empty where a mission has none; values with one decimal in

@@ -10,6 +10,7 @@ KT43X_PACKAGES=(
   xvfb xauth poppler-utils
   shared-mime-info
   python3-jsonschema python3-rfc3987
+  libxlsxwriter-dev python3-openpyxl
 )
 
 kt43x_install_packages() {

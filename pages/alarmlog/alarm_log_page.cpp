@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "mission/mission_workbooks.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
@@ -170,7 +171,10 @@ void CAlarmLogPage::showRead() {
         }
     if (!m_bSave) return;
     m_bSave = false;
-    m_Files.WriteTextFile(m_strSavePath, [&](bool csv) { return csv ? alarm_csv_lines(m) : alarm_export_lines(m); });
+    // The page shows both units; its workbook's thresholds are in F, as the other pages start.
+    m_Files.WriteTextFile(
+        m_strSavePath, [&](bool csv) { return csv ? alarm_csv_lines(m) : alarm_export_lines(m); },
+        [&] { return std::optional(alarm_workbook(m, TemperatureUnit::Fahrenheit)); });
 }
 
 // The file is written at the next read.

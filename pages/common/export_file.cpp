@@ -27,4 +27,9 @@ bool WriteExportFile(QWidget* parent, const QString& path, std::string_view text
     return kt43x::replace_file(path.toStdString(), text, &why) || SaidWhy(parent, path, why);
 }
 
+bool WriteExportWorkbook(QWidget* parent, const QString& path, const report::Workbook& workbook) {
+    std::string why;
+    return report::WriteWorkbookFile(path.toStdString(), workbook, &why) || SaidWhy(parent, path, why);
+}
+
 }  // namespace ui

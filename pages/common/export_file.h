@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pages/common/pages_layer.h"
+#include "report/xlsx_workbook.h"
 
 class QWidget;
 
@@ -16,5 +17,6 @@ namespace ui {
 bool WriteExportFile(QWidget* parent, const QString& path, const std::vector<std::string>& lines);
 // The same of a file that is one text, written as it is.
 bool WriteExportFile(QWidget* parent, const QString& path, std::string_view text);
+bool WriteExportWorkbook(QWidget* parent, const QString& path, const report::Workbook& workbook);
 
 }  // namespace ui

@@ -22,18 +22,28 @@ std::optional<QString> SaveAndPrint::AskTextFile() const {
     QString path;
     if (SaveFileDialog(
             path, m_Texts.textTitle, m_Texts.textName,
-            {{"Text files *.txt", "*.txt"}, {"CSV files *.csv", "*.csv"}, {"All Files *.*", "*.*"}},
+            {{"Text files *.txt", "*.txt"},
+             {"CSV files *.csv", "*.csv"},
+             {"Excel workbook *.xlsx", "*.xlsx"},
+             {"All Files *.*", "*.*"}},
             "txt") != 1)
         return std::nullopt;
     return path;
 }
 
-void SaveAndPrint::WriteTextFile(const QString& path, const FileLines& lines) const {
-    const auto file = lines(report::IsCsvName(path.toStdString()));
-    if (file.empty()) {
+void SaveAndPrint::WriteTextFile(const QString& path, const FileLines& lines,
+                                 const FileWorkbook& workbook) const {
+    const auto noData = [this] {
         prompter().message(m_pPage, "No Data to Save.", m_Texts.caption, QMessageBox::Ok, m_Texts.noDataIcon);
+    };
+    if (report::IsWorkbookName(path.toStdString())) {
+        const auto book = workbook();
+        if (!book) return noData();
+        if (WriteExportWorkbook(m_pPage, path, *book)) Confirm(path);
         return;
     }
+    const auto file = lines(report::IsCsvName(path.toStdString()));
+    if (file.empty()) return noData();
     if (WriteExportFile(m_pPage, path, file)) Confirm(path);
 }
 

@@ -15,6 +15,7 @@
 #include "pages/common/pages_layer.h"
 #include "pages/common/print_choices.h"
 #include "report/print_job.h"
+#include "report/xlsx_workbook.h"
 
 class COScopeCtrl;
 class QWidget;
@@ -34,6 +35,8 @@ class SaveAndPrint {
 public:
     // The export file, in its CSV form when asked; no lines is "No Data to Save.".
     using FileLines = std::function<std::vector<std::string>(bool csv)>;
+    // The export as an Excel workbook; none is "No Data to Save.".
+    using FileWorkbook = std::function<std::optional<report::Workbook>()>;
     // The report's lines for the choices made in its two dialogs and the source's seal.
     using ReportLines =
         std::function<std::deque<std::string>(const PrintChoices&, const std::optional<report::ReadingSeal>&)>;
@@ -47,8 +50,9 @@ public:
 
     // Save's file dialog: the path, or nothing when cancelled.
     std::optional<QString> AskTextFile() const;
-    // Writes the file at the path (the CSV form for a ".csv" name) and confirms it.
-    void WriteTextFile(const QString& path, const FileLines& lines) const;
+    // Writes the file at the path (the CSV form for a ".csv" name, the workbook for
+    // an ".xlsx" one) and confirms it.
+    void WriteTextFile(const QString& path, const FileLines& lines, const FileWorkbook& workbook) const;
 
     // Save as EPCIS's file dialog: the path, or nothing when cancelled.
     std::optional<QString> AskEpcisFile() const;

@@ -8,6 +8,7 @@
 
 #include "mission/datalog_stats.h"
 #include "mission/epcis_document.h"
+#include "mission/mission_workbooks.h"
 #include "pages/common/archive_read.h"
 #include "pages/common/graph_commands.h"
 #include "pages/common/page_controls.h"
@@ -264,8 +265,9 @@ void CDatalogPage::RefreshCycle() {
     if (decoded) {
         showDecoded();
         if (const auto path = m_Control.take_save())
-            m_Files->WriteTextFile(QString::fromStdString(*path),
-                                   [this](bool csv) { return exportLines(csv); });
+            m_Files->WriteTextFile(
+                QString::fromStdString(*path), [this](bool csv) { return exportLines(csv); },
+                [this] { return exportWorkbook(); });
         if (const auto save = m_Control.take_epcis_save()) writeEpcis(*save);
     }
     if (const auto whole = m_Control.take_whole_image())
@@ -371,4 +373,9 @@ std::vector<std::string> CDatalogPage::exportLines(bool csv) const {
     if (decodedNothing()) return {};
     const Mission& m = m_Control.mission();
     return csv ? datalog::csv_lines(m, m_Options) : datalog::export_lines(m, m_Options);
+}
+
+std::optional<report::Workbook> CDatalogPage::exportWorkbook() const {
+    if (decodedNothing()) return std::nullopt;
+    return datalog_workbook(m_Control.mission(), m_Options);
 }

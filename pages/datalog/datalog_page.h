@@ -56,6 +56,8 @@ private:
     std::vector<std::string> exportLines(bool csv) const;
     // The mission of the read an EPCIS save asked for, as its document in the file.
     void writeEpcis(const kt43x::DatalogControl::EpcisSave& save) const;
+    // The same as an Excel workbook; nothing when there is nothing to save.
+    std::optional<report::Workbook> exportWorkbook() const;
     void showDecoded();
     // The mission held, in the unit and channel chosen: graph, thresholds, titles, read-outs.
     void showMission();

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "mission/mission_workbooks.h"
 #include "pages/common/page_controls.h"
 #include "pages/common/page_help.h"
 #include "pages/common/page_ids.h"
@@ -216,7 +217,9 @@ void CHistogramPage::showRead() {
     showMission();
     if (m_bSave) {
         m_bSave = false;
-        m_Files->WriteTextFile(m_strSavePath, [this](bool csv) { return exportLines(csv); });
+        m_Files->WriteTextFile(
+            m_strSavePath, [this](bool csv) { return exportLines(csv); },
+            [this] { return exportWorkbook(); });
     }
     m_bRefresh = false;
 }
@@ -236,6 +239,12 @@ std::vector<std::string> CHistogramPage::exportLines(bool csv) const {
     const Mission& m = m_Document.mission();
     if (m.summary.samples == 0) return {};
     return csv ? histogram_csv_lines(m, m_Options) : histogram_export_lines(m, m_Options);
+}
+
+std::optional<report::Workbook> CHistogramPage::exportWorkbook() const {
+    const Mission& m = m_Document.mission();
+    if (m.summary.samples == 0) return std::nullopt;
+    return histogram_workbook(m, m_Options);
 }
 
 void CHistogramPage::showStatus() {

@@ -55,6 +55,8 @@ private:
                                         const std::optional<report::ReadingSeal>& seal) const;
     // "Datahist.txt" or its CSV form; nothing without mission samples.
     std::vector<std::string> exportLines(bool csv) const;
+    // The same as an Excel workbook; nothing without mission samples.
+    std::optional<report::Workbook> exportWorkbook() const;
     void buildControls();
     void buildSourceRadios();
     void showRead();

@@ -22,9 +22,11 @@
 #include "archive_rig.h"
 #include "mission/datalog_document.h"
 #include "mission/datalog_stats.h"
+#include "mission/mission_workbooks.h"
 #include "report/printf.h"
 #include "support/dialog_keys.h"
 #include "support/run_command.h"
+#include "support/workbook_reader.h"
 #include "widgets/compare_chart_ctrl.h"
 
 namespace kt43x {
@@ -154,6 +156,22 @@ TEST(CompareWindow, ThreeMissionsShowTheirFiguresInEitherAlignmentAndUnit) {
             const std::string csv = savedCsv(rig, window, "comparison.csv");
             EXPECT_EQ(csv, crlf(comparison::csv_lines(want)));
             EXPECT_EQ(csv.rfind(c.csvFirst, 0), 0u) << csv.substr(0, 40);
+            // An ".xlsx" name saves the comparison's workbook, as a spreadsheet reader reads it.
+            const std::string book = (rig.folder.path / "comparison.xlsx").string();
+            rig.prompter.fileAnswers = {QString::fromStdString(book)};
+            rig.prompter.messageAnswers = {QMessageBox::Ok};
+            window.saveButton()->click();
+            EXPECT_EQ(rig.prompter.messages.back().text.toStdString(), book + " Saved.");
+            const auto& filters = rig.prompter.fileRequests.back().filters;
+            EXPECT_TRUE(std::any_of(filters.begin(), filters.end(), [](const ui::FileFilter& f) {
+                return f.label == "Excel workbook *.xlsx" && f.pattern == "*.xlsx";
+            }));
+            const std::string made = (rig.folder.path / "expected.xlsx").string();
+            ASSERT_TRUE(report::WriteWorkbookFile(made, comparison_workbook(want)));
+            const auto saved = test::read_workbook(book);
+            ASSERT_TRUE(saved.is_object());
+            EXPECT_EQ(test::workbook_sheet(saved, "Summary")["rows"].size(), 4u) << "a header and 3 missions";
+            EXPECT_EQ(test::workbook_difference(saved, test::read_workbook(made)), "");
         }
         // C's high alarm; D stayed within its thresholds.
         EXPECT_EQ(cell(window, 0, Column::Alarms), "Set / Clear");

@@ -1,4 +1,5 @@
-// What the datalog, histogram and alarm log pages save (text and CSV) and
+// What the datalog, histogram and alarm log pages save (text, CSV and, as
+// openpyxl reads them back, workbooks) and
 // the datalog page's statistics are what kt43xctl gives from the same
 // memory, in every unit, channel and source: the default images and missions
 // the emulator records for the run (no samples, rolled over, a KT431 with
@@ -16,6 +17,7 @@
 #include "support/page_rig.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
+#include "support/workbook_reader.h"
 #include "widgets/ctrl_id.h"
 #include "widgets/oscope_ctrl.h"
 #include "widgets/value_label.h"
@@ -112,6 +114,28 @@ std::optional<std::string> tool(const std::string& image, std::vector<std::strin
     return r.out;
 }
 
+// Whether the page's Save with an ".xlsx" name wrote a workbook; the tool writes one exactly then, and a
+// spreadsheet reader finds the same sheets, cells and chart in both.
+bool saved_workbook_is_tools(PageRig& rig, CTabPageDialog& page, int button, const ImageCase& c,
+                             std::vector<std::string> args, const test::TempFolder& folder,
+                             const std::string& what) {
+    const std::string saved = (folder.path / "page.xlsx").string();
+    const std::string exported = (folder.path / "tool.xlsx").string();
+    const bool written = rig.save(page, button, saved).has_value();
+    const std::string said = rig.prompter.messages.back().text.toStdString();
+    EXPECT_EQ(said, written ? saved + " Saved." : "No Data to Save.") << what;
+    std::filesystem::remove(exported);
+    args.insert(args.end(), {"--format", "xlsx", "-o", exported});
+    EXPECT_EQ(tool(c.path, args).has_value(), written) << what << " as a workbook";
+    if (written) {
+        const auto book = test::read_workbook(saved);
+        EXPECT_TRUE(book.is_object()) << what;
+        EXPECT_EQ(test::workbook_difference(book, test::read_workbook(exported)), "")
+            << what << " as a workbook";
+    }
+    return written;
+}
+
 const char* letter(TemperatureUnit unit) { return unit == TemperatureUnit::Celsius ? "C" : "F"; }
 
 TEST(PagesAndTool, DatalogFilesAndStatisticsAreTheToolsForEveryUnitAndChannel) {
@@ -151,6 +175,11 @@ TEST(PagesAndTool, DatalogFilesAndStatisticsAreTheToolsForEveryUnitAndChannel) {
                     EXPECT_EQ(saved, tool(c.path, exportArgs)) << what << (csv ? " as CSV" : "");
                     ++compared;
                 }
+                std::vector<std::string> exportArgs = {"export", "datalog"};
+                exportArgs.insert(exportArgs.end(), args.begin(), args.end());
+                EXPECT_EQ(saved_workbook_is_tools(rig, *page, kSave, c, exportArgs, folder, what),
+                          rig.has_samples())
+                    << what;
                 std::vector<std::string> statsArgs = {"stats"};
                 statsArgs.insert(statsArgs.end(), args.begin(), args.end());
                 const auto stats = tool(c.path, statsArgs);
@@ -192,6 +221,10 @@ TEST(PagesAndTool, HistogramFilesAreTheToolsForEveryUnitAndSource) {
                     EXPECT_EQ(saved.has_value(), rig.has_samples()) << what;
                     EXPECT_EQ(saved, tool(c.path, args)) << what << (csv ? " as CSV" : "");
                 }
+                std::vector<std::string> args = {"export", "histogram", "--unit", letter(unit)};
+                if (kt431) args.insert(args.end(), {"--source", source});
+                const bool written = saved_workbook_is_tools(rig, *page, kSave, c, args, folder, what);
+                EXPECT_EQ(written, rig.has_samples()) << what;
             }
     }
 }
@@ -215,6 +248,8 @@ TEST(PagesAndTool, AlarmLogFilesAreTheTools) {
             ASSERT_TRUE(saved) << c.name;
             EXPECT_EQ(saved, tool(c.path, args)) << c.name << (csv ? " as CSV" : "");
         }
+        EXPECT_TRUE(
+            saved_workbook_is_tools(rig, *page, alarm_ctrl::kSave, c, {"export", "alarms"}, folder, c.name));
     }
 }
 

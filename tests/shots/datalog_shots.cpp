@@ -1,6 +1,11 @@
 #include "datalog_shots.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QScreen>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -20,6 +25,34 @@ namespace {
 using kt43x::shots::PageRig;
 using kt43x::shots::PointAt;
 using kt43x::shots::SavePicture;
+
+// Qt's own file dialog (the one the program shows without a desktop's) set up
+// from the request, the last file type chosen and the list dropped down; the
+// screen, since the list is a window of its own.
+void SaveFileTypes(const ui::FileRequest& request, const QString& path) {
+    QFileDialog dialog(nullptr, request.title, QDir::currentPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    QStringList filters;
+    for (const auto& f : request.filters) filters << ui::nameFilter(f);
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.value(2));
+    dialog.selectFile("Datalog.xlsx");
+    dialog.resize(640, 420);
+    dialog.show();
+    QApplication::processEvents();
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    QRect shown = dialog.frameGeometry();
+    if (types) {
+        types->showPopup();
+        QApplication::processEvents();
+        shown = shown.united(types->view()->window()->frameGeometry());
+    }
+    QGuiApplication::primaryScreen()
+        ->grabWindow(0, shown.x(), shown.y(), shown.width(), shown.height())
+        .save(path);
+    std::printf("%s\n", qPrintable(path));
+}
 
 void Run(CDatalogPage& page) {
     for (int i = 0; i < 300 && (i < 3 || page.control().reading()); ++i) page.OnTimer();
@@ -64,6 +97,11 @@ void takeDatalogShots(const QString& outDir) {
         prompter.printerAnswers = {outDir + "/report-datalog.pdf"};
         page.OnPrint();
         std::printf("%s\n", qPrintable(outDir + "/report-datalog.pdf"));
+
+        // Save's file dialog as the page asks for it, its list of file types open.
+        prompter.fileAnswers = {std::nullopt};
+        page.OnSave();
+        SaveFileTypes(prompter.fileRequests.back(), outDir + "/save-dialog-file-types.png");
     }
     {
         PageRig rig("KT431.img", kt43x::RecorderModel::KT431);

@@ -94,6 +94,7 @@ struct Output {
 const Output kOutputs[] = {
     {"export", {"export", "datalog"}, "123,10,"},
     {"csv", {"export", "datalog", "--format", "csv"}, "Sample,Time,"},
+    {"xlsx", {"export", "datalog", "--format", "xlsx"}, "PK"},
     {"report", {"report", "datalog", "--tabulated"}, "%PDF-"},
 };
 

@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "console.h"
 #include "mission/alarm_log_document.h"
+#include "mission/mission_workbooks.h"
 #include "output_commands.h"
 #include "link/page_reader.h"
 #include "pdf_report.h"
@@ -39,6 +40,7 @@ int export_alarms(CommandQueue& queue, const OutputRequest& request) {
     const auto document = read_alarms(queue, request, code);
     if (!document) return code;
     const Mission& m = document->mission();
+    if (request.xlsx) return write_workbook(request.output, alarm_workbook(m, request.unit));
     return write_export(request, request.csv ? alarm_csv_lines(m) : alarm_export_lines(m));
 }
 

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "mission/comparison.h"
 #include "mission/statistics_json.h"
+#include "mission/mission_workbooks.h"
 #include "output_commands.h"
 #include "pdf_report.h"
 #include "report/comparison_report.h"
@@ -85,11 +86,13 @@ bool names_pdf(const std::string& output) {
 }  // namespace
 
 int run_compare(const ArchiveChoice& where, const CompareRequest& request) {
-    const bool csv = request.format == "csv";
-    if (request.json && (csv || !request.output.empty()))
-        return fail("compare takes --json or --format csv -o FILE, not both");
-    const bool pdf = !request.json && !csv && names_pdf(request.output);
-    if (!request.json && !pdf && (!csv || request.output.empty()))
+    const bool csv = request.format == "csv", xlsx = request.format == "xlsx";
+    if (request.json && (csv || xlsx || !request.output.empty()))
+        return fail("compare takes --json or --format " + (xlsx ? request.format : std::string("csv")) +
+                    " -o FILE, not both");
+    if (xlsx && request.output.empty()) return fail("--format xlsx needs -o FILE (- for standard output)");
+    const bool pdf = !request.json && !csv && !xlsx && names_pdf(request.output);
+    if (!request.json && !pdf && !xlsx && (!csv || request.output.empty()))
         return fail("compare needs --json or --format csv -o FILE or -o FILE.pdf");
     auto items = item_missions(where, request.items);
     if (!items) return 1;
@@ -111,6 +114,7 @@ int run_compare(const ArchiveChoice& where, const CompareRequest& request) {
         job.report = report::ComparisonReport(*c, items->seals);
         return print_report(job, request.output);
     }
+    if (xlsx) return write_workbook(request.output, comparison_workbook(*c));
     OutputRequest file;
     file.output = request.output;
     return write_export(file, comparison::csv_lines(*c));

@@ -21,7 +21,7 @@ struct CompareRequest {
     std::string unit = "F";           // as the pages start
     std::optional<int> thresholdsOf;  // 1-based, in the items' order
     bool json = false;
-    std::string format;  // csv
+    std::string format;  // csv or xlsx
     std::string output;  // FILE, or - for standard output; alone, a FILE.pdf for the printed report
 };
 

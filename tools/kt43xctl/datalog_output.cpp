@@ -8,6 +8,7 @@
 #include "mission/datalog_stats.h"
 #include "mission/datalog_texts.h"
 #include "mission/statistics_json.h"
+#include "mission/mission_workbooks.h"
 #include "output_commands.h"
 #include "link/page_reader.h"
 #include "pdf_report.h"
@@ -66,6 +67,10 @@ int export_datalog(CommandQueue& queue, const OutputRequest& request) {
     datalog::DatalogOptions options;
     const auto m = read_datalog(queue, request, options);
     if (!m) return 1;
+    if (request.xlsx) {
+        const auto workbook = datalog_workbook(*m, options);
+        return workbook ? write_workbook(request.output, *workbook) : fail("No Data to Save.");
+    }
     const auto lines = request.csv ? datalog::csv_lines(*m, options) : datalog::export_lines(*m, options);
     if (lines.empty()) return fail("No Data to Save.");
     return write_export(request, lines);

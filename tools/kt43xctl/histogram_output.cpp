@@ -5,6 +5,7 @@
 #include "commands.h"
 #include "console.h"
 #include "mission/histogram_document.h"
+#include "mission/mission_workbooks.h"
 #include "output_commands.h"
 #include "link/page_reader.h"
 #include "pdf_report.h"
@@ -50,6 +51,7 @@ int export_histogram(CommandQueue& queue, const OutputRequest& request) {
     const auto m = read_histogram(queue, request, options, code);
     if (!m) return code;
     if (m->summary.samples == 0) return fail("No Data to Save.: the recorder holds no mission samples");
+    if (request.xlsx) return write_workbook(request.output, histogram_workbook(*m, options));
     return write_export(request,
                         request.csv ? histogram_csv_lines(*m, options) : histogram_export_lines(*m, options));
 }

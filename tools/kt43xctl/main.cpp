@@ -106,7 +106,7 @@ struct CompareArguments {
 CLI::App* add_compare(CLI::App& app, CompareArguments& arguments) {
     ctl::CompareRequest& request = arguments.request;
     auto* compare = app.add_subcommand(
-        "compare", "2 to 12 missions side by side: their figures, one CSV or a printed report");
+        "compare", "2 to 12 missions side by side: their figures, one CSV, a workbook or a printed report");
     auto* paths = compare->add_option("ITEM", arguments.paths, "a memory image file (or --mission ID)");
     auto* missions = compare
                          ->add_option("--mission", arguments.missions,
@@ -122,8 +122,10 @@ CLI::App* add_compare(CLI::App& app, CompareArguments& arguments) {
     compare->add_option("--thresholds-of", request.thresholdsOf,
                         "N: the thresholds of the Nth item (none unless told)");
     compare->add_flag("--json", request.json, "the figures of each mission as one JSON object");
-    compare->add_option("--format", request.format, "csv: the comparison's CSV, with -o")
-        ->check(CLI::IsMember({"csv"}));
+    compare
+        ->add_option("--format", request.format,
+                     "csv: the comparison's CSV, or xlsx: an Excel workbook; with -o")
+        ->check(CLI::IsMember({"csv", "xlsx"}));
     compare->add_option("-o", request.output,
                         "FILE, or - for standard output; FILE.pdf alone prints the graph and figures");
     compare->footer(
@@ -273,8 +275,8 @@ int run_command(int argc, char** argv) {
     std::string format = "text";
     auto* export_format =
         export_file
-            ->add_option("--format", format, "text (the page's file, default) or csv; json for mission")
-            ->check(CLI::IsMember({"text", "csv", "json"}));
+            ->add_option("--format", format, "text (the page's file, default), csv, xlsx (an Excel workbook); json for mission")
+            ->check(CLI::IsMember({"text", "csv", "xlsx", "json"}));
     bool mission_schema = false;
     export_file
         ->add_flag("--schema", mission_schema,
@@ -399,7 +401,9 @@ int run_command(int argc, char** argv) {
     }
     if (ports.size() > 1) {
         // Every run would write the one file, and the last would win.
-        const bool one_file = *dump || *print_report || (*export_file && output.output != "-");
+        // A workbook's bytes cannot be put behind each port's name.
+        const bool one_file =
+            *dump || *print_report || (*export_file && (output.output != "-" || format == "xlsx"));
         if (one_file)
             return ctl::fail(std::string(app.get_subcommands().front()->get_name()) +
                              " writes one file: with several ports, run it once per --port, each with a file of its own");
@@ -457,6 +461,7 @@ int run_command(int argc, char** argv) {
     output.csv = format == "csv";
     output.json = format == "json";
     if (!output.channels.empty()) output.channel = output.channels.back();
+    output.xlsx = format == "xlsx";
     if (*stats) return ctl::run_stats(link.queue, output, stats_json);
     if (*export_file) return ctl::run_export(link.queue, output);
     if (*print_report) return ctl::run_report(link.queue, output);

@@ -85,7 +85,7 @@ std::optional<std::string> misplaced_option(const OutputRequest& request) {
     if (!epcis) return std::nullopt;
     if (request.unitGiven)
         return "export epcis gives temperatures in degrees C (CEL): --unit is for the other kinds";
-    if (request.csv || request.json) return "export epcis writes JSON-LD: --format is for datalog, histogram and alarms";
+    if (request.csv || request.json || request.xlsx) return "export epcis writes JSON-LD: --format is for datalog, histogram and alarms";
     if (!request.source.empty()) return "--source is for the histogram; export epcis takes --channel";
     return std::nullopt;
 }
@@ -116,6 +116,19 @@ int write_export(const OutputRequest& request, const std::vector<std::string>& l
     std::string why;
     if (!report::WriteTextFile(request.output, lines, &why))
         return fail("cannot write " + request.output + ": " + why);
+    return 0;
+}
+
+int write_workbook(const std::string& output, const report::Workbook& workbook) {
+    std::string why;
+    if (output == "-") {
+        const auto bytes = report::WorkbookBytes(workbook, &why);
+        if (!bytes) return fail(why);
+        std::cout.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));  // main checks it
+        return 0;
+    }
+    if (!report::WriteWorkbookFile(output, workbook, &why))
+        return fail("cannot write " + output + ": " + why);
     return 0;
 }
 

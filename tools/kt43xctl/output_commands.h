@@ -10,6 +10,7 @@
 #include "mission/mission_json.h"
 #include "mission/temperature_unit.h"
 #include "report/report_skeleton.h"
+#include "report/xlsx_workbook.h"
 
 namespace kt43x::ctl {
 
@@ -23,6 +24,7 @@ struct OutputRequest {
     std::string output;              // FILE; "-" is standard output
     bool csv = false;                // exports: --format csv
     bool json = false;               // exports: --format json (the mission's only format)
+    bool xlsx = false;               // exports: --format xlsx
     std::vector<std::string> haccp;  // report: FIELD=TEXT
     bool tabulated = false;          // report: the tabulated data block
     bool noStatus = false;           // report: no status lines
@@ -48,6 +50,8 @@ int run_report(CommandQueue& queue, const OutputRequest& request);
 
 // For the kinds: the lines to standard output or the file, or a message.
 int write_export(const OutputRequest& request, const std::vector<std::string>& lines);
+// The workbook's bytes to standard output or the file, or a message.
+int write_workbook(const std::string& output, const report::Workbook& workbook);
 // The report's choices: every status option unless --no-status, no cursor, the graph.
 report::ReportOptions report_options(const OutputRequest& request);
 // Nothing without --haccp, or with a bad entry, which why then names: an
