@@ -275,7 +275,8 @@ int run_command(int argc, char** argv) {
     std::string format = "text";
     auto* export_format =
         export_file
-            ->add_option("--format", format, "text (the page's file, default), csv, xlsx (an Excel workbook); json for mission")
+            ->add_option("--format", format,
+                         "text (the page's file, default), csv or xlsx (an Excel workbook); json for mission")
             ->check(CLI::IsMember({"text", "csv", "xlsx", "json"}));
     bool mission_schema = false;
     export_file
