@@ -89,8 +89,10 @@ TEST_F(DebugView, ViewerRemovesOnlyItsOwnSocket) {
     ASSERT_EQ(unlink(socket_path.c_str()), 0);
     test::DebugViewer other(folder.path);
     ASSERT_TRUE(other.bound());
+    const ino_t others = socket_inode();
     viewer_process.send_signal(SIGTERM);
     EXPECT_EQ(viewer_process.wait(), 0);
+    EXPECT_EQ(socket_inode(), others) << "the viewer removed a socket that is not its own";
 
     say("for the other");
     const auto m = other.next();

@@ -55,10 +55,14 @@ ViewerSocket::~ViewerSocket() {
 // Empty once bound, else why not.
 std::string ViewerSocket::claim() {
     const auto failed = [this] { return "cannot listen on " + path_ + ": " + std::strerror(errno); };
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path_.size() >= sizeof address.sun_path) return "socket path too long: " + path_;
+    // Bound under a name of its own first: the socket is known by its file
+    // before anyone can reach it, and only then takes the channel's name.
+    const std::string fresh = path_ + ".new";
+    sockaddr_un address{}, fresh_address{};
+    address.sun_family = fresh_address.sun_family = AF_UNIX;
+    if (fresh.size() >= sizeof address.sun_path) return "socket path too long: " + path_;
     std::memcpy(address.sun_path, path_.c_str(), path_.size() + 1);
+    std::memcpy(fresh_address.sun_path, fresh.c_str(), fresh.size() + 1);
 
     // Viewers starting together take turns, so two never both replace a stale socket.
     const Descriptor folder(open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -71,10 +75,16 @@ std::string ViewerSocket::claim() {
     if (errno == ECONNREFUSED && lstat(path_.c_str(), &st) == 0 && S_ISSOCK(st.st_mode))
         unlink(path_.c_str());  // left by a viewer that died; the folder is ours alone
 
+    // Under the lock no other viewer uses the fresh name; one left by a crash goes.
+    if (lstat(fresh.c_str(), &st) == 0 && S_ISSOCK(st.st_mode)) unlink(fresh.c_str());
     Descriptor fd(socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-    if (fd.get() < 0 || bind(fd.get(), as_address(address), sizeof address) != 0 ||
-        lstat(path_.c_str(), &st) != 0)
-        return failed();
+    if (fd.get() < 0 || bind(fd.get(), as_address(fresh_address), sizeof fresh_address) != 0) return failed();
+    if (lstat(fresh.c_str(), &st) != 0 ||
+        renameat2(AT_FDCWD, fresh.c_str(), AT_FDCWD, path_.c_str(), RENAME_NOREPLACE) != 0) {
+        const std::string why = failed();
+        unlink(fresh.c_str());
+        return why;
+    }
     device_ = st.st_dev;
     inode_ = st.st_ino;
     fd_ = fd.release();
