@@ -10,10 +10,6 @@ using namespace kt43x;
 
 namespace {
 
-std::string recorder_name(const archive::ReadingFacts& facts) {
-    return std::string(model_name(facts.key.model)) + " " + facts.key.serial;
-}
-
 std::string device_of(const std::string& path) {
     std::error_code error;
     const auto device = std::filesystem::canonical(path, error);
@@ -88,7 +84,8 @@ void CAttachedRecorders::finished(const std::string& device, const AttachedRead&
 
 // The notifier outlives the archive's answer: both are the window's.
 void CAttachedRecorders::archive(const std::string& path, const DeviceMemoryImage& image) {
-    const std::string recorder = recorder_name(archive::reading_facts(image));
+    const auto key = archive::reading_facts(image).key;
+    const std::string recorder = recorder_name(key.model, key.serial);
     DesktopNotifier& notifier = m_Notifier;
     m_Archive.submit(image, archive::local_origin("kt43x"),
                      [&notifier, path, recorder](const archive::ArchiveOutcome& outcome) {

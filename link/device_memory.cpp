@@ -154,6 +154,10 @@ std::string serial_number_digits(std::span<const std::uint8_t, kPageSize> serial
     return digits;
 }
 
+std::string recorder_name(RecorderModel model, const std::string& serialDigits) {
+    return std::string(model_name(model)) + " " + serialDigits;
+}
+
 RecorderModel detect_model(std::span<const std::uint8_t, kPageSize> analog_page) {
     for (std::size_t i = 0; i <= reg::kAnalogAlarms - reg::kAnalogReading1; ++i)
         if (analog_page[i] != 0) return RecorderModel::KT431;

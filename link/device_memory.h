@@ -162,6 +162,8 @@ int hour_12(int hour);
 std::string serial_number_text(std::span<const std::uint8_t, kPageSize> serial_page);
 // The same as 16 hex digits, as the archive and the audit trail key a recorder.
 std::string serial_number_digits(std::span<const std::uint8_t, kPageSize> serial_page);
+// "KT431 3100000000000001": how warnings, notifications and the tool name a recorder.
+std::string recorder_name(RecorderModel model, const std::string& serialDigits);
 
 // Analog page (memory page 1): any non-zero byte among its first 11 means a KT431.
 RecorderModel detect_model(std::span<const std::uint8_t, kPageSize> analog_page);

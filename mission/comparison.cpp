@@ -76,18 +76,9 @@ std::optional<Mission> mission_of_image_file(const std::string& path, std::strin
     return mission_of_image(image);
 }
 
-std::string serial_digits(const Mission& m) {
-    std::string digits = m.summary.serial;
-    std::erase(digits, ' ');
-    return digits;
-}
-
 std::string mission_label(const Mission& m) {
     const auto& start = m.summary.start;
-    return serial_digits(m) + " " +
-           (start ? report::Printf("%04d-%02d-%02d %02d:%02d", start->year, start->month, start->day,
-                                   start->hour, start->minute)
-                  : std::string("---------- --:--"));
+    return serial_digits(m) + " " + (start ? report::MinuteText(*start) : std::string("---------- --:--"));
 }
 
 std::optional<Comparison> compare(std::vector<Mission> missions, Alignment alignment, TemperatureUnit unit,

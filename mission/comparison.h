@@ -55,8 +55,6 @@ std::optional<datalog::Channel> compared_channel(const Mission& m);
 Mission mission_of_image(const DeviceMemoryImage& image);
 // The mission of a memory image file; nothing when the file is no image, with load_image_file's reason.
 std::optional<Mission> mission_of_image_file(const std::string& path, std::string* why);
-// The serial number as 16 hex digits in memory order, as the archive keys it.
-std::string serial_digits(const Mission& m);
 // "SERIAL16 YYYY-MM-DD HH:MM".
 std::string mission_label(const Mission& m);
 

@@ -32,6 +32,29 @@ bool channel_enabled(std::uint8_t enables, Channel channel) {
     return enables & kBits[static_cast<int>(channel)];
 }
 
+namespace {
+constexpr Channel kAllChannels[] = {Channel::Temperature, Channel::Adc1, Channel::Adc2, Channel::Adc3};
+}  // namespace
+
+const char* channel_name(Channel channel) {
+    static constexpr const char* kNames[] = {"temp", "adc1", "adc2", "adc3"};
+    return kNames[static_cast<int>(channel)];
+}
+
+std::optional<Channel> channel_named(std::string_view name) {
+    for (const Channel c : kAllChannels)
+        if (name == channel_name(c)) return c;
+    return std::nullopt;
+}
+
+std::vector<Channel> sampled_channels(const Mission& m) {
+    if (m.model != RecorderModel::KT431) return {Channel::Temperature};
+    std::vector<Channel> channels;
+    for (const Channel c : kAllChannels)
+        if (channel_enabled(m.channelEnables, c)) channels.push_back(c);
+    return channels;
+}
+
 int byte_position(std::uint8_t enables, Channel chosen) {
     // The channel's place among the enabled ones before it (temperature, ADC 1,
     // ADC 2, ADC 3), but never past the last byte of the record's channels.

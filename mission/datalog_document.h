@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 #include "image_completion.h"
 #include "link/command_queue.h"
@@ -22,6 +24,11 @@ enum class Channel { Temperature, Adc1, Adc2, Adc3 };
 
 // The KT431's channels: enabled by bits of byte 9 of the channel page.
 bool channel_enabled(std::uint8_t enables, Channel channel);
+// The name the tool's options and the exports give a channel: "temp", "adc1", "adc2", "adc3".
+const char* channel_name(Channel channel);
+std::optional<Channel> channel_named(std::string_view name);
+// The channels the mission sampled, in the record's order: a KT430's temperature, a KT431's enabled ones.
+std::vector<Channel> sampled_channels(const Mission& m);
 // Where the channel sits in a record.
 int byte_position(std::uint8_t enables, Channel chosen);
 

@@ -7,6 +7,7 @@
 #include "alarm_log_document.h"
 #include "datalog_series.h"
 #include "datalog_stats.h"
+#include "report/csv.h"
 
 namespace kt43x::epcis {
 
@@ -40,16 +41,13 @@ long utc_offset_seconds(const DeviceDateTime& t) {
 
 std::string offset_text(long seconds) {
     const long minutes = (seconds < 0 ? -seconds : seconds) / 60;
-    char text[8];
+    char text[32];
     std::snprintf(text, sizeof text, "%c%02ld:%02ld", seconds < 0 ? '-' : '+', minutes / 60, minutes % 60);
     return text;
 }
 
 std::string time_text(const DeviceDateTime& t, long offsetSeconds) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second);
-    return text + offset_text(offsetSeconds);
+    return report::IsoTime(t) + offset_text(offsetSeconds);
 }
 
 bool uri_character(char c) {
@@ -138,14 +136,6 @@ void append_sample_elements(Json& elements, const Mission& m, const EpcisOptions
 
 }  // namespace
 
-std::vector<Channel> sampled_channels(const Mission& m) {
-    if (m.model != RecorderModel::KT431) return {Channel::Temperature};
-    std::vector<Channel> channels;
-    for (const Channel c : {Channel::Temperature, Channel::Adc1, Channel::Adc2, Channel::Adc3})
-        if (datalog::channel_enabled(m.channelEnables, c)) channels.push_back(c);
-    return channels;
-}
-
 bool is_uri(std::string_view text) {
     const auto colon = text.find(':');
     if (colon == 0 || colon == std::string_view::npos || colon + 1 == text.size()) return false;
@@ -178,9 +168,7 @@ std::optional<std::string> uri_problem(const EpcisOptions& options) {
 }
 
 std::string device_id(const Mission& m) {
-    std::string serial = m.summary.serial;
-    std::erase(serial, ' ');
-    return std::string("urn:kt43x:recorder:") + model_name(m.model) + ":" + serial;
+    return std::string("urn:kt43x:recorder:") + model_name(m.model) + ":" + serial_digits(m);
 }
 
 std::string sha256_uri(std::string_view sha256Hex) {
@@ -223,7 +211,8 @@ std::optional<nlohmann::ordered_json> epcis_document(const Mission& m, const Epc
         *why = "the mission's start stamp is no calendar time, so its samples have no time for EPCIS";
         return std::nullopt;
     }
-    const std::vector<Channel> channels = options.channels.empty() ? sampled_channels(m) : options.channels;
+    const std::vector<Channel> channels =
+        options.channels.empty() ? datalog::sampled_channels(m) : options.channels;
 
     Json elements = Json::array({mission_element(m, options, channels, *first, *last)});
     append_alarm_elements(elements, m, options, channels);

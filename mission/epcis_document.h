@@ -22,16 +22,13 @@ namespace kt43x::epcis {
 inline constexpr const char* kContext = "https://ref.gs1.org/standards/epcis/2.0.0/epcis-context.jsonld";
 
 struct EpcisOptions {
-    std::vector<datalog::Channel>
-        channels;  // each one sampled, in the record's order; empty: every one sampled
-    std::vector<std::string> epcs;
-    std::optional<std::string> readPoint, bizLocation;
-    bool samples = false;     // one sensor element per sample as well
-    std::string imageSha256;  // an archived reading's image, 64 hex digits; empty otherwise
+    // Each one sampled, in the record's order; empty: every one sampled.
+    std::vector<datalog::Channel> channels = {};
+    std::vector<std::string> epcs = {};
+    std::optional<std::string> readPoint = std::nullopt, bizLocation = std::nullopt;
+    bool samples = false;          // one sensor element per sample as well
+    std::string imageSha256 = {};  // an archived reading's image, 64 hex digits; empty otherwise
 };
-
-// The channels the mission sampled, in the record's order (a KT430's temperature).
-std::vector<datalog::Channel> sampled_channels(const Mission& m);
 
 // An absolute URI as RFC 3986 writes one: a scheme, ":", and no space,
 // control character or character a URI never holds.

@@ -29,12 +29,6 @@ std::optional<DeviceDateTime> parse_first_sample_minute(const std::string& text)
     return minutes_after(t, 0);  // with its day of week
 }
 
-std::string minute_text(const DeviceDateTime& t) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
-    return text;
-}
-
 bool start_lands_in_this_minute(const DeviceDateTime& clock) {
     return clock.second < 60 - kStartWriteSeconds;
 }

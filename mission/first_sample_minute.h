@@ -14,7 +14,6 @@ namespace kt43x {
 
 // "YYYY-MM-DD HH:MM" of 2000-2099, the years the recorder keeps; seconds 0.
 std::optional<DeviceDateTime> parse_first_sample_minute(const std::string& text);
-std::string minute_text(const DeviceDateTime& t);  // "YYYY-MM-DD HH:MM"
 
 // The start's writes may take this many seconds of the recorder's clock
 // after the clock was read, so a later second may see them land in the next minute.

@@ -40,6 +40,12 @@ RecorderModel MissionPagesRead::model() const {
     return model_ ? *model_ : detect_model(read_.numbered(page::kAnalog));
 }
 
+std::string serial_digits(const Mission& m) {
+    std::string digits = m.summary.serial;
+    std::erase(digits, ' ');
+    return digits;
+}
+
 std::uint8_t MissionPagesRead::channel_enables() const {
     return model() == RecorderModel::KT431 ? kt43x::channel_enables(read_.numbered(page::kAnalog)) : 0;
 }

@@ -55,6 +55,9 @@ struct Mission {
     bool operator==(const Mission&) const = default;
 };
 
+// The serial number as 16 hex digits in memory order, as the archive keys it.
+std::string serial_digits(const Mission& m);
+
 // A read's pages at their place in a memory image; the pages it did not read stay as they are.
 void place_pages(DeviceMemoryImage& memory, const PageRead& read);
 

@@ -18,14 +18,6 @@ namespace {
 using datalog::Channel;
 using nlohmann::json;
 
-struct ChannelName {
-    Channel channel;
-    const char* name;  // as kt43xctl's --channel names it
-};
-constexpr ChannelName kChannels[] = {{Channel::Temperature, "temp"},
-                                     {Channel::Adc1, "adc1"},
-                                     {Channel::Adc2, "adc2"},
-                                     {Channel::Adc3, "adc3"}};
 // What a sample calls each channel's value.
 constexpr const char* kSampleKeys[] = {"celsius", "adc1", "adc2", "adc3"};
 // The alarm lists in alarm_lists' order.
@@ -38,13 +30,8 @@ json time_json(const std::optional<DeviceDateTime>& t) {
     return t && is_calendar_time(*t) ? json(report::IsoTime(*t)) : json();
 }
 
-std::vector<ChannelName> sampled_channels(const Mission& m) {
-    if (m.model == RecorderModel::KT430) return {kChannels[0]};
-    std::vector<ChannelName> sampled;
-    for (const ChannelName& c : kChannels)
-        if (datalog::channel_enabled(m.channelEnables, c.channel)) sampled.push_back(c);
-    return sampled;
-}
+// An analog channel by its number, 0 to 2.
+const char* analog_name(int c) { return datalog::channel_name(static_cast<Channel>(c + 1)); }
 
 json thresholds_json(const Mission& m) {
     json j = {{"temp",
@@ -53,22 +40,23 @@ json thresholds_json(const Mission& m) {
                 {"high", datalog::high_threshold(m, TemperatureUnit::Celsius)}}}};
     if (m.model == RecorderModel::KT431)
         for (std::size_t c = 0; c < 3; ++c)
-            j[kChannels[c + 1].name] = {{"unit", "V"},
-                                        {"low", volts(analog_volts(m.analogThresholds[2 * c]))},
-                                        {"high", volts(analog_volts(m.analogThresholds[2 * c + 1]))}};
+            j[analog_name(static_cast<int>(c))] = {
+                {"unit", "V"},
+                {"low", volts(analog_volts(m.analogThresholds[2 * c]))},
+                {"high", volts(analog_volts(m.analogThresholds[2 * c + 1]))}};
     return j;
 }
 
-json samples_json(const Mission& m, const std::vector<ChannelName>& channels) {
+json samples_json(const Mission& m, const std::vector<Channel>& channels) {
     json samples = json::array();
     for (std::size_t i = 0; i < m.records.count(); ++i) {
         const int index = static_cast<int>(i);
         json sample = {{"number", datalog::sample_number(m, index)},
                        {"time", time_json(datalog::sample_time(m, index))}};
-        for (const ChannelName& c : channels) {
-            const datalog::DatalogOptions options{TemperatureUnit::Celsius, c.channel};
+        for (const Channel c : channels) {
+            const datalog::DatalogOptions options{TemperatureUnit::Celsius, c};
             const double value = datalog::shown_value(m, options, datalog::shown_codes(m, options)[i]);
-            sample[kSampleKeys[static_cast<int>(c.channel)]] =
+            sample[kSampleKeys[static_cast<int>(c)]] =
                 datalog::shows_volts(m, options) ? volts(value) : value;
         }
         samples.push_back(std::move(sample));
@@ -76,12 +64,12 @@ json samples_json(const Mission& m, const std::vector<ChannelName>& channels) {
     return samples;
 }
 
-json statistics_of(const Mission& m, const std::vector<ChannelName>& channels) {
+json statistics_of(const Mission& m, const std::vector<Channel>& channels) {
     json j = json::object();
-    for (const ChannelName& c : channels) {
-        const datalog::DatalogOptions options{TemperatureUnit::Celsius, c.channel};
+    for (const Channel c : channels) {
+        const datalog::DatalogOptions options{TemperatureUnit::Celsius, c};
         const auto s = datalog::shown_statistics(m, options, 0, static_cast<int>(m.records.count()) - 1);
-        if (s) j[c.name] = datalog::stats_object(m, options, *s);
+        if (s) j[datalog::channel_name(c)] = datalog::stats_object(m, options, *s);
     }
     return j;
 }
@@ -132,8 +120,8 @@ json alarm_flags_json(const DeviceMemoryImage& memory, const Mission& m) {
     if (m.model == RecorderModel::KT431) {
         const std::uint8_t alarms = memory[reg::kAnalogAlarms];
         for (int c = 0; c < 3; ++c)
-            j[kChannels[c + 1].name] = {{"high", analog_high_alarm(alarms, c)},
-                                        {"low", analog_low_alarm(alarms, c)}};
+            j[analog_name(c)] = {{"high", analog_high_alarm(alarms, c)},
+                                 {"low", analog_low_alarm(alarms, c)}};
     }
     return j;
 }
@@ -161,9 +149,9 @@ nlohmann::json mission_json(const DeviceMemoryImage& memory, const std::optional
     const Mission logs = decode_histograms(memory, model, true, kt431);
     const auto registers = memory_page(memory, page::kRegisters);
     const MissionSummary& s = datalog.summary;
-    const auto channels = sampled_channels(datalog);
+    const auto channels = datalog::sampled_channels(datalog);
     json names = json::array();
-    for (const ChannelName& c : channels) names.push_back(c.name);
+    for (const Channel c : channels) names.push_back(datalog::channel_name(c));
 
     json j = {{"model", model_name(model)},
               {"serial", serial_number_digits(memory_page(memory, page::kSerial))},

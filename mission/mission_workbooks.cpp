@@ -59,7 +59,7 @@ std::vector<WorkbookCell> summary_row(const Mission& m, const datalog::DatalogOp
     const datalog::ThresholdLines lines = datalog::datalog_series(m, o).lines;
     const MissionSummary& summary = m.summary;
     std::vector<WorkbookCell> row{
-        text(comparison::mission_label(m)), text(model_name(m.model)), text(comparison::serial_digits(m)),
+        text(comparison::mission_label(m)), text(model_name(m.model)), text(serial_digits(m)),
         when(summary.start), number(summary.sampleRate), number(summary.samples),
         text(std::string(1, datalog::value_letter(m, o))), number(lines.low, f), number(lines.high, f),
         // The alarms are of the temperature thresholds, as `stats` has them.

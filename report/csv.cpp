@@ -28,6 +28,10 @@ std::string IsoMinute(const kt43x::DeviceDateTime& t) {
     return Printf("%04d-%02d-%02dT%02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
 }
 
+std::string MinuteText(const kt43x::DeviceDateTime& t) {
+    return Printf("%04d-%02d-%02d %02d:%02d", t.year, t.month, t.day, t.hour, t.minute);
+}
+
 bool IsCsvName(const std::string& path) {
     if (path.size() < 4) return false;
     std::string end = path.substr(path.size() - 4);

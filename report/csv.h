@@ -16,6 +16,8 @@ std::string CsvRow(const std::vector<std::string>& fields);
 std::string IsoTime(const kt43x::DeviceDateTime& t);
 // The same to the minute: "2001-03-15T14:05".
 std::string IsoMinute(const kt43x::DeviceDateTime& t);
+// The minute as labels and messages show it: "2001-03-15 14:05".
+std::string MinuteText(const kt43x::DeviceDateTime& t);
 // Whether a chosen file name asks for CSV: it ends in ".csv", in any case.
 bool IsCsvName(const std::string& path);
 

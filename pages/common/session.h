@@ -23,7 +23,7 @@ struct Session {
     std::optional<report::ReadingSeal> seal = std::nullopt;
     // The SHA-256 of the archived reading's image that is the source, which
     // its EPCIS documents name; empty for none.
-    std::string reading_sha256;
+    std::string reading_sha256 = {};
 
     bool kt431() const { return model == kt43x::RecorderModel::KT431; }
 };

@@ -196,7 +196,7 @@ void MissionControl::watch_thresholds(TrendClock::time_point time, std::uint8_t 
                        .high_threshold = high_code_,
                        .status = status,
                        .analog_alarms = std::nullopt};
-    if (session_.model) poll.recorder = std::string(model_name(*session_.model)) + " " + serial;
+    if (session_.model) poll.recorder = recorder_name(*session_.model, serial);
     if (session_.kt431()) poll.analog_alarms = analog_.page()[reg::kAnalogAlarms - reg::kAnalogReading1];
     for (ThresholdWarning& w : watch_.feed(poll)) warnings_.push_back(std::move(w));
 }

@@ -11,9 +11,9 @@
 
 #include "fuzz_random.h"
 #include "link/link.h"
+#include "link/page_reader.h"
 #include "link/protocol_senders.h"
 #include "support/image_fixtures.h"
-#include "link/page_reader.h"
 
 namespace kt43x {
 namespace {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "report/csv.h"
+
 namespace kt43x {
 namespace {
 
@@ -22,7 +24,7 @@ TEST(FirstSampleMinute, ReadsOnlyAMinuteOfTheRecordersYears) {
     const auto minute = parse_first_sample_minute("2026-12-25 21:30");
     ASSERT_TRUE(minute);
     EXPECT_EQ(*minute, (DeviceDateTime{2026, 12, 25, 5, 21, 30, 0}));  // a Friday
-    EXPECT_EQ(minute_text(*minute), "2026-12-25 21:30");
+    EXPECT_EQ(report::MinuteText(*minute), "2026-12-25 21:30");
     for (const char* bad : {"2026-12-25 21:3", "2026-12-25 21:30:00", "2026-12-25T21:30", "2026-02-30 10:00",
                             "2026-12-25 24:00", "2026-12-25 21:60", "1999-12-31 23:59", "2100-01-01 00:00",
                             "2026-12-25  1:30", "+026-12-25 21:30", ""})
@@ -49,8 +51,8 @@ TEST(FirstSampleMinute, TheDelayCountsMinuteBoundariesAfterTheStart) {
         {at(2026, 13, 25, 21, 10, 7), at(2026, 12, 25, 21, 30), FirstSampleCheck::NoClock, 0},
     };
     for (const auto& c : cases) {
-        const std::string name =
-            minute_text(c.clock) + ":" + std::to_string(c.clock.second) + " -> " + minute_text(c.first);
+        const std::string name = report::MinuteText(c.clock) + ":" + std::to_string(c.clock.second) + " -> " +
+                                 report::MinuteText(c.first);
         EXPECT_EQ(check_first_sample(c.clock, c.first), c.check) << name;
         if (c.check == FirstSampleCheck::Ok) {
             EXPECT_EQ(delay_for_first_sample(c.clock, c.first), c.delay) << name;

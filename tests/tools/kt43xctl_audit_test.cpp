@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "audit_trail_rig.h"
 #include "mission/clock_alarm.h"
 #include "mission/recorder_changes.h"
-#include "still_recorder.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
 #include "support/temp_folder.h"
@@ -27,26 +27,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 using nlohmann::json;
-
-// An archive of the test's own, and the tool on it.
-struct Trail {
-    test::TempFolder folder;
-    std::string url = (folder.path / "archive.sqlite").string();
-
-    test::CommandResult ctl(Args args) const {
-        args.insert(args.begin(), {KT43XCTL, "--archive", url});
-        return test::run_command(args);
-    }
-    json entries() const {
-        const auto r = ctl({"audit", "list", "--json"});
-        EXPECT_EQ(r.exit_code, 0) << r.err;
-        return r.exit_code == 0 ? json::parse(r.out) : json::array();
-    }
-    // The recorder behind the still emulator, its writes entered here.
-    std::unique_ptr<test::StillRecorder> recorder(const DeviceMemoryImage& image) const {
-        return std::make_unique<test::StillRecorder>(image, Args{"--settle", "0", "--archive", url});
-    }
-};
 
 // After a mission, neither running nor armed.
 DeviceMemoryImage at_rest(DeviceMemoryImage image) {
@@ -145,7 +125,7 @@ TEST(CtlAudit, EveryWriteToARecorderIsOneEntryByThisUserNow) {
         {"dump", test::kt431_mission_image(), {"dump", ""}, action::kStopMission, "KT431",
          {{reg::kStatus, 0x00}}, false},
     };
-    Trail trail;
+    test::AuditTrailRig trail;
     std::size_t entered = 0;
     for (const auto& c : cases) {
         auto rig = trail.recorder(c.image);
@@ -201,7 +181,7 @@ TEST(CtlAudit, ARefusedWriteEntersNothing) {
          {"set-adc-thresholds", "0.6:1.4:0.3:1.6:0:2.04"},
          "the recorder is a KT430, which has no analog thresholds"},
     };
-    Trail trail;
+    test::AuditTrailRig trail;
     for (const auto& c : cases) {
         auto rig = trail.recorder(c.image);
         const auto r = rig->ctl(c.args);
@@ -239,7 +219,7 @@ TEST(CtlAudit, AnArchiveThatCannotBeOpenedStopsTheWrite) {
 }
 
 // An archived KT431 reading, signed.
-struct SignedReading : Trail {
+struct SignedReading : test::AuditTrailRig {
     std::string sha256;
     SignedReading() {
         const auto stored = ctl({"--image", KT43X_DEFAULT_KT431, "archive", "--json"});

@@ -148,7 +148,9 @@ struct EpcisRig {
         EXPECT_EQ(event["eventTime"], mission["sensorMetadata"]["endTime"]) << "the last sample's time";
         EXPECT_EQ(mission["sensorMetadata"]["deviceID"], deviceID);
         EXPECT_EQ(mission["sensorMetadata"].contains("rawData"), !rawData.empty());
-        if (!rawData.empty()) EXPECT_EQ(mission["sensorMetadata"]["rawData"], rawData);
+        if (!rawData.empty()) {
+            EXPECT_EQ(mission["sensorMetadata"]["rawData"], rawData);
+        }
         ASSERT_EQ(mission["sensorReport"].size(), s.channels.size());
         for (std::size_t c = 0; c < s.channels.size(); ++c) {
             const json& report = mission["sensorReport"][c];

@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "audit_trail_rig.h"
 #include "link/device_memory.h"
 #include "link/image_file.h"
-#include "still_recorder.h"
 #include "support/emu_process.h"
 #include "support/image_fixtures.h"
 #include "support/run_command.h"
@@ -21,21 +21,6 @@ namespace {
 
 using Args = std::vector<std::string>;
 using nlohmann::json;
-
-// An archive the recorders' writes are entered in.
-struct Trail {
-    test::TempFolder folder;
-    std::string url = (folder.path / "archive.sqlite").string();
-
-    std::vector<std::string> actions() const {
-        const auto r = test::run_command({KT43XCTL, "--archive", url, "audit", "list", "--json"});
-        EXPECT_EQ(r.exit_code, 0) << r.err;
-        std::vector<std::string> actions;
-        if (r.exit_code == 0)
-            for (const auto& entry : json::parse(r.out)) actions.push_back(entry["action"]);
-        return actions;
-    }
-};
 
 // A fresh KT430 whose clock starts at CLOCK and runs SPEED times as fast as the host's.
 struct TickingRecorder {
@@ -86,7 +71,7 @@ std::string ending(const std::string& out) {
 }
 
 TEST(CtlStartTime, TheFirstSamplesFallOnTheSameMinuteOfEachRecordersOwnClock) {
-    Trail trail;
+    test::AuditTrailRig trail;
     // Clocks three minutes apart, both short of the start; each started early in a minute, as a start's
     // writes take a few of these fast recorder seconds.
     TickingRecorder early("2026-12-25T21:03:02", 20, trail.url);
@@ -110,7 +95,7 @@ TEST(CtlStartTime, TheFirstSamplesFallOnTheSameMinuteOfEachRecordersOwnClock) {
 }
 
 TEST(CtlStartTime, SyncClockPutsTheFirstSamplesOnTheSameHostMinute) {
-    Trail trail;
+    test::AuditTrailRig trail;
     // Neither clock near the host's; set-clock confirms within 2 recorder seconds, so not too fast a run.
     TickingRecorder ahead("2031-06-01T10:00:00", 5, trail.url);
     TickingRecorder behind("2029-02-03T04:05:06", 5, trail.url);
@@ -159,7 +144,7 @@ struct StoppedClock {
 };
 
 TEST(CtlStartTime, TheDelayCountsFromTheRecordersClock) {
-    Trail trail;
+    test::AuditTrailRig trail;
     StoppedClock stopped;
     auto rig = stopped.recorder(trail.url);
     ASSERT_FALSE(rig->port.empty());
@@ -174,7 +159,7 @@ TEST(CtlStartTime, TheDelayCountsFromTheRecordersClock) {
 }
 
 TEST(CtlStartTime, RefusedInOneLineBeforeAnyWrite) {
-    Trail trail;
+    test::AuditTrailRig trail;
     StoppedClock stopped;
     const DeviceMemoryImage untouched = stopped.recorder(trail.url)->memory();
     const struct {

@@ -6,10 +6,10 @@
 
 #include "commands.h"
 #include "console.h"
+#include "link/page_reader.h"
 #include "mission/alarm_log_document.h"
 #include "mission/mission_workbooks.h"
 #include "output_commands.h"
-#include "link/page_reader.h"
 #include "pdf_report.h"
 
 namespace kt43x::ctl {

@@ -10,8 +10,8 @@
 #include "console.h"
 #include "link/image_file.h"
 #include "link/link_requests.h"
-#include "opened_archive.h"
 #include "link/page_reader.h"
+#include "opened_archive.h"
 
 namespace kt43x::ctl {
 
@@ -69,7 +69,7 @@ json mission_json(const archive::MissionRow& row) {
 
 std::string mission_line(const archive::MissionRow& row) {
     const auto& s = row.summary;
-    return "mission " + std::to_string(row.id) + ": " + model_name(row.key.model) + " " + row.key.serial +
+    return "mission " + std::to_string(row.id) + ": " + recorder_name(row.key.model, row.key.serial) +
            " start " + s.start.value_or("-") + ", " + std::to_string(s.samples) + " samples every " +
            std::to_string(row.key.sampleRate) + " min, min " + figure(s.minimum) + " max " + figure(s.maximum) +
            " mean " + figure(s.mean) + " MKT " + figure(s.meanKinetic) + ", alarms " + alarms_text(s) + ", " +
@@ -142,8 +142,8 @@ int run_archive_read(CommandQueue& queue, const ArchiveChoice& where, bool json_
         return 0;
     }
     const std::string what = "mission " + std::to_string(stored->mission) + " reading " +
-                             std::to_string(stored->reading) + " (" + model_name(facts.key.model) + " " +
-                             facts.key.serial + ", " + std::to_string(facts.summary.samples) + " samples)";
+                             std::to_string(stored->reading) + " (" + recorder_name(facts.key.model, facts.key.serial) +
+                             ", " + std::to_string(facts.summary.samples) + " samples)";
     std::cout << (stored->isNew ? "archived " + what : what + " was already archived") << " in "
               << archive->location().shown << "\n";
     return 0;

@@ -5,9 +5,9 @@
 
 #include "commands.h"
 #include "console.h"
+#include "link/page_reader.h"
 #include "mission/recorder_changes.h"
 #include "opened_archive.h"
-#include "link/page_reader.h"
 
 namespace kt43x::ctl {
 

@@ -16,10 +16,10 @@
 #include "link/image_file.h"
 #include "link/link_requests.h"
 #include "link/memory_dump.h"
+#include "link/page_reader.h"
 #include "link/protocol_senders.h"
 #include "link/utf8_text.h"
 #include "mission/analog_thresholds.h"
-#include "link/page_reader.h"
 #include "recorder_info.h"
 #include "recorder_writes.h"
 

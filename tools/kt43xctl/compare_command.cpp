@@ -65,7 +65,7 @@ nlohmann::json comparison_json(const comparison::Comparison& c) {
         const Mission& m = compared.mission;
         nlohmann::json j = datalog::statistics_json(m, {c.unit, compared.channel}, all[i]);
         j["label"] = compared.label;
-        j["serial"] = comparison::serial_digits(m);
+        j["serial"] = serial_digits(m);
         j["start"] = m.summary.start ? nlohmann::json(report::IsoMinute(*m.summary.start)) : nlohmann::json();
         j["sample_rate"] = m.summary.sampleRate;
         missions.push_back(std::move(j));

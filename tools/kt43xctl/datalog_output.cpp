@@ -5,12 +5,12 @@
 
 #include "commands.h"
 #include "console.h"
+#include "link/page_reader.h"
 #include "mission/datalog_stats.h"
 #include "mission/datalog_texts.h"
-#include "mission/statistics_json.h"
 #include "mission/mission_workbooks.h"
+#include "mission/statistics_json.h"
 #include "output_commands.h"
-#include "link/page_reader.h"
 #include "pdf_report.h"
 
 namespace kt43x::ctl {
@@ -41,12 +41,7 @@ std::optional<Mission> read_datalog(CommandQueue& queue, const OutputRequest& re
             return std::nullopt;
         }
     } else {
-        static const std::pair<const char*, Channel> kChannels[] = {{"temp", Channel::Temperature},
-                                                                    {"adc1", Channel::Adc1},
-                                                                    {"adc2", Channel::Adc2},
-                                                                    {"adc3", Channel::Adc3}};
-        for (const auto& [name, channel] : kChannels)
-            if (request.channel == name) options.channel = channel;
+        if (const auto named = datalog::channel_named(request.channel)) options.channel = *named;
         if (!datalog::channel_enabled(document.channel_enables(), options.channel)) {
             fail("the recorder did not sample " +
                  (request.channel.empty() ? std::string("temp") : request.channel) + " in its last mission");

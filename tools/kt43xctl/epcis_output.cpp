@@ -2,31 +2,19 @@
 // datalog document as `export datalog` reads it, with the alarm log behind it.
 #include <algorithm>
 #include <ctime>
-#include <iostream>
 
 #include "commands.h"
 #include "console.h"
-#include "link/file_replacement.h"
+#include "link/page_reader.h"
 #include "mission/alarm_log_document.h"
 #include "mission/epcis_document.h"
 #include "output_commands.h"
-#include "link/page_reader.h"
 
 namespace kt43x::ctl {
 
 namespace {
 
 using datalog::Channel;
-
-std::optional<Channel> channel_of(const std::string& name) {
-    static const std::pair<const char*, Channel> kChannels[] = {{"temp", Channel::Temperature},
-                                                                {"adc1", Channel::Adc1},
-                                                                {"adc2", Channel::Adc2},
-                                                                {"adc3", Channel::Adc3}};
-    for (const auto& [text, channel] : kChannels)
-        if (name == text) return channel;
-    return std::nullopt;
-}
 
 // The mission with its datalog and alarm log, and the channels asked for
 // (each one sampled, none for all); nothing once it has said why. The
@@ -43,7 +31,7 @@ std::optional<Mission> read_mission(CommandQueue& queue, const OutputRequest& re
         return std::nullopt;
     }
     for (const auto& name : request.channels) {
-        const Channel c = *channel_of(name);
+        const Channel c = *datalog::channel_named(name);
         if (!datalog::channel_enabled(document.channel_enables(), c)) {
             fail("the recorder did not sample " + name + " in its last mission");
             return std::nullopt;
@@ -99,13 +87,7 @@ int export_epcis(CommandQueue& queue, const OutputRequest& request) {
     std::string why;
     const auto document = epcis::epcis_document(*m, options, std::time(nullptr), &why);
     if (!document) return fail(why);
-    const std::string text = document->dump(2) + "\n";
-    if (request.output == "-") {
-        std::cout << text;  // main checks that it was written
-        return 0;
-    }
-    if (!replace_file(request.output, text, &why)) return fail("cannot write " + request.output + ": " + why);
-    return 0;
+    return write_document(request.output, document->dump(2) + "\n");
 }
 
 }  // namespace kt43x::ctl

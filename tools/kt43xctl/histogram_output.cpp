@@ -4,10 +4,10 @@
 
 #include "commands.h"
 #include "console.h"
+#include "link/page_reader.h"
 #include "mission/histogram_document.h"
 #include "mission/mission_workbooks.h"
 #include "output_commands.h"
-#include "link/page_reader.h"
 #include "pdf_report.h"
 
 namespace kt43x::ctl {

@@ -12,18 +12,18 @@
 #include "commands.h"
 #include "console.h"
 #include "link/device_memory.h"
+#include "link/page_reader.h"
 #include "mission/clock_alarm.h"
+#include "mission/datalog_document.h"
 #include "mission/first_sample_minute.h"
 #include "mission/mission_commands.h"
 #include "mission/threshold_entry.h"
-#include "link/page_reader.h"
 #include "recorder_writes.h"
+#include "report/csv.h"
 
 namespace kt43x::ctl {
 
 namespace {
-
-constexpr std::array<const char*, 4> kChannelNames = {"temp", "adc1", "adc2", "adc3"};
 
 // What start-mission asks for, in the recorder's codes.
 struct MissionWanted {
@@ -70,9 +70,9 @@ std::optional<std::uint8_t> channel_bits(const std::string& list) {
     while (true) {
         const std::size_t end = std::min(list.find(',', start), list.size());
         const std::string name = list.substr(start, end - start);
-        const auto at = std::find(kChannelNames.begin(), kChannelNames.end(), name);
-        if (at == kChannelNames.end()) return std::nullopt;
-        bits |= kChannelBits[static_cast<std::size_t>(at - kChannelNames.begin())];
+        const auto channel = datalog::channel_named(name);
+        if (!channel) return std::nullopt;
+        bits |= kChannelBits[static_cast<std::size_t>(*channel)];
         if (end == list.size()) return bits;
         start = end + 1;
     }
@@ -142,7 +142,9 @@ std::string celsius_text(std::uint8_t code) {
 std::string channels_text(std::uint8_t bits) {
     std::string text;
     for (std::size_t i = 0; i < kChannelBits.size(); ++i)
-        if (bits & kChannelBits[i]) text += (text.empty() ? "" : ",") + std::string(kChannelNames[i]);
+        if (bits & kChannelBits[i])
+            text += (text.empty() ? "" : ",") +
+                    std::string(datalog::channel_name(static_cast<datalog::Channel>(i)));
     return text.empty() ? "none" : text;
 }
 
@@ -194,14 +196,14 @@ bool first_sample_possible(const DeviceDateTime& clock, const DeviceDateTime& fi
             fail(reads + "no date and time: set-clock or --sync-clock sets it");
             return false;
         case FirstSampleCheck::TooNear:
-            fail("--at " + minute_text(first) + " is past or too near: " + reads + clock_text(clock) +
-                 ", so the first sample can come at " + minute_text(earliest_first_sample(clock)) +
+            fail("--at " + report::MinuteText(first) + " is past or too near: " + reads + clock_text(clock) +
+                 ", so the first sample can come at " + report::MinuteText(earliest_first_sample(clock)) +
                  " at the earliest");
             return false;
         case FirstSampleCheck::TooFar:
-            fail("--at " + minute_text(first) + " is further ahead than the sample delay reaches: " + reads +
-                 clock_text(clock) + ", so the first sample can come at " +
-                 minute_text(latest_first_sample(clock)) + " at the latest");
+            fail("--at " + report::MinuteText(first) + " is further ahead than the sample delay reaches: " +
+                 reads + clock_text(clock) + ", so the first sample can come at " +
+                 report::MinuteText(latest_first_sample(clock)) + " at the latest");
             return false;
     }
     return false;
@@ -289,7 +291,8 @@ int run_start_mission(CommandQueue& queue, const MissionRequest& request) {
     std::cout << (after->running() ? "Mission started: " : "Waiting for External Start: ")
               << settings_text(*after);
     if (wanted->first_sample)
-        std::cout << ", first sample at " << minute_text(*wanted->first_sample) << " on the recorder's clock";
+        std::cout << ", first sample at " << report::MinuteText(*wanted->first_sample)
+                  << " on the recorder's clock";
     std::cout << "\n";
     return 0;
 }

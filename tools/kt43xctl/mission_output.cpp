@@ -4,12 +4,11 @@
 
 #include "commands.h"
 #include "console.h"
-#include "link/file_replacement.h"
+#include "link/page_reader.h"
 #include "mission/image_completion.h"
 #include "mission/mission.h"
 #include "mission/mission_json.h"
 #include "output_commands.h"
-#include "link/page_reader.h"
 
 namespace kt43x::ctl {
 
@@ -24,16 +23,6 @@ std::optional<std::string> misfit(const OutputRequest& request, bool schema) {
         return std::string("export mission holds every channel: it takes no ") +
                (request.channel.empty() ? "--source" : "--channel");
     return std::nullopt;
-}
-
-int write_text(const std::string& output, const std::string& text) {
-    if (output == "-") {
-        std::cout << text;  // main checks that it was written
-        return 0;
-    }
-    std::string why;
-    if (!replace_file(output, text, &why)) return fail("cannot write " + output + ": " + why);
-    return 0;
 }
 
 }  // namespace
@@ -54,7 +43,7 @@ int export_mission(CommandQueue& queue, const OutputRequest& request) {
     PartialImage pages;
     pages.place(missionPages.read());
     pages.place(logs);
-    return write_text(request.output, mission_json(pages.image, request.archived).dump(2) + "\n");
+    return write_document(request.output, mission_json(pages.image, request.archived).dump(2) + "\n");
 }
 
 int print_mission_schema(const OutputRequest& request) {

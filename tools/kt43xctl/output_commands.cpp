@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "console.h"
+#include "link/file_replacement.h"
 #include "report/report_font.h"
 #include "report/text_file.h"
 
@@ -129,6 +130,16 @@ int write_workbook(const std::string& output, const report::Workbook& workbook) 
     }
     if (!report::WriteWorkbookFile(output, workbook, &why))
         return fail("cannot write " + output + ": " + why);
+    return 0;
+}
+
+int write_document(const std::string& output, const std::string& text) {
+    if (output == "-") {
+        std::cout << text;  // main checks that it was written
+        return 0;
+    }
+    std::string why;
+    if (!replace_file(output, text, &why)) return fail("cannot write " + output + ": " + why);
     return 0;
 }
 

@@ -52,6 +52,8 @@ int run_report(CommandQueue& queue, const OutputRequest& request);
 int write_export(const OutputRequest& request, const std::vector<std::string>& lines);
 // The workbook's bytes to standard output or the file, or a message.
 int write_workbook(const std::string& output, const report::Workbook& workbook);
+// A document that is one text, such as the mission's JSON or an EPCIS document, written as it is.
+int write_document(const std::string& output, const std::string& text);
 // The report's choices: every status option unless --no-status, no cursor, the graph.
 report::ReportOptions report_options(const OutputRequest& request);
 // Nothing without --haccp, or with a bad entry, which why then names: an

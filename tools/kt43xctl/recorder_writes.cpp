@@ -2,8 +2,8 @@
 
 #include "commands.h"
 #include "console.h"
-#include "mission/clock_alarm.h"
 #include "link/page_reader.h"
+#include "mission/clock_alarm.h"
 
 namespace kt43x::ctl {
 
