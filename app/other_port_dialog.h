@@ -23,7 +23,6 @@ public:
     // Timer period 1 s: new devices are added at the end, gone ones taken out,
     // and the selection stays where it was while its device is there.
     void OnListTimer();
-    QTimer& listTimer() { return m_ListTimer; }
 
 private:
     QListWidget* m_pList;
